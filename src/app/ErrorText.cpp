@@ -1,0 +1,7 @@
+#include "app/ErrorText.h"
+
+QString errorReportText(const QString& failureText) {
+    if (failureText.endsWith(QLatin1Char('.')))
+        return failureText;
+    return failureText + QLatin1Char('.');
+}

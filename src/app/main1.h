@@ -1,0 +1,183 @@
+#pragma once
+
+#include <functional>
+
+#include <QLabel>
+#include <QWidget>
+
+#include "app/Dialogs.h"
+#include "document/PageDocument.h"
+
+class QCheckBox;
+class QFrame;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QSpinBox;
+class QTimer;
+class QToolButton;
+class OverlayShape;
+class PictureView;
+class TForm2;
+class TForm6;
+
+// A label that reports clicks (the "HTML Menu" labels).
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// The main window. It owns the state every part of the program shares: the fields
+// below, the page document and the working picture. The link window and the browser
+// window read and write them directly.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // executablePath decides ProgramFolder; tests pass a path inside a temporary folder.
+    explicit TForm1(Dialogs& dialogs, const QString& executablePath = QString());
+    ~TForm1() override;
+
+    // The other two windows, set once they are created.
+    void setWindows(TForm2* linkWindow, TForm6* browserWindow);
+    TForm2* Form2 = nullptr;
+    TForm6* Form6 = nullptr;
+    Dialogs& dialogs;
+
+    // --- State, with the values set when the window is created. ---
+    quint8 ProjectOpen = 0;
+    quint8 OutlineFollowsSpins = 0;
+    quint8 Dragging = 0;
+    quint8 PolyPointCount = 0;
+    quint8 ToolMode = 0;  // 0 none, 1 rectangle, 2 circle, 3 polygon, 4/5 text placement
+    qint32 OutlineWidth = 1;
+    qint32 LastPointX = 1;
+    qint32 LastPointY = 1;
+    quint16 SlideStep = 0;
+    QString ProjectName;
+    quint8 PageChanged = 0;
+    QString ProjectsFolder;
+    quint8 FirstProjectSave = 1;
+    quint8 HalfScaleLoad = 0;
+    QString ProgramFolder;
+    QString WorkFolder;
+    quint8 EmbossMode = 0;
+
+    // The page document.
+    PageDocument Memo1;
+
+    // The screen height the "Convert Web Page" check reads; tests replace it.
+    std::function<int()> screenHeight;
+
+    // --- Controls. ---
+    // Toolbar.
+    QToolButton* SpeedButton16 = nullptr;  // "&Menu"
+    QToolButton* SpeedButton11 = nullptr;  // open picture
+    QPushButton* BitBtn6 = nullptr;        // save picture
+    QToolButton* SpeedButton15 = nullptr;  // mini browser
+    QToolButton* sbut4 = nullptr;          // link window toggle
+    // Polygon bar and outline holders.
+    QPushButton* butfin = nullptr;
+    QPushButton* butstart = nullptr;
+    QPushButton* butcancel = nullptr;
+    QSpinBox* SpinEdit1 = nullptr;
+    QSpinBox* SpinEdit2 = nullptr;
+    QSpinBox* SpinEdit3 = nullptr;
+    QSpinBox* SpinEdit4 = nullptr;
+    // Tool column.
+    QToolButton* SpeedButton2 = nullptr;   // rectangle
+    QToolButton* SpeedButton1 = nullptr;   // circle
+    QToolButton* SpeedButton3 = nullptr;   // polygon
+    QToolButton* SpeedButton12 = nullptr;  // resize to 440x220
+    // Picture area.
+    QFrame* Panel1 = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    QWidget* ScrollContent = nullptr;  // the scrolled surface holding the picture and shapes
+    PictureView* Image1 = nullptr;
+    QLabel* Label16 = nullptr;
+    OverlayShape* Shape1 = nullptr;
+    OverlayShape* Shape2 = nullptr;
+    OverlayShape* Shape3 = nullptr;
+    OverlayShape* Shape4 = nullptr;
+    OverlayShape* Shape5 = nullptr;
+    OverlayShape* Shape6 = nullptr;
+    OverlayShape* Shape7 = nullptr;
+    OverlayShape* Shape8 = nullptr;
+    OverlayShape* Shape9 = nullptr;
+    OverlayShape* Shape10 = nullptr;
+    OverlayShape* Shape11 = nullptr;
+    OverlayShape* Shape12 = nullptr;
+    // Row under the picture.
+    ClickLabel* Label3 = nullptr;
+    ClickLabel* Label4 = nullptr;
+    QRadioButton* RadioButton1 = nullptr;
+    QRadioButton* RadioButton2 = nullptr;
+    QPushButton* bwebsave = nullptr;
+    // Lower area.
+    QFrame* Panel5 = nullptr;
+    QProgressBar* bg1 = nullptr;
+    QLabel* Label13 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label17 = nullptr;
+    QLabel* Label18 = nullptr;
+    // Overlay panels.
+    QFrame* Panel4 = nullptr;  // page information
+    QFrame* Panel3 = nullptr;  // start menu
+    QLabel* Image2 = nullptr;
+    QFrame* Bevel1 = nullptr;
+    QLabel* Image3 = nullptr;
+    QToolButton* BitBtn1 = nullptr;
+    QToolButton* BitBtn3 = nullptr;
+    QToolButton* BitBtn2 = nullptr;
+    QToolButton* BitBtn5 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button13 = nullptr;
+    // Hidden holders.
+    QLineEdit* Edit6 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QCheckBox* CheckBox11 = nullptr;
+    // Timers.
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    QTimer* Timer3 = nullptr;
+    // File dialogs: their settings persist between uses, as the dialogs' own do.
+    Dialogs::FileRequest SaveDialog1;
+    Dialogs::FileRequest OpenDialog1;
+    Dialogs::FileRequest OpenPictureDialog1;
+    Dialogs::FileRequest SavePictureDialog1;
+    Dialogs::FileRequest SaveDialog2;
+
+    // Sets the one-line hint label's text and shows it.
+    void showHint(const QString& text);
+
+public slots:
+    void FormShow();
+    void SpeedButton16Click();
+    void Timer1Timer();
+    void Button1Click();
+    void BitBtn5Click();
+    void SpeedButton15Click();
+    void sbut4Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate(const QString& executablePath);
+    void buildToolbar();
+    void buildPictureArea();
+    void buildLowerArea();
+    void buildStartMenu();
+    void openStartMenu();
+
+    bool shown_ = false;
+};

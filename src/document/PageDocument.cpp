@@ -1,0 +1,74 @@
+#include "document/PageDocument.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include "app/AppError.h"
+
+qsizetype PageDocument::indexOfEqual(const QByteArray& text, qsizetype from) const {
+    for (qsizetype i = from; i < lines_.size(); ++i) {
+        if (lines_[i] == text)
+            return i;
+    }
+    return -1;
+}
+
+qsizetype PageDocument::indexOfContaining(const QByteArray& text, qsizetype from) const {
+    for (qsizetype i = from; i < lines_.size(); ++i) {
+        if (lines_[i].contains(text))
+            return i;
+    }
+    return -1;
+}
+
+QByteArray PageDocument::toBytes() const {
+    qsizetype size = 0;
+    for (const QByteArray& l : lines_)
+        size += l.size() + 2;
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (const QByteArray& l : lines_) {
+        bytes += l;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+QList<QByteArray> PageDocument::splitLines(const QByteArray& bytes) {
+    QList<QByteArray> result;
+    qsizetype start = 0;
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            result.append(bytes.mid(start, i - start));
+            i += (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < n)
+        result.append(bytes.mid(start));
+    return result;
+}
+
+void PageDocument::saveToFile(const QString& path) const {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppError::cannotCreateFile(path);
+    const QByteArray bytes = toBytes();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw AppError::cannotCreateFile(path);
+}
+
+void PageDocument::loadFromFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError::cannotOpenFile(path);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw AppError::cannotOpenFile(path);
+    lines_ = splitLines(bytes);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The HTML page under construction: an ordered list of 8-bit text lines without
+// line-break characters. Lines keep their bytes exactly; text from the user enters
+// through the local 8-bit encoding at the window boundary.
+class PageDocument {
+public:
+    qsizetype count() const { return lines_.size(); }
+    const QByteArray& line(qsizetype i) const { return lines_.at(i); }
+    void put(qsizetype i, const QByteArray& text) { lines_[i] = text; }
+    void insert(qsizetype i, const QByteArray& text) { lines_.insert(i, text); }
+    void remove(qsizetype i) { lines_.removeAt(i); }
+    void append(const QByteArray& text) { lines_.append(text); }
+    void clear() { lines_.clear(); }
+    const QList<QByteArray>& lines() const { return lines_; }
+
+    // Index of the first line equal to text, or of the first line containing it;
+    // -1 when there is none.
+    qsizetype indexOfEqual(const QByteArray& text, qsizetype from = 0) const;
+    qsizetype indexOfContaining(const QByteArray& text, qsizetype from = 0) const;
+
+    // Every line followed by CR LF, in order.
+    QByteArray toBytes() const;
+    // Splits at CR LF, lone CR and lone LF; a break at the very end starts no line.
+    static QList<QByteArray> splitLines(const QByteArray& bytes);
+
+    // Writes the document to a file, replacing it only once everything is written.
+    // Throws AppError "Cannot create file <path>" on failure.
+    void saveToFile(const QString& path) const;
+    // Replaces the whole document by the file's lines. Throws AppError
+    // "Cannot open file <path>" when the file cannot be read; the document is then
+    // unchanged.
+    void loadFromFile(const QString& path);
+
+private:
+    QList<QByteArray> lines_;
+};

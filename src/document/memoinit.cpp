@@ -1,0 +1,68 @@
+#include "document/memoinit.h"
+
+#include <QFileInfo>
+
+#include "document/PageDocument.h"
+
+namespace {
+
+const char* const kTemplate[] = {
+    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">",
+    "<HTML><HEAD>",
+    "        <meta name=\"AUTHOR\" content=\"",
+    "~Unknown Author",
+    "\">",
+    "        <meta name=\"CLASSIFICATION\" content=\"",
+    "~Unkown Classification",
+    "\">",
+    "        <meta name=\"DESCRIPTION\" content=\"",
+    "~Unknown Description",
+    "\">",
+    "        <meta name=\"KEYWORDS\" content=\"",
+    "~Unknown Keywords",
+    "\">",
+    "       <meta name=\"PAGEICON220x110\" content=\"",
+    "~n/a",
+    "\"><! for search engines to display this page for searchers>",
+    "",
+    "<TITLE>",
+    "~Blank",
+    "</TITLE>",
+    "<!~(c)>",
+    "</HEAD>",
+    "<BODY bgColor=#ffffff>",
+    "<MAP NAME=\"DOC1\">",
+    "<! area tags >",
+    "",
+    "",
+    "</MAP>",
+    "<img src=\"",
+    "",
+    "\" usemap=\"#DOC1\">",
+    "</BODY>",
+    "</HTML>",
+    "",
+};
+
+constexpr int kMapLine = 24;
+
+}  // namespace
+
+void initmemo(PageDocument& document) {
+    for (const char* line : kTemplate)
+        document.append(QByteArray(line));
+}
+
+void fillFreshDocument(PageDocument& document, const QString& programFolder) {
+    const QString custom = programFolder + QLatin1String(kCustomTemplateName);
+    if (QFileInfo::exists(custom))
+        document.loadFromFile(custom);
+    else
+        initmemo(document);
+}
+
+void fillStartupDocument(PageDocument& document) {
+    document.clear();
+    initmemo(document);
+    document.put(kMapLine, document.line(kMapLine) + ' ');
+}

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "app/AppError.h"
+#include "document/PageDocument.h"
+#include "document/memoinit.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+// The built-in template as a saved file must hold it, written out independently.
+const char kExpectedTemplate[] =
+    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\r\n"
+    "<HTML><HEAD>\r\n"
+    "        <meta name=\"AUTHOR\" content=\"\r\n"
+    "~Unknown Author\r\n"
+    "\">\r\n"
+    "        <meta name=\"CLASSIFICATION\" content=\"\r\n"
+    "~Unkown Classification\r\n"
+    "\">\r\n"
+    "        <meta name=\"DESCRIPTION\" content=\"\r\n"
+    "~Unknown Description\r\n"
+    "\">\r\n"
+    "        <meta name=\"KEYWORDS\" content=\"\r\n"
+    "~Unknown Keywords\r\n"
+    "\">\r\n"
+    "       <meta name=\"PAGEICON220x110\" content=\"\r\n"
+    "~n/a\r\n"
+    "\"><! for search engines to display this page for searchers>\r\n"
+    "\r\n"
+    "<TITLE>\r\n"
+    "~Blank\r\n"
+    "</TITLE>\r\n"
+    "<!~(c)>\r\n"
+    "</HEAD>\r\n"
+    "<BODY bgColor=#ffffff>\r\n"
+    "<MAP NAME=\"DOC1\">\r\n"
+    "<! area tags >\r\n"
+    "\r\n"
+    "\r\n"
+    "</MAP>\r\n"
+    "<img src=\"\r\n"
+    "\r\n"
+    "\" usemap=\"#DOC1\">\r\n"
+    "</BODY>\r\n"
+    "</HTML>\r\n"
+    "\r\n";
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+}  // namespace
+
+TEST(PageTemplate, FreshDocumentSavesTheTemplateByteForByte) {
+    TempFolder folder;
+    PageDocument doc;
+    fillFreshDocument(doc, folder.programFolder());
+    ASSERT_EQ(doc.count(), 35);
+    doc.saveToFile(folder.file("page.iicr"));
+    EXPECT_EQ(readAll(folder.file("page.iicr")), QByteArray(kExpectedTemplate));
+}
+
+TEST(PageTemplate, StartupDocumentDiffersOnlyByTheSpaceAfterTheMapLine) {
+    PageDocument doc;
+    fillStartupDocument(doc);
+    QByteArray expected(kExpectedTemplate);
+    expected.replace("<MAP NAME=\"DOC1\">\r\n", "<MAP NAME=\"DOC1\"> \r\n");
+    EXPECT_EQ(doc.toBytes(), expected);
+}
+
+TEST(PageTemplate, InitmemoAppendsAfterExistingLines) {
+    PageDocument doc;
+    doc.append("kept");
+    initmemo(doc);
+    ASSERT_EQ(doc.count(), 36);
+    EXPECT_EQ(doc.line(0), "kept");
+    EXPECT_EQ(doc.line(1), "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">");
+    EXPECT_EQ(doc.line(35), "");
+}
+
+TEST(PageTemplate, CustomTemplateFileIsUsedAsItStands) {
+    TempFolder folder;
+    writeAll(folder.file("bl3799uef.fle"), "<html>\r\nno markers here\n\r\n");
+    PageDocument doc;
+    fillFreshDocument(doc, folder.programFolder());
+    ASSERT_EQ(doc.count(), 3);
+    EXPECT_EQ(doc.line(0), "<html>");
+    EXPECT_EQ(doc.line(1), "no markers here");
+    EXPECT_EQ(doc.line(2), "");
+}
+
+TEST(PageDocumentFiles, RoundTripKeepsAnyBytesAndAnEmptyLastLine) {
+    TempFolder folder;
+    PageDocument doc;
+    doc.append(QByteArray("caf\xE9 \xA9 2024"));          // a Windows code page, not UTF-8
+    doc.append(QByteArray("\xFF\xFE\x80 raw", 7));
+    doc.append("  leading and trailing  ");
+    doc.append("");
+    doc.saveToFile(folder.file("doc.iicr"));
+    const QByteArray bytes = readAll(folder.file("doc.iicr"));
+    EXPECT_TRUE(bytes.endsWith("  leading and trailing  \r\n\r\n"));
+
+    PageDocument back;
+    back.append("old content is replaced");
+    back.loadFromFile(folder.file("doc.iicr"));
+    EXPECT_EQ(back.lines(), doc.lines());
+}
+
+TEST(PageDocumentFiles, LoadSplitsAtEveryKindOfLineBreak) {
+    const QList<QByteArray> expected = {"one", "two", "", "three"};
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"CR LF", "one\r\ntwo\r\n\r\nthree\r\n"},
+        {"LF", "one\ntwo\n\nthree\n"},
+        {"CR", "one\rtwo\r\rthree\r"},
+        {"mixed", "one\rtwo\n\r\nthree"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PageDocument::splitLines(c.bytes), expected) << c.name;
+    EXPECT_TRUE(PageDocument::splitLines("").isEmpty());
+    EXPECT_EQ(PageDocument::splitLines("\r\n"), QList<QByteArray>{""});
+}
+
+TEST(PageDocumentFiles, FailuresNameTheFile) {
+    TempFolder folder;
+    PageDocument doc;
+    doc.append("x");
+    const QString missing = folder.file("no-such-folder/doc.iicr");
+    try {
+        doc.saveToFile(missing);
+        FAIL() << "saving into a missing folder succeeded";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.text(), "Cannot create file " + missing);
+    }
+    try {
+        doc.loadFromFile(missing);
+        FAIL() << "loading a missing file succeeded";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.text(), "Cannot open file " + missing);
+    }
+    EXPECT_EQ(doc.count(), 1);
+}
+
+TEST(PageDocumentMarkers, SearchesAreExactAndFromTheStart) {
+    PageDocument doc;
+    initmemo(doc);
+    EXPECT_EQ(doc.indexOfContaining("<! area tags >"), 25);
+    EXPECT_EQ(doc.indexOfEqual("</HEAD>"), 22);
+    EXPECT_EQ(doc.indexOfEqual("</head>"), -1);
+    EXPECT_EQ(doc.indexOfEqual("~Unknown"), -1);
+    EXPECT_EQ(doc.indexOfContaining("~Unknown"), 3);
+}
