@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QWebEngineView;
+
+// The embedded web browser control of the link window and the mini browser. It
+// offers the few operations and events the program uses and nothing more. The
+// browser engine is heavy, so it is started when a page is first navigated to,
+// never when a window is created.
+class WebBrowser : public QWidget {
+    Q_OBJECT
+public:
+    explicit WebBrowser(QWidget* parent = nullptr);
+    ~WebBrowser() override;
+
+    // Starts loading and returns at once. "file://" followed by a full path opens a
+    // local file; any other text is passed to the engine as it stands.
+    void Navigate(const QString& url);
+    // Ends the navigation or download in progress.
+    void Stop();
+    // The address of the page now shown ("" before the first navigation).
+    QString LocationURL() const;
+    // Whether items dropped on the control are accepted.
+    void setRegisterAsDropTarget(bool accept);
+    bool RegisterAsDropTarget() const;
+
+signals:
+    // A navigation is about to start.
+    void BeforeNavigate2(const QString& url);
+    // A navigation has completed.
+    void NavigateComplete2(const QString& url);
+};
