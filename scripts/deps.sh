@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev libgl-dev
   libjpeg62-turbo-dev libjpeg-turbo-progs
   libgtest-dev libbenchmark-dev
-  xvfb xauth imagemagick chromium fonts-dejavu-core
+  xvfb xauth imagemagick chromium fonts-dejavu-core fonts-liberation2
 )
 
 missing=()
