@@ -1,0 +1,59 @@
+#include "document/PageInfo.h"
+
+#include "app/Folders.h"
+#include "document/PageDocument.h"
+
+namespace {
+
+void replaceFirst(PageDocument& document, qsizetype index, const QByteArray& text) {
+    if (index >= 0)
+        document.put(index, text);
+}
+
+}  // namespace
+
+void writePageInfo(PageDocument& document, const PageInfoValues& v) {
+    if (v.authorTicked)
+        replaceFirst(document, document.indexOfContaining("~Unknown Author"), v.author);
+    if (v.classificationTicked)
+        replaceFirst(document, document.indexOfEqual("~Unkown Classification"), v.classification);
+    if (v.descriptionTicked)
+        replaceFirst(document, document.indexOfEqual("~Unknown Description"), v.description);
+    if (v.keywordsTicked)
+        replaceFirst(document, document.indexOfEqual("~Unknown Keywords"), v.keywords);
+    if (v.titleTicked)
+        replaceFirst(document, document.indexOfEqual("~Blank"), v.title);
+    if (v.copyrightTicked)
+        replaceFirst(document, document.indexOfEqual("<!~(c)>"), "<!" + v.copyright + ">");
+}
+
+void writeImageName(PageDocument& document, const QByteArray& imageName) {
+    for (qsizetype i = 0; i + 1 < document.count(); ++i) {
+        if (document.line(i) == "</MAP>" && document.line(i + 1).contains("<img src=\"")) {
+            if (i + 2 < document.count())
+                document.put(i + 2, imageName);
+            return;
+        }
+    }
+}
+
+bool blankHeadLine(PageDocument& document, const QByteArray& text) {
+    for (qsizetype i = 0; i < document.count(); ++i) {
+        if (document.line(i) == text) {
+            document.put(i, QByteArray());
+            return true;
+        }
+        if (document.line(i) == "</HEAD>")
+            return false;
+    }
+    return false;
+}
+
+QString pagePathForImage(const QString& imagePath) {
+    const QString folder = folderOf(imagePath);
+    const QString name = fileNameOf(imagePath);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return imagePath + QStringLiteral(".html");
+    return folder + name.left(dot + 1) + QStringLiteral("html");
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class PageDocument;
+
+// The rows of the page-information panel that go into the page's head: each ticked
+// row replaces the first line matching its placeholder.
+struct PageInfoValues {
+    bool authorTicked = false;
+    QByteArray author;
+    bool classificationTicked = false;
+    QByteArray classification;
+    bool descriptionTicked = false;
+    QByteArray description;
+    bool keywordsTicked = false;
+    QByteArray keywords;
+    bool titleTicked = true;
+    QByteArray title;
+    bool copyrightTicked = true;
+    QByteArray copyright;
+};
+
+// Writes the ticked values over their placeholder lines, in row order. The author
+// placeholder is found inside a line, the others only as the whole line; a missing
+// placeholder is passed over.
+void writePageInfo(PageDocument& document, const PageInfoValues& values);
+
+// Puts the picture's file name into the line two below the first "</MAP>" line that
+// is directly followed by the image line. Nothing changes without such a pair, or
+// when the pair ends the document.
+void writeImageName(PageDocument& document, const QByteArray& imageName);
+
+// Empties the first line equal to text, looking no further than the first "</HEAD>"
+// line. Returns whether a line was emptied.
+bool blankHeadLine(PageDocument& document, const QByteArray& text);
+
+// The published page's path: the image path with the extension of its file name
+// (from the last dot on) replaced by "html". A name without a dot gets ".html".
+QString pagePathForImage(const QString& imagePath);

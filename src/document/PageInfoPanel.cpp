@@ -1,0 +1,232 @@
+#include "document/PageInfoPanel.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/main1.h"
+#include "document/PageInfo.h"
+#include "imaging/BmpFile.h"
+#include "imaging/PictureFiles.h"
+#include "imaging/PictureView.h"
+#include "links/sub1.h"
+
+namespace {
+
+QLabel* rowLabel(QWidget* parent, int x, int y, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->move(x, y + 3);
+    l->adjustSize();
+    return l;
+}
+
+QLineEdit* rowEdit(QWidget* parent, int y, const QString& text) {
+    auto* e = new QLineEdit(text, parent);
+    e->setGeometry(104, y, 361, 21);
+    return e;
+}
+
+QToolButton* removalButton(QWidget* parent, int x, int y, const QString& hint) {
+    auto* b = new QToolButton(parent);
+    b->setGeometry(x, y, 17, 17);
+    b->setToolTip(hint);
+    b->setText(QStringLiteral("x"));
+    return b;
+}
+
+QCheckBox* tick(QWidget* parent, int x, int y, bool on) {
+    auto* c = new QCheckBox(parent);
+    c->setGeometry(x, y, 17, 17);
+    c->setChecked(on);
+    return c;
+}
+
+QByteArray local8(const QLineEdit* box) {
+    return box->text().toLocal8Bit();
+}
+
+}  // namespace
+
+PageInfoPanel::PageInfoPanel(TForm1& form) : QObject(&form), form_(form) {
+    build();
+    connect(form_.Label3, &ClickLabel::clicked, this, &PageInfoPanel::Label3Click);
+    connect(form_.Label4, &ClickLabel::clicked, this, &PageInfoPanel::Label4Click);
+    connect(form_.Timer2, &QTimer::timeout, this, &PageInfoPanel::Timer2Timer);
+}
+
+void PageInfoPanel::build() {
+    QFrame* p = form_.Panel4;
+    const QString removeHint = QStringLiteral("Remove text in box");
+    Label5 = rowLabel(p, 64, 8, QStringLiteral("Author"));
+    Edit1 = rowEdit(p, 8, QStringLiteral("Your name here - optional"));
+    SpeedButton4 = removalButton(p, 464, 8, removeHint);
+    CheckBox1 = tick(p, 488, 8, false);
+    Label6 = rowLabel(p, 16, 40, QStringLiteral("Classification"));
+    Edit2 = rowEdit(p, 40,
+                    QStringLiteral("Classification of page for web search sites - optional eg:Electronics Retail"));
+    SpeedButton5 = removalButton(p, 464, 40, removeHint);
+    CheckBox2 = tick(p, 488, 40, false);
+    Label7 = rowLabel(p, 16, 72, QStringLiteral("Description"));
+    Edit3 = rowEdit(p, 72, QStringLiteral("Description of page content - optional"));
+    SpeedButton6 = removalButton(p, 464, 72, removeHint);
+    CheckBox3 = tick(p, 488, 72, false);
+    Label8 = rowLabel(p, 16, 104, QStringLiteral("Key Words"));
+    Edit4 = rowEdit(p, 104, QStringLiteral("Key words for search engines - optional"));
+    SpeedButton7 = removalButton(p, 464, 104, removeHint);
+    CheckBox4 = tick(p, 488, 104, false);
+    Label9 = rowLabel(p, 16, 136, QStringLiteral("Page Title"));
+    Edit5 = rowEdit(p, 136, QStringLiteral("Blank"));
+    SpeedButton8 = removalButton(p, 464, 136, removeHint);
+    CheckBox5 = tick(p, 488, 136, true);
+    Label11 = rowLabel(p, 16, 168, QStringLiteral("Copyright"));
+    Button4 = removalButton(p, 360, 168, QStringLiteral("Places the copyright information into the HTML document"));
+    CheckBox6 = tick(p, 384, 168, true);
+    Label12 = rowLabel(p, 16, 200, QStringLiteral("e-mail address"));
+    CheckBox7 = tick(p, 488, 200, true);
+
+    Button7 = new QPushButton(QStringLiteral("Cancel"), p);
+    Button7->setGeometry(8, 8, 49, 25);
+    Button2 = new QPushButton(QStringLiteral("Done"), p);
+    Button2->setGeometry(464, 232, 41, 25);
+    SpeedButton13 = new QToolButton(p);
+    SpeedButton13->setText(QStringLiteral("Emboss"));
+    SpeedButton13->setToolTip(QStringLiteral("Imprint copyright onto page"));
+    SpeedButton13->setGeometry(408, 168, 97, 29);
+    SpeedButton14 = new QToolButton(p);
+    SpeedButton14->setText(QStringLiteral("Emboss"));
+    SpeedButton14->setToolTip(QStringLiteral("Imprint e-mail address onto page"));
+    SpeedButton14->setGeometry(272, 200, 89, 29);
+    Button5 = new QPushButton(QStringLiteral("Undo Emboss"), p);
+    Button5->setGeometry(368, 232, 75, 25);
+    Label14 = rowLabel(p, 368, 197, QStringLiteral("Iconize page to be used"));
+    Label15 = rowLabel(p, 368, 213, QStringLiteral("by search engines for display"));
+    for (QLabel* l : {Label14, Label15}) {
+        l->setAutoFillBackground(true);
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
+        pal.setColor(QPalette::WindowText, pal.color(QPalette::ToolTipText));
+        l->setPalette(pal);
+    }
+
+    connect(Button2, &QPushButton::clicked, this, &PageInfoPanel::Button2Click);
+    connect(Button7, &QPushButton::clicked, this, &PageInfoPanel::Button7Click);
+    connect(SpeedButton4, &QToolButton::clicked, this, &PageInfoPanel::SpeedButton4Click);
+    connect(SpeedButton5, &QToolButton::clicked, this, &PageInfoPanel::SpeedButton5Click);
+    connect(SpeedButton6, &QToolButton::clicked, this, &PageInfoPanel::SpeedButton6Click);
+    connect(SpeedButton7, &QToolButton::clicked, this, &PageInfoPanel::SpeedButton7Click);
+    connect(SpeedButton8, &QToolButton::clicked, this, &PageInfoPanel::SpeedButton8Click);
+    connect(Button4, &QToolButton::clicked, this, &PageInfoPanel::Button4Click);
+    // A click into one of the first five boxes selects its whole text, so typing
+    // replaces the default.
+    for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5})
+        e->installEventFilter(this);
+}
+
+bool PageInfoPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (auto* box = qobject_cast<QLineEdit*>(watched)) {
+            const bool handled = QObject::eventFilter(watched, event);
+            box->selectAll();
+            return handled;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QString PageInfoPanel::snapshotPath() const {
+    return form_.WorkFolder + QStringLiteral("temp$_$52$$0$.bmp");
+}
+
+void PageInfoPanel::Label3Click() {
+    open(288);
+}
+
+void PageInfoPanel::Label4Click() {
+    open(240);
+}
+
+void PageInfoPanel::open(int startTop) {
+    form_.Panel4->move(4, startTop);
+    form_.Timer2->start();
+    form_.Panel4->show();
+    form_.Panel4->raise();
+    writeBmpFile(form_.Image1->picture(), snapshotPath());
+}
+
+void PageInfoPanel::Timer2Timer() {
+    form_.Panel4->move(form_.Panel4->x(), form_.Panel4->y() + 2);
+    ++form_.SlideStep;
+    if (form_.SlideStep > 14) {
+        form_.Timer2->stop();
+        form_.SlideStep = 0;
+    }
+}
+
+void PageInfoPanel::Button2Click() {
+    form_.Form2->Button4->hide();
+    form_.EmbossMode = 0;
+    const Dialogs::Button answer = form_.dialogs.question(
+        QStringLiteral("OK to write information beside check marks to HTML Document now?"),
+        QStringLiteral("About to process web page"), Dialogs::Ok | Dialogs::Cancel);
+    if (answer == Dialogs::Ok) {
+        PageInfoValues v;
+        v.authorTicked = CheckBox1->isChecked();
+        v.author = local8(Edit1);
+        v.classificationTicked = CheckBox2->isChecked();
+        v.classification = local8(Edit2);
+        v.descriptionTicked = CheckBox3->isChecked();
+        v.description = local8(Edit3);
+        v.keywordsTicked = CheckBox4->isChecked();
+        v.keywords = local8(Edit4);
+        v.titleTicked = CheckBox5->isChecked();
+        v.title = local8(Edit5);
+        v.copyrightTicked = CheckBox6->isChecked();
+        v.copyright = local8(form_.Edit7);
+        writePageInfo(form_.Memo1, v);
+    }
+    form_.Panel4->hide();
+    form_.bwebsave->setEnabled(true);
+    form_.Pictures->savepic2();
+    QCoreApplication::processEvents();
+    writeImageName(form_.Memo1, local8(form_.Edit6));
+    form_.Form2->BitBtn6->setEnabled(true);
+}
+
+void PageInfoPanel::Button7Click() {
+    form_.EmbossMode = 0;
+    form_.Panel4->hide();
+    form_.Form2->Button4->hide();
+    form_.Form2->BitBtn6->setEnabled(true);
+}
+
+void PageInfoPanel::removeText(QLineEdit* box) {
+    const QByteArray text = local8(box);
+    box->clear();
+    blankHeadLine(form_.Memo1, text);
+}
+
+void PageInfoPanel::SpeedButton4Click() {
+    removeText(Edit1);
+}
+void PageInfoPanel::SpeedButton5Click() {
+    removeText(Edit2);
+}
+void PageInfoPanel::SpeedButton6Click() {
+    removeText(Edit3);
+}
+void PageInfoPanel::SpeedButton7Click() {
+    removeText(Edit4);
+}
+void PageInfoPanel::SpeedButton8Click() {
+    removeText(Edit5);
+}
+void PageInfoPanel::Button4Click() {
+    removeText(form_.Edit7);
+}
