@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QTemporaryDir>
+
+class QProcess;
+
+// Drives Debian's headless Chromium over the DevTools protocol on a pipe, to check
+// that pages the program publishes behave in a real browser: navigate, click with
+// real mouse events, read the address reached.
+class HeadlessChromium {
+public:
+    HeadlessChromium();
+    ~HeadlessChromium();
+
+    // Starts the browser; false with a reason in error() when it cannot start.
+    bool start();
+    QString error() const { return error_; }
+
+    // Loads a page and waits until its load has finished.
+    bool navigate(const QString& url);
+    // Presses and releases the left mouse button at a point of the page's viewport.
+    bool click(int x, int y);
+    // Evaluates a JavaScript expression in the page; its value, or a null value.
+    QJsonValue evaluate(const QString& expression);
+    // The page's address; waits up to timeoutMs for it to differ from notEqualTo
+    // when that is given.
+    QString location(const QString& notEqualTo = QString(), int timeoutMs = 0);
+
+private:
+    QJsonObject command(const QString& method, const QJsonObject& params = {}, bool inSession = true);
+    bool send(const QJsonObject& message);
+    bool readMessage(QJsonObject& message, int timeoutMs);
+
+    QTemporaryDir profile_;
+    QProcess* process_ = nullptr;
+    int toBrowser_ = -1;
+    int fromBrowser_ = -1;
+    QByteArray pending_;
+    int nextId_ = 1;
+    QString session_;
+    QString error_;
+};
