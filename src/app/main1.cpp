@@ -21,7 +21,11 @@
 #include "app/StartPictures.h"
 #include "document/memoinit.h"
 #include "imaging/BmpFile.h"
+#include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
+#include "document/PageInfoPanel.h"
+#include "document/PagePublisher.h"
+#include "links/OutlineTools.h"
 #include "links/OverlayShape.h"
 #include "links/sub1.h"
 #include "web/Unit6.h"
@@ -108,6 +112,23 @@ TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialog
         return s ? s->geometry().height() : 768;
     };
 
+    Pictures = new PictureFiles(*this);
+    connect(SpeedButton11, &QToolButton::clicked, Pictures, &PictureFiles::SpeedButton11Click);
+    connect(BitBtn6, &QPushButton::clicked, Pictures, &PictureFiles::BitBtn6Click);
+    connect(SpeedButton12, &QToolButton::clicked, Pictures, &PictureFiles::SpeedButton12Click);
+    connect(RadioButton1, &QRadioButton::toggled, Pictures, [this](bool checked) {
+        if (checked)
+            Pictures->RadioButton1Click();
+    });
+    connect(RadioButton2, &QRadioButton::toggled, Pictures, [this](bool checked) {
+        if (checked)
+            Pictures->RadioButton2Click();
+    });
+
+    Outline = new OutlineTools(*this);
+    PageInfo = new PageInfoPanel(*this);
+    Publisher = new PagePublisher(*this);
+
     FormCreate(executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : executablePath);
 }
 
@@ -159,13 +180,13 @@ void TForm1::buildToolbar() {
     connect(sbut4, &QToolButton::clicked, this, &TForm1::sbut4Click);
 
     butfin = new QPushButton(QStringLiteral("Click here when finished laying points"), this);
-    butfin->setGeometry(200, 2, 217, 25);
+    butfin->setGeometry(64, 20, 225, 25);
     butfin->hide();
     butstart = new QPushButton(QStringLiteral("Start Over"), this);
-    butstart->setGeometry(420, 2, 65, 25);
+    butstart->setGeometry(296, 20, 81, 25);
     butstart->hide();
     butcancel = new QPushButton(QStringLiteral("Cancel"), this);
-    butcancel->setGeometry(488, 2, 52, 25);
+    butcancel->setGeometry(384, 20, 81, 25);
     butcancel->hide();
     SpinEdit1 = holderSpin(this);
     SpinEdit2 = holderSpin(this);
@@ -277,6 +298,13 @@ void TForm1::buildLowerArea() {
     Panel4->hide();
     Edit6 = new QLineEdit(Panel4);
     Edit6->hide();
+    Edit7 = new QLineEdit(QStringLiteral("Copyright (c) Year -Your Name Here - optional"), Panel4);
+    Edit7->setGeometry(104, 168, 257, 19);
+    QFont serif(QStringLiteral("MS Serif"));
+    serif.setPixelSize(9);
+    Edit7->setFont(serif);
+    Edit8 = new QLineEdit(QStringLiteral("you@yourdomain.com - optional"), Panel4);
+    Edit8->setGeometry(104, 200, 161, 21);
 
     ListBox1 = new QListWidget(this);
     ListBox1->hide();

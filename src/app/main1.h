@@ -19,7 +19,11 @@ class QScrollArea;
 class QSpinBox;
 class QTimer;
 class QToolButton;
+class OutlineTools;
+class PageInfoPanel;
+class PagePublisher;
 class OverlayShape;
+class PictureFiles;
 class PictureView;
 class TForm2;
 class TForm6;
@@ -143,6 +147,9 @@ public:
     QPushButton* Button13 = nullptr;
     // Hidden holders.
     QLineEdit* Edit6 = nullptr;
+    // Copyright and e-mail boxes of the page-information panel.
+    QLineEdit* Edit7 = nullptr;
+    QLineEdit* Edit8 = nullptr;
     QListWidget* ListBox1 = nullptr;
     QCheckBox* CheckBox11 = nullptr;
     // Timers.
@@ -155,6 +162,16 @@ public:
     Dialogs::FileRequest OpenPictureDialog1;
     Dialogs::FileRequest SavePictureDialog1;
     Dialogs::FileRequest SaveDialog2;
+
+    // Picture files: opening and saving the picture, the resize to 440x220.
+    PictureFiles* Pictures = nullptr;
+
+    // Outline tools: the shape buttons, outlining on the picture, the polygon bar.
+    OutlineTools* Outline = nullptr;
+
+    // The "HTML Menu" page-information panel, and "Save as web page".
+    PageInfoPanel* PageInfo = nullptr;
+    PagePublisher* Publisher = nullptr;
 
     // Sets the one-line hint label's text and shows it.
     void showHint(const QString& text);

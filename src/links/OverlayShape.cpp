@@ -1,10 +1,14 @@
 #include "links/OverlayShape.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QPainter>
 
 OverlayShape::OverlayShape(QWidget* parent, Kind kind) : QWidget(parent), kind_(kind) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
+    setBox(0, 0, 0, 0);
     hide();
 }
 
@@ -18,10 +22,31 @@ void OverlayShape::setPenColor(const QColor& color) {
     update();
 }
 
+void OverlayShape::setFill(const QColor& color) {
+    fill_ = color;
+    update();
+}
+
+void OverlayShape::setBox(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    // Widen to 64 bits: a box may reach past the ends of int when both are large.
+    const qint64 x1 = std::min<qint64>(left, qint64(left) + width);
+    const qint64 y1 = std::min<qint64>(top, qint64(top) + height);
+    const qint64 w = std::min<qint64>(std::abs(qint64(width)), 1 << 20);
+    const qint64 h = std::min<qint64>(std::abs(qint64(height)), 1 << 20);
+    setGeometry(int(std::clamp<qint64>(x1, -(1 << 24), 1 << 24)),
+                int(std::clamp<qint64>(y1, -(1 << 24), 1 << 24)), int(w), int(h));
+}
+
 void OverlayShape::paintEvent(QPaintEvent*) {
+    if (width() == 0 || height() == 0)
+        return;
     QPainter painter(this);
     painter.setPen(pen_);
-    painter.setBrush(Qt::NoBrush);
+    painter.setBrush(fill_.isValid() ? QBrush(fill_) : QBrush(Qt::NoBrush));
     const QRect box = rect().adjusted(0, 0, -1, -1);
     if (kind_ == Kind::Rectangle)
         painter.drawRect(box);

@@ -1,11 +1,17 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 // An outline drawn over the picture: a rectangle or an ellipse (a circle when its
-// bounding box is square) with a thin pen and no fill. It lies in the picture area's
-// scrolled content, so it moves with the view, and lets mouse input through to the
-// picture below.
+// bounding box is square) with a one-pixel pen, hollow or filled. It lies in the
+// picture area's scrolled surface, so it moves with the view, and lets mouse input
+// through to the picture below.
+//
+// Its box (left, top, width, height) is kept as set, in the surface's coordinates:
+// a drag to the left of or above the start gives a negative width or height, and
+// that value is what the outline tools read back and hand on. On screen the box is
+// drawn from its two corners whichever way round they lie.
 class OverlayShape : public QWidget {
     Q_OBJECT
 public:
@@ -16,6 +22,16 @@ public:
     Kind kind() const { return kind_; }
     void setKind(Kind kind);
     void setPenColor(const QColor& color);
+    // Fills the inside; an invalid colour leaves it transparent.
+    void setFill(const QColor& color);
+
+    void setBox(int left, int top, int width, int height);
+    void moveBox(int left, int top) { setBox(left, top, width_, height_); }
+    void resizeBox(int width, int height) { setBox(left_, top_, width, height); }
+    int boxLeft() const { return left_; }
+    int boxTop() const { return top_; }
+    int boxWidth() const { return width_; }
+    int boxHeight() const { return height_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -23,4 +39,9 @@ protected:
 private:
     Kind kind_;
     QColor pen_ = Qt::black;
+    QColor fill_;
+    int left_ = 0;
+    int top_ = 0;
+    int width_ = 0;
+    int height_ = 0;
 };

@@ -1,27 +1,438 @@
 #include "links/sub1.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDragMoveEvent>
+#include <QFocusEvent>
 #include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include "app/main1.h"
+#include "imaging/PictureView.h"
+#include "links/AreaTag.h"
+#include "links/CoordSpin.h"
+#include "links/OutlineTools.h"
+#include "links/OverlayShape.h"
+#include "links/SplitterBar.h"
+#include "web/WebBrowser.h"
 
-TForm2::TForm2(TForm1& mainWindow) : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), Form1(mainWindow) {
+namespace {
+
+constexpr int topPanelHeight = 137;
+
+QLabel* label(QWidget* parent, int x, int y, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+QPushButton* button(QWidget* parent, int x, int y, int w, int h, const QString& caption,
+                    const QString& hint = QString()) {
+    auto* b = new QPushButton(caption, parent);
+    b->setGeometry(x, y, w, h);
+    b->setToolTip(hint);
+    return b;
+}
+
+QLineEdit* edit(QWidget* parent, int x, int y, int w, int h, const QString& text,
+                const QString& hint = QString()) {
+    auto* e = new QLineEdit(text, parent);
+    e->setGeometry(x, y, w, h);
+    e->setToolTip(hint);
+    return e;
+}
+
+CoordSpin* spin(QWidget* parent, int x, int y) {
+    auto* s = new CoordSpin(parent);
+    s->setGeometry(x, y, 57, 22);
+    return s;
+}
+
+QToolButton* stopButton(QWidget* parent, int x, int y) {
+    auto* b = new QToolButton(parent);
+    b->setGeometry(x, y, 25, 25);
+    b->setIcon(parent->style()->standardIcon(QStyle::SP_BrowserStop));
+    b->setEnabled(false);
+    return b;
+}
+
+const char* const memoLines[] = {
+    "",
+    "By Using 880x440 image pages, you will speed up your web ",
+    "site and allow users the space they need for multimedia players. ",
+    "If your page will not fit, then  make  a second page image.",
+    "",
+    "You will find that this program is designed to make web pages that ",
+    "are 440x220 to fit in a mini browser, and to allow hand held devices ",
+    "to visit your site as well, although they can be of any size.",
+};
+
+}  // namespace
+
+TForm2::TForm2(TForm1& mainWindow)
+    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), Form1(mainWindow) {
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Zendolyn"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     resize(493, 417);
 
     Panel5 = new QFrame(this);
-    Panel5->setGeometry(0, 0, 493, 137);
-    Panel1 = new QFrame(this);
-    Panel1->setGeometry(0, 137, 477, 417 - 137);
-    Panel3 = new QFrame(this);
-    Panel3->setGeometry(481, 137, 12, 417 - 137);
-    Panel2 = new QFrame(Panel5);
-    Panel2->setGeometry(-3, 0, 481, 137);
+    Panel5->setFrameShape(QFrame::Panel);
+    Panel5->setFrameShadow(QFrame::Raised);
+    buildTopPanel();
+    buildCapturePanel();
+    buildLowerPanels();
+    // "Browse" and "Done" lie above the capture panel.
+    BitBtn1->raise();
+    Button4->raise();
+    Panel5->installEventFilter(this);
+    Panel1->installEventFilter(this);
+    arrange();
+
+    OpenDialog1.filter = QStringLiteral("All Files (*.*)|*.*");
     FormCreate();
+}
+
+void TForm2::buildTopPanel() {
+    SpinEdit5 = spin(Panel5, 64, 8);
+    Label5 = label(Panel5, 120, 8, QStringLiteral("Left"));
+    SpinEdit6 = spin(Panel5, 152, 8);
+    Label6 = label(Panel5, 208, 8, QStringLiteral("Top"));
+    SpinEdit7 = spin(Panel5, 240, 8);
+    Label7 = label(Panel5, 298, 8, QStringLiteral("Width"));
+    SpinEdit8 = spin(Panel5, 336, 8);
+    Label8 = label(Panel5, 400, 8, QStringLiteral("Height"));
+    connect(SpinEdit5, &QSpinBox::valueChanged, this, &TForm2::SpinEdit5Change);
+    connect(SpinEdit6, &QSpinBox::valueChanged, this, &TForm2::SpinEdit6Change);
+    connect(SpinEdit7, &QSpinBox::valueChanged, this, &TForm2::SpinEdit7Change);
+    connect(SpinEdit8, &QSpinBox::valueChanged, this, &TForm2::SpinEdit8Change);
+
+    Edit3 = edit(Panel5, 56, 8, 385, 21, QString(), QStringLiteral("Define more points xn,yn if you wish"));
+    Edit3->hide();
+
+    BitBtn2 = button(Panel5, 64, 32, 169, 17, QStringLiteral("Click until copyright is imprinted"),
+                     QStringLiteral("Copyright will be embossed onto your new web page at location x and y"));
+    BitBtn2->hide();
+    BitBtn3 = button(Panel5, 240, 32, 153, 17, QStringLiteral("Click until e-mail is imprinted"),
+                     QStringLiteral("E-mail will be embossed onto your new web page at location x and y"));
+    BitBtn3->hide();
+    Button4 = button(Panel5, 400, 32, 57, 17, QStringLiteral("Done"), QStringLiteral("Finished embossing"));
+    Button4->hide();
+
+    const QString backForward = QStringLiteral("Right click on page for back / forward.");
+    Label11 = label(Panel5, 16, 48, QStringLiteral("URL Link"));
+    Edit1 = edit(Panel5, 64, 48, 329, 21, QStringLiteral("http://"), backForward);
+    Edit1->installEventFilter(this);
+    BitBtn1 = button(Panel5, 408, 48, 57, 25, QStringLiteral("Browse"), backForward);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
+    Label12 = label(Panel5, 16, 72, QStringLiteral("ALT Text"));
+    Edit2 = edit(Panel5, 64, 72, 385, 21, QString(), QStringLiteral("Important"));
+
+    SpeedButton3 = stopButton(Panel5, 216, 96);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TForm2::SpeedButton3Click);
+    BitBtn5 = button(Panel5, 248, 96, 75, 25, QStringLiteral("Test Link"),
+                     QStringLiteral("You must be on-line to test a link on the Internet"));
+    BitBtn5->setEnabled(false);
+    connect(BitBtn5, &QPushButton::clicked, this, &TForm2::BitBtn5Click);
+    Button3 = button(Panel5, 330, 96, 60, 25, QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+    connect(Button3, &QPushButton::clicked, this, &TForm2::Button3Click);
+    BitBtn6 = button(Panel5, 400, 96, 76, 25, QStringLiteral("Write HTML"),
+                     QStringLiteral("Finished Defining This Outlined Link "));
+    connect(BitBtn6, &QPushButton::clicked, this, &TForm2::BitBtn6Click);
+    Label10 =
+        label(Panel5, 16, 120,
+              QStringLiteral(
+                  "Browse or surf to link location below then add ALT description 'Write HTML' when done"));
+
+    Memo1 = new QTextEdit(Panel5);
+    Memo1->setGeometry(488, 8, 337, 121);
+    Memo1->setReadOnly(true);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    QPalette pal = Memo1->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::ToolTipBase));
+    pal.setColor(QPalette::Text, pal.color(QPalette::ToolTipText));
+    Memo1->setPalette(pal);
+    QStringList lines;
+    for (const char* line : memoLines)
+        lines << QString::fromLatin1(line);
+    Memo1->setPlainText(lines.join(u'\n'));
+    QTextCursor all(Memo1->document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    all.mergeBlockFormat(centred);
+}
+
+void TForm2::buildCapturePanel() {
+    Panel2 = new QFrame(Panel5);
+    Panel2->setGeometry(-3, 0, 481, topPanelHeight);
+    Panel2->setFrameShape(QFrame::Panel);
+    Panel2->setFrameShadow(QFrame::Raised);
+    Panel2->setAutoFillBackground(true);
+    butweb1 = button(Panel2, 8, 8, 113, 105, QStringLiteral("Make Web Page"));
+    butweb1->setEnabled(false);
+    capbutw = button(Panel2, 136, 8, 137, 25, QStringLiteral("Capture WSWG"),
+                     QStringLiteral("Captures the Web Page"));
+    capbutw->setEnabled(false);
+    capstw = button(Panel2, 280, 8, 145, 25, QStringLiteral("Capture and Stretch"),
+                    QStringLiteral("Captures the web page"));
+    capstw->setEnabled(false);
+    SpeedButton2 = new QToolButton(Panel2);
+    SpeedButton2->setGeometry(440, 8, 25, 25);
+    SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+    Edit4 = edit(Panel2, 168, 48, 233, 21, QStringLiteral("file//"));
+    Edit4->setReadOnly(true);
+    SpeedButton1 = stopButton(Panel2, 136, 80);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TForm2::SpeedButton1Click);
+    Edit5 = edit(Panel2, 168, 80, 233, 21, QStringLiteral("http://"));
+    Button2 = button(Panel2, 408, 80, 57, 25, QStringLiteral("Surf"),
+                     QStringLiteral("Right click on page for back / forward"));
+    Button2->setEnabled(false);
+    Label1 = label(Panel2, 128, 108,
+                   QStringLiteral("Browse for your HTML web page you wish to shrink or surf the web for it"));
+}
+
+void TForm2::buildLowerPanels() {
+    Panel1 = new QFrame(this);
+    Panel1->resize(477, 100);
+    auto* browserLayout = new QVBoxLayout(Panel1);
+    browserLayout->setContentsMargins(0, 0, 0, 0);
+    WebBrowser1 = new WebBrowser(Panel1);
+    browserLayout->addWidget(WebBrowser1);
+    WebBrowser1->installEventFilter(this);
+    connect(WebBrowser1, &WebBrowser::BeforeNavigate2, this, &TForm2::WebBrowser1BeforeNavigate2);
+    connect(WebBrowser1, &WebBrowser::NavigateComplete2, this, &TForm2::WebBrowser1NavigateComplete2);
+
+    Splitter1 = new SplitterBar(this);
+    connect(Splitter1, &SplitterBar::dragged, this,
+            [this](int dx) { Panel1->resize(std::max(0, Panel1->width() + dx), Panel1->height()); });
+
+    Panel3 = new QFrame(this);
+    auto* viewLayout = new QVBoxLayout(Panel3);
+    viewLayout->setContentsMargins(0, 0, 0, 0);
+    ScrollBox1 = new QScrollArea(Panel3);
+    viewLayout->addWidget(ScrollBox1);
+    auto* content = new QWidget;
+    content->resize(20 + 880, 20 + 440);
+    Image1 = new PictureView(content);
+    Image1->setGeometry(0, 0, 880, 440);
+    Image1->hide();
+    Button1 = button(content, -1, 0, 180, 17, QStringLiteral("Finished Viewing Captured Image"));
+    ScrollBox1->setWidget(content);
 }
 
 void TForm2::FormCreate() {
     CaptureMode = 0;
     resize(485, 417);
+    arrange();
+}
+
+void TForm2::arrange() {
+    const int top = Panel5->isHidden() ? 0 : topPanelHeight;
+    const int h = std::max(0, height() - top);
+    Panel5->setGeometry(0, 0, width(), topPanelHeight);
+    Panel1->setGeometry(0, top, Panel1->width(), h);
+    Splitter1->setGeometry(Panel1->width(), top, 4, h);
+    Panel3->setGeometry(Panel1->width() + 4, top, std::max(0, width() - Panel1->width() - 4), h);
+}
+
+void TForm2::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == Panel1 && event->type() == QEvent::Resize) ||
+        (watched == Panel5 && (event->type() == QEvent::Show || event->type() == QEvent::Hide))) {
+        arrange();
+    } else if (watched == Edit1) {
+        // Entering the box from another control, not the window coming to the front.
+        if (event->type() == QEvent::FocusIn &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+            Edit1Enter();
+        else if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            Edit1KeyUp(static_cast<QKeyEvent*>(event)->key());
+    } else if (watched == WebBrowser1 &&
+               (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
+        // WebBrowser1DragOver: accept, and let the browser take drops from now on.
+        static_cast<QDragMoveEvent*>(event)->acceptProposedAction();
+        WebBrowser1->setRegisterAsDropTarget(true);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TForm2::FormShow() {
+    if (CaptureMode == 0) {
+        if (!Panel3->isHidden())
+            Panel3->hide();
+        if (!Panel2->isHidden())
+            Panel2->hide();
+        resize(485, 417);
+        if (Form1.EmbossMode == 0) {
+            if (isMaximized())
+                setWindowState(windowState() & ~Qt::WindowMaximized);
+            SpinEdit7->show();
+            SpinEdit8->show();
+            Label7->show();
+            Label8->show();
+        }
+    } else {
+        move(1, 1);
+        const int screenHeight = Form1.screenHeight();
+        resize(900, screenHeight < 700 ? screenHeight : screenHeight - 100);
+        Panel1->resize(898, Panel1->height());
+        Panel3->hide();
+    }
+}
+
+void TForm2::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void TForm2::FormClose() {
+    BitBtn2->hide();
+    BitBtn3->hide();
+    Form1.Shape12->hide();
+}
+
+// While the outline follows the spins, Left and Top place it one pixel up and left
+// of the value (the transfer hands over the pressed column and the row below the
+// pressed one). In the placement modes the emboss rectangle follows Left and Top.
+void TForm2::SpinEdit5Change() {
+    const int v = SpinEdit5->value();
+    OutlineTools& tools = *Form1.Outline;
+    if (Form1.OutlineFollowsSpins)
+        tools.moveToView(Form1.Shape1, v - tools.scrollH() + 12, tools.viewTop(Form1.Shape1));
+    if (Form1.ToolMode == 4 || Form1.ToolMode == 5)
+        tools.moveToView(Form1.Shape12, v - tools.scrollH(), tools.viewTop(Form1.Shape12));
+}
+
+void TForm2::SpinEdit6Change() {
+    const int v = SpinEdit6->value();
+    OutlineTools& tools = *Form1.Outline;
+    if (Form1.OutlineFollowsSpins)
+        tools.moveToView(Form1.Shape1, tools.viewLeft(Form1.Shape1), v - tools.scrollV() + 12);
+    if (Form1.ToolMode == 4 || Form1.ToolMode == 5)
+        tools.moveToView(Form1.Shape12, tools.viewLeft(Form1.Shape12), v - tools.scrollV());
+}
+
+void TForm2::SpinEdit7Change() {
+    if (Form1.OutlineFollowsSpins)
+        Form1.Shape1->resizeBox(SpinEdit7->value(), Form1.Shape1->boxHeight());
+}
+
+void TForm2::SpinEdit8Change() {
+    if (Form1.OutlineFollowsSpins)
+        Form1.Shape1->resizeBox(Form1.Shape1->boxWidth(), SpinEdit8->value());
+}
+
+void TForm2::Edit1Enter() {
+    if (!BitBtn5->isEnabled())
+        BitBtn5->setEnabled(true);
+}
+
+void TForm2::Edit1KeyUp(int key) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        WebBrowser1->Navigate(Edit1->text());
+}
+
+void TForm2::BitBtn1Click() {
+    if (!BitBtn5->isEnabled())
+        BitBtn5->setEnabled(true);
+    dofileload();
+}
+
+bool TForm2::dofileload() {
+    const QString path = Form1.dialogs.openFile(OpenDialog1);
+    if (path.isEmpty())
+        return true;
+    const QString address = QStringLiteral("file://") + path;
+    WebBrowser1->Navigate(address);
+    QCoreApplication::processEvents();
+    Edit4->setText(address);
+    capbutw->setEnabled(true);
+    capstw->setEnabled(true);
+    return true;
+}
+
+void TForm2::BitBtn5Click() {
+    SpeedButton3->setEnabled(true);
+    WebBrowser1->Navigate(Edit1->text());
+}
+
+void TForm2::SpeedButton3Click() {
+    WebBrowser1->Stop();
+}
+
+void TForm2::SpeedButton1Click() {
+    WebBrowser1->Stop();
+}
+
+void TForm2::WebBrowser1BeforeNavigate2() {
+    SpeedButton3->setEnabled(true);
+    SpeedButton1->setEnabled(true);
+}
+
+void TForm2::WebBrowser1NavigateComplete2() {
+    SpeedButton3->setEnabled(false);
+    SpeedButton1->setEnabled(false);
+    Edit1->setText(WebBrowser1->LocationURL());
+    capbutw->setEnabled(true);
+    capstw->setEnabled(true);
+}
+
+void TForm2::resetOutline() {
+    Form1.Outline->moveToView(Form1.Shape1, 1, 2);
+    Form1.Shape1->resizeBox(10, 10);
+    Form1.Shape1->hide();
+}
+
+void TForm2::BitBtn6Click() {
+    const std::optional<AreaFields::Shape> shape = areaShapeForTool(Form1.ToolMode);
+    if (!shape) {
+        // No outline tool is chosen (the polygon was cancelled meanwhile): a line
+        // without a shape would break the page, so ask for a shape instead.
+        Form1.showHint(QStringLiteral("Choose a shape tool on the left to outline a link area"));
+        return;
+    }
+    hide();
+    AreaFields area;
+    area.shape = *shape;
+    area.left = SpinEdit5->value();
+    area.top = SpinEdit6->value();
+    area.width = SpinEdit7->value();
+    area.height = SpinEdit8->value();
+    area.outlineWidth = Form1.OutlineWidth;
+    area.points = Edit3->text().toLocal8Bit();
+    area.alt = Edit2->text().toLocal8Bit();
+    area.url = Edit1->text().toLocal8Bit();
+    insertBelowAreaMarkers(Form1.Memo1, areaLine(area));
+    Form1.Outline->initpoly();
+    resetOutline();
+}
+
+void TForm2::Button3Click() {
+    hide();
+    Edit1->setText(QStringLiteral("http://"));
+    Edit2->clear();
+    resetOutline();
+    Form1.Outline->initpoly();
 }

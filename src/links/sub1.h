@@ -2,11 +2,24 @@
 
 #include <QWidget>
 
-class QFrame;
-class TForm1;
+#include "app/Dialogs.h"
 
-// The link window: gives an outlined area its URL and ALT text, positions embossed
-// text, and in its wide form serves web-page capture.
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QTextEdit;
+class QToolButton;
+class CoordSpin;
+class PictureView;
+class SplitterBar;
+class TForm1;
+class WebBrowser;
+
+// The link window: gives an outlined area its URL and ALT text and writes its AREA
+// line into the page, positions embossed text, and in its wide form serves
+// web-page capture. It is created once, hidden, and only shown and hidden after.
 class TForm2 : public QWidget {
     Q_OBJECT
 public:
@@ -15,11 +28,90 @@ public:
     TForm1& Form1;
     quint8 CaptureMode = 0;
 
-    QFrame* Panel5 = nullptr;  // top panel: link and emboss controls, capture panel
-    QFrame* Panel1 = nullptr;  // browser frame
-    QFrame* Panel3 = nullptr;  // captured-picture view
-    QFrame* Panel2 = nullptr;  // capture controls, over the link controls
+    // --- Top panel: link and emboss controls, with the capture panel over them. ---
+    QFrame* Panel5 = nullptr;
+    CoordSpin* SpinEdit5 = nullptr;  // Left
+    QLabel* Label5 = nullptr;
+    CoordSpin* SpinEdit6 = nullptr;  // Top
+    QLabel* Label6 = nullptr;
+    CoordSpin* SpinEdit7 = nullptr;  // Width
+    QLabel* Label7 = nullptr;
+    CoordSpin* SpinEdit8 = nullptr;  // Height
+    QLabel* Label8 = nullptr;
+    QLineEdit* Edit3 = nullptr;      // polygon point list, over the spin row
+    QPushButton* BitBtn2 = nullptr;  // imprint copyright
+    QPushButton* BitBtn3 = nullptr;  // imprint e-mail
+    QPushButton* Button4 = nullptr;  // "Done" embossing
+    QLabel* Label11 = nullptr;
+    QLineEdit* Edit1 = nullptr;      // the link's URL
+    QPushButton* BitBtn1 = nullptr;  // "Browse"
+    QLabel* Label12 = nullptr;
+    QLineEdit* Edit2 = nullptr;           // the link's ALT text
+    QToolButton* SpeedButton3 = nullptr;  // stop
+    QPushButton* BitBtn5 = nullptr;       // "Test Link"
+    QPushButton* Button3 = nullptr;       // "Cancel"
+    QPushButton* BitBtn6 = nullptr;       // "Write HTML"
+    QLabel* Label10 = nullptr;
+    QTextEdit* Memo1 = nullptr;  // information text, seen only in the wide capture form
+
+    // --- Capture panel. ---
+    QFrame* Panel2 = nullptr;
+    QPushButton* butweb1 = nullptr;       // "Make Web Page"
+    QPushButton* capbutw = nullptr;       // "Capture WSWG"
+    QPushButton* capstw = nullptr;        // "Capture and Stretch"
+    QToolButton* SpeedButton2 = nullptr;  // capture help
+    QLineEdit* Edit4 = nullptr;           // the local file shown
+    QToolButton* SpeedButton1 = nullptr;  // stop
+    QLineEdit* Edit5 = nullptr;           // address to surf to
+    QPushButton* Button2 = nullptr;       // "Surf"
+    QLabel* Label1 = nullptr;
+
+    // --- Browser, divider and captured-picture view. ---
+    QFrame* Panel1 = nullptr;
+    WebBrowser* WebBrowser1 = nullptr;
+    SplitterBar* Splitter1 = nullptr;
+    QFrame* Panel3 = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    PictureView* Image1 = nullptr;   // the capture, 880x440
+    QPushButton* Button1 = nullptr;  // "Finished Viewing Captured Image"
+
+    Dialogs::FileRequest OpenDialog1;
+
+public slots:
+    void FormShow();
+    void SpinEdit5Change();
+    void SpinEdit6Change();
+    void SpinEdit7Change();
+    void SpinEdit8Change();
+    void Edit1Enter();
+    void Edit1KeyUp(int key);
+    void BitBtn1Click();
+    void BitBtn5Click();
+    void SpeedButton3Click();
+    void SpeedButton1Click();
+    void WebBrowser1BeforeNavigate2();
+    void WebBrowser1NavigateComplete2();
+    void Button3Click();
+    void BitBtn6Click();
+
+    // Lets the user pick a local file and shows it in the browser.
+    bool dofileload();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
+    void FormClose();
+    void buildTopPanel();
+    void buildCapturePanel();
+    void buildLowerPanels();
+    // Lays out the browser panel, the divider and the captured-picture view below
+    // the top panel, keeping the browser panel's width.
+    void arrange();
+    // The main window's outline put back to its resting place, hidden.
+    void resetOutline();
 };

@@ -31,4 +31,12 @@ signals:
     void BeforeNavigate2(const QString& url);
     // A navigation has completed.
     void NavigateComplete2(const QString& url);
+
+private:
+    // The engine view, created by the first Navigate.
+    QWebEngineView* engine();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QWebEngineView* view_ = nullptr;
+    bool dropTarget_ = false;
 };

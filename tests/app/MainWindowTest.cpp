@@ -182,7 +182,7 @@ private slots:
         f.BitBtn5Click();
         QVERIFY(dialogs->shown.isEmpty());
         QVERIFY(!QFile::exists(f.WorkFolder + "bit.bmp"));
-        QCOMPARE(windows->form2.height(), 768);
+        QCOMPARE(windows->form2.height(), 768 - 100);  // the capture layout leaves room below
     }
 
     void linkWindowToggle() {

@@ -1,0 +1,157 @@
+// Benchmarks of the picture pipeline on an 880x440 picture and a 24-megapixel one.
+//
+//   zendolyn_bench --write-fixtures DIR   writes the pictures as PPM (for cjpeg) and
+//                                         as our JPEG (read by both decoders), then exits
+//   zendolyn_bench --fixtures=DIR [benchmark options]
+//                                         runs the benchmarks on those files
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include "imaging/JpegCodec.h"
+#include "imaging/Stretch.h"
+
+namespace {
+
+QString fixtureDir;
+
+struct PictureSize {
+    const char* name;
+    int width;
+    int height;
+};
+
+const PictureSize sizes[] = {{"880x440", 880, 440}, {"24MP", 6000, 4000}};
+
+// A smooth gradient with noise, like a photograph: flat colour would flatter the coder.
+QImage realisticPicture(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB888);
+    unsigned state = 12345;
+    for (int y = 0; y < height; ++y) {
+        uchar* line = picture.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int noise = static_cast<int>((state >> 24) % 17) - 8;
+            const int r = x * 255 / (width - 1), g = y * 255 / (height - 1);
+            const int b = ((x / 7 + y / 5) % 128) + 64;
+            line[x * 3 + 0] = static_cast<uchar>(std::clamp(r + noise, 0, 255));
+            line[x * 3 + 1] = static_cast<uchar>(std::clamp(g + noise / 2, 0, 255));
+            line[x * 3 + 2] = static_cast<uchar>(std::clamp(b - noise, 0, 255));
+        }
+    }
+    return picture;
+}
+
+QString ppmPath(const PictureSize& s) {
+    return fixtureDir + "/" + s.name + ".ppm";
+}
+QString jpegPath(const PictureSize& s) {
+    return fixtureDir + "/" + s.name + ".jpg";
+}
+
+QImage loadFixture(const PictureSize& s) {
+    QImage picture(ppmPath(s), "PPM");
+    return picture.convertToFormat(QImage::Format_RGB888);
+}
+
+// saveasjpg's work: encode at quality 100 and write the file safely.
+void BM_saveasjpg(benchmark::State& state) {
+    const PictureSize& s = sizes[state.range(0)];
+    const QImage picture = loadFixture(s);
+    const QString out = fixtureDir + "/ours_" + s.name + ".jpg";
+    for (auto _ : state)
+        JpegCodec::writeEncoded(JpegCodec::encode(picture), out);
+    state.SetLabel(s.name);
+}
+
+// OpenJpegFile's work: read the file and its header, then decode.
+void openJpeg(benchmark::State& state, bool half) {
+    const PictureSize& s = sizes[state.range(0)];
+    for (auto _ : state) {
+        JpegCodec codec;
+        codec.loadFromFile(jpegPath(s));
+        codec.setHalfScale(half);
+        QImage picture = codec.decode();
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+    state.SetLabel(s.name);
+}
+
+void BM_OpenJpegFile_full(benchmark::State& state) {
+    openJpeg(state, false);
+}
+
+void BM_OpenJpegFile_half(benchmark::State& state) {
+    openJpeg(state, true);
+}
+
+// resize_jpg's work: stretch to 880x440, write the temporary JPEG, read it back at half size.
+void BM_resize_jpg(benchmark::State& state) {
+    const PictureSize& s = sizes[state.range(0)];
+    const QImage picture = loadFixture(s);
+    const QString temporary = fixtureDir + "/temp_" + s.name + ".jpg";
+    for (auto _ : state) {
+        JpegCodec::writeEncoded(JpegCodec::encode(stretchColorOnColor(picture, QSize(880, 440))), temporary);
+        JpegCodec codec;
+        codec.loadFromFile(temporary);
+        codec.setHalfScale(true);
+        QImage result = codec.decode();
+        benchmark::DoNotOptimize(result.constBits());
+    }
+    state.SetLabel(s.name);
+}
+
+BENCHMARK(BM_saveasjpg)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenJpegFile_full)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenJpegFile_half)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_resize_jpg)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int writeFixtures(const QString& dir) {
+    QDir().mkpath(dir);
+    fixtureDir = dir;
+    for (const PictureSize& s : sizes) {
+        const QImage picture = realisticPicture(s.width, s.height);
+        if (!picture.save(ppmPath(s), "PPM")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(ppmPath(s)));
+            return 1;
+        }
+        JpegCodec::saveToFile(picture, jpegPath(s));
+        // The stretched page-size picture, for timing the external half of a resize.
+        const QImage page = stretchColorOnColor(picture, QSize(880, 440));
+        page.save(fixtureDir + "/page_" + s.name + ".ppm", "PPM");
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--write-fixtures") == 0)
+        return writeFixtures(QString::fromLocal8Bit(argv[2]));
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--fixtures=", 11) == 0) {
+            fixtureDir = QString::fromLocal8Bit(argv[i] + 11);
+            for (int j = i; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
+    }
+    if (fixtureDir.isEmpty() || !QFile::exists(jpegPath(sizes[0]))) {
+        std::fprintf(stderr, "usage: %s --write-fixtures DIR | --fixtures=DIR [benchmark options]\n", argv[0]);
+        return 2;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release, in build-bench/), times Zendolyn's JPEG writer,
+# reader (full and half scale) and resize on an 880x440 and a 24-megapixel picture,
+# times libjpeg-turbo's cjpeg and djpeg on the same pixels in the same run, and
+# prints each ratio ours/theirs (goal: 1.1 or less).
+#
+# Ours is the median of Google Benchmark repetitions; theirs is the median wall time
+# of repeated runs of the command (process start included, output to /dev/null for
+# djpeg). The resize has no counterpart of its own: theirs is cjpeg on the already
+# stretched 880x440 picture followed by djpeg -scale 1/2.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+for tool in cjpeg djpeg; do
+  command -v "$tool" >/dev/null || { echo "$tool not found: install libjpeg-turbo-progs" >&2; exit 1; }
+done
+
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZENDOLYN_BUILD_BENCH=ON -DZENDOLYN_BUILD_TESTS=OFF >/dev/null
+cmake --build build-bench --target zendolyn_bench -j"$(nproc)" >/dev/null
+bench=build-bench/bench/zendolyn_bench
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$bench" --write-fixtures "$work"
+
+echo "Running Zendolyn's benchmarks..."
+"$bench" --fixtures="$work" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_format=csv 2>/dev/null >"$work/ours.csv"
+
+# ours NAME INDEX: median real time in ms of BM_NAME/INDEX.
+ours() {
+  awk -F, -v want="BM_$1/$2/real_time_median" '{ gsub(/"/, "", $1); if ($1 == want) { print $3; exit } }' "$work/ours.csv"
+}
+
+# theirs RUNS COMMAND...: median wall time in ms of RUNS runs of the command.
+theirs() {
+  local runs=$1; shift
+  local times=()
+  for ((i = 0; i < runs; i++)); do
+    local start end
+    start=$(date +%s%N)
+    "$@" >/dev/null 2>&1
+    end=$(date +%s%N)
+    times+=("$(( end - start ))")
+  done
+  printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] / 1e6 }'
+}
+
+resize_theirs() {
+  cjpeg -quality 100 -outfile "$work/theirs_temp.jpg" "$1" && djpeg -scale 1/2 -outfile /dev/null "$work/theirs_temp.jpg"
+}
+
+# A tool's process start is part of its time; the last column leaves it out.
+start=$(theirs 51 djpeg -version)
+printf '\n%-20s %-8s %10s %12s %7s %15s\n' "operation" "picture" "ours (ms)" "theirs (ms)" "ratio" "ratio w/o start"
+index=0
+for size in 880x440 24MP; do
+  if [ "$size" = 880x440 ]; then runs=101; else runs=7; fi
+  ppm="$work/$size.ppm"
+  jpg="$work/$size.jpg"
+  rows=(
+    "saveasjpg|cjpeg -quality 100|$(theirs $runs cjpeg -quality 100 -outfile "$work/theirs.jpg" "$ppm")"
+    "OpenJpegFile_full|djpeg|$(theirs $runs djpeg -ppm -outfile /dev/null "$jpg")"
+    "OpenJpegFile_half|djpeg -scale 1/2|$(theirs $runs djpeg -ppm -scale 1/2 -outfile /dev/null "$jpg")"
+    "resize_jpg|cjpeg + djpeg 1/2|$(theirs $runs resize_theirs "$work/page_$size.ppm")"
+  )
+  for row in "${rows[@]}"; do
+    IFS='|' read -r name _ their <<<"$row"
+    our=$(ours "$name" "$index")
+    starts=1
+    [ "$name" = resize_jpg ] && starts=2
+    printf '%-20s %-8s %10.3f %12.3f %7.2f %15.2f\n' "$name" "$size" "$our" "$their" \
+      "$(awk -v a="$our" -v b="$their" 'BEGIN { print a / b }')" \
+      "$(awk -v a="$our" -v b="$their" -v s="$start" -v n="$starts" 'BEGIN { print a / (b - n * s) }')"
+  done
+  index=$((index + 1))
+done
+printf '\nProcess start of a tool (median of djpeg -version): %s ms\n' "$start"

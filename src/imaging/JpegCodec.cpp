@@ -1,0 +1,313 @@
+#include "imaging/JpegCodec.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+#include <QFile>
+#include <QSaveFile>
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
+
+#include "app/AppError.h"
+
+namespace {
+
+// Files larger than this are no picture the program could hold.
+constexpr qint64 maxFileBytes = qint64(1) << 30;
+
+// Rows handed to libjpeg per call.
+constexpr int rowsPerCall = 16;
+
+// libjpeg reports a fatal error by calling error_exit, which by default ends the
+// process. Here it records the message and jumps back to the setjmp of the running job.
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void errorExit(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+// Warnings (corrupt data that libjpeg works around, a truncated file) are not printed.
+void outputMessage(j_common_ptr) {}
+
+void installErrorManager(ErrorManager& err) {
+    jpeg_std_error(&err.pub);
+    err.pub.error_exit = errorExit;
+    err.pub.output_message = outputMessage;
+    err.message[0] = '\0';
+}
+
+unsigned char* bytesOf(const QByteArray& data) {
+    return reinterpret_cast<unsigned char*>(const_cast<char*>(data.constData()));
+}
+
+// Each job keeps everything libjpeg touches in one object, so that nothing the
+// function with the setjmp changes lives in its own local variables: after a
+// longjmp those would be indeterminate.
+struct HeaderJob {
+    const QByteArray* data = nullptr;
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
+    int width = 0;
+    int height = 0;
+};
+
+bool runHeader(HeaderJob& job) {
+    job.cinfo.err = &job.err.pub;
+    installErrorManager(job.err);
+    if (setjmp(job.err.jump)) {
+        jpeg_destroy_decompress(&job.cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&job.cinfo);
+    jpeg_mem_src(&job.cinfo, bytesOf(*job.data), static_cast<unsigned long>(job.data->size()));
+    jpeg_read_header(&job.cinfo, TRUE);
+    job.width = static_cast<int>(job.cinfo.image_width);
+    job.height = static_cast<int>(job.cinfo.image_height);
+    jpeg_destroy_decompress(&job.cinfo);
+    return true;
+}
+
+// Converts CMYK rows to RGB. Files with an Adobe marker store the inks inverted
+// (255 means no ink), as the tools that write CMYK JPEGs do.
+void cmykToRgb(const JSAMPLE* in, uchar* out, int width, bool inverted) {
+    for (int x = 0; x < width; ++x, in += 4, out += 3) {
+        int c = in[0], m = in[1], y = in[2], k = in[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        out[0] = static_cast<uchar>((c * k + 127) / 255);
+        out[1] = static_cast<uchar>((m * k + 127) / 255);
+        out[2] = static_cast<uchar>((y * k + 127) / 255);
+    }
+}
+
+struct DecodeJob {
+    enum Result { Ok, OutOfMemory, Failed };
+
+    const QByteArray* data = nullptr;
+    bool halfScale = false;
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
+    QImage image;
+    JSAMPLE* cmykBuffer = nullptr;
+    int expectedWidth = 0;
+    int expectedHeight = 0;
+};
+
+DecodeJob::Result runDecode(DecodeJob& job) {
+    job.cinfo.err = &job.err.pub;
+    installErrorManager(job.err);
+    if (setjmp(job.err.jump)) {
+        jpeg_destroy_decompress(&job.cinfo);
+        std::free(job.cmykBuffer);
+        job.cmykBuffer = nullptr;
+        job.image = QImage();
+        return DecodeJob::Failed;
+    }
+    jpeg_create_decompress(&job.cinfo);
+    jpeg_mem_src(&job.cinfo, bytesOf(*job.data), static_cast<unsigned long>(job.data->size()));
+    jpeg_read_header(&job.cinfo, TRUE);
+
+    jpeg_decompress_struct& c = job.cinfo;
+    const bool cmyk = c.jpeg_color_space == JCS_CMYK || c.jpeg_color_space == JCS_YCCK;
+    c.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    c.scale_num = 1;
+    c.scale_denom = job.halfScale ? 2 : 1;
+    c.dct_method = JDCT_ISLOW;
+    c.do_fancy_upsampling = TRUE;
+    c.do_block_smoothing = TRUE;
+    c.quantize_colors = FALSE;
+    c.buffered_image = FALSE;
+    jpeg_calc_output_dimensions(&c);
+    const int width = static_cast<int>(c.output_width);
+    const int height = static_cast<int>(c.output_height);
+    if (width != job.expectedWidth || height != job.expectedHeight) {
+        // The data changed between header and decode: not expected, but never
+        // write outside the picture.
+        std::snprintf(job.err.message, sizeof job.err.message, "unexpected picture size %dx%d", width, height);
+        jpeg_destroy_decompress(&c);
+        return DecodeJob::Failed;
+    }
+
+    job.image = QImage(width, height, QImage::Format_RGB888);
+    if (cmyk)
+        job.cmykBuffer = static_cast<JSAMPLE*>(std::malloc(size_t(width) * 4 * rowsPerCall));
+    if (job.image.isNull() || (cmyk && !job.cmykBuffer)) {
+        jpeg_destroy_decompress(&c);
+        std::free(job.cmykBuffer);
+        job.cmykBuffer = nullptr;
+        job.image = QImage();
+        return DecodeJob::OutOfMemory;
+    }
+
+    jpeg_start_decompress(&c);
+    JSAMPROW rows[rowsPerCall];
+    while (c.output_scanline < c.output_height) {
+        const int first = static_cast<int>(c.output_scanline);
+        const int count = std::min<int>(rowsPerCall, height - first);
+        for (int i = 0; i < count; ++i)
+            rows[i] = cmyk ? job.cmykBuffer + size_t(i) * width * 4 : job.image.scanLine(first + i);
+        const int read = static_cast<int>(jpeg_read_scanlines(&c, rows, static_cast<JDIMENSION>(count)));
+        if (cmyk) {
+            for (int i = 0; i < read; ++i)
+                cmykToRgb(rows[i], job.image.scanLine(first + i), width, c.saw_Adobe_marker);
+        }
+    }
+    jpeg_finish_decompress(&c);
+    jpeg_destroy_decompress(&c);
+    std::free(job.cmykBuffer);
+    job.cmykBuffer = nullptr;
+    return DecodeJob::Ok;
+}
+
+struct EncodeJob {
+    const QImage* picture = nullptr;
+    jpeg_compress_struct cinfo{};
+    ErrorManager err{};
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+};
+
+bool runEncode(EncodeJob& job) {
+    job.cinfo.err = &job.err.pub;
+    installErrorManager(job.err);
+    if (setjmp(job.err.jump)) {
+        jpeg_destroy_compress(&job.cinfo);
+        std::free(job.buffer);
+        job.buffer = nullptr;
+        job.size = 0;
+        return false;
+    }
+    jpeg_create_compress(&job.cinfo);
+    jpeg_compress_struct& c = job.cinfo;
+    jpeg_mem_dest(&c, &job.buffer, &job.size);
+    const QImage& picture = *job.picture;
+    c.image_width = static_cast<JDIMENSION>(picture.width());
+    c.image_height = static_cast<JDIMENSION>(picture.height());
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 100, TRUE);
+    c.dct_method = JDCT_ISLOW;
+    c.optimize_coding = FALSE;
+    c.write_JFIF_header = TRUE;
+    jpeg_start_compress(&c, TRUE);
+    JSAMPROW rows[rowsPerCall];
+    while (c.next_scanline < c.image_height) {
+        const int first = static_cast<int>(c.next_scanline);
+        const int count = std::min<int>(rowsPerCall, picture.height() - first);
+        for (int i = 0; i < count; ++i)
+            rows[i] = const_cast<JSAMPROW>(picture.constScanLine(first + i));
+        jpeg_write_scanlines(&c, rows, static_cast<JDIMENSION>(count));
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    return true;
+}
+
+}  // namespace
+
+void checkPictureSize(const QSize& size, const QString& sourceName) {
+    if (qint64(size.width()) * size.height() > JpegCodec::maxPixels) {
+        throw AppError(QStringLiteral("The picture %1 is too large to open: %2x%3 pixels (at most %4 megapixels)")
+                           .arg(sourceName)
+                           .arg(size.width())
+                           .arg(size.height())
+                           .arg(JpegCodec::maxPixels / 1'000'000));
+    }
+}
+
+bool JpegCodec::loadFromFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError::cannotOpenFile(path);
+    if (file.size() > maxFileBytes)
+        throw AppError(QStringLiteral("The picture %1 is too large to open").arg(path));
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw AppError::cannotOpenFile(path);
+    return loadFromData(data, path);
+}
+
+bool JpegCodec::loadFromData(const QByteArray& data, const QString& sourceName) {
+    clear();
+    HeaderJob job;
+    job.data = &data;
+    if (data.isEmpty() || !runHeader(job))
+        return false;
+    data_ = data;
+    sourceName_ = sourceName;
+    storedSize_ = QSize(job.width, job.height);
+    return true;
+}
+
+void JpegCodec::clear() {
+    data_.clear();
+    sourceName_.clear();
+    storedSize_ = QSize();
+}
+
+QSize JpegCodec::size() const {
+    if (!halfScale_)
+        return storedSize_;
+    return QSize((storedSize_.width() + 1) / 2, (storedSize_.height() + 1) / 2);
+}
+
+QImage JpegCodec::decode() const {
+    if (isEmpty())
+        return QImage();
+    const QSize outputSize = size();
+    checkPictureSize(outputSize, sourceName_);
+    DecodeJob job;
+    job.data = &data_;
+    job.halfScale = halfScale_;
+    job.expectedWidth = outputSize.width();
+    job.expectedHeight = outputSize.height();
+    switch (runDecode(job)) {
+        case DecodeJob::Ok:
+            return job.image;
+        case DecodeJob::OutOfMemory:
+            throw AppError(QStringLiteral("Not enough memory to open the picture %1 (%2x%3 pixels)")
+                               .arg(sourceName_)
+                               .arg(outputSize.width())
+                               .arg(outputSize.height()));
+        case DecodeJob::Failed:
+            break;
+    }
+    throw AppError(
+        QStringLiteral("Cannot read the JPEG picture %1: %2").arg(sourceName_, QString::fromLocal8Bit(job.err.message)));
+}
+
+QByteArray JpegCodec::encode(const QImage& picture) {
+    const QImage rgb = picture.format() == QImage::Format_RGB888 ? picture
+                                                                 : picture.convertToFormat(QImage::Format_RGB888);
+    EncodeJob job;
+    job.picture = &rgb;
+    if (!runEncode(job))
+        throw AppError(QStringLiteral("Cannot write JPEG data: %1").arg(QString::fromLocal8Bit(job.err.message)));
+    QByteArray result(reinterpret_cast<const char*>(job.buffer), static_cast<qsizetype>(job.size));
+    std::free(job.buffer);
+    return result;
+}
+
+void JpegCodec::saveToFile(const QImage& picture, const QString& path) {
+    writeEncoded(encode(picture), path);
+}
+
+void JpegCodec::writeEncoded(const QByteArray& data, const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        throw AppError::cannotCreateFile(path);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// JPEG reading and writing through libjpeg. Reading happens in two steps, as the
+// picture loads need it: load() takes the whole file and reads its header, so the
+// size is known (and judged) before any pixel memory is allocated; decode() then
+// turns the data into a 24-bit RGB picture.
+//
+// Decoding: RGB output whatever the stored colour space (greyscale shown in colour,
+// CMYK and YCCK converted here, Adobe-inverted CMYK recognised by its marker), the
+// accurate integer inverse DCT, fancy upsampling, block smoothing, no colour
+// quantisation, and scale 1/1 or 1/2 through libjpeg's scaled decoding.
+// Encoding: quality 100 with baseline tables, sequential, JFIF, default subsampling.
+//
+// Failures are AppErrors carrying a readable text; libjpeg never ends the process
+// and nothing of its types is visible here.
+class JpegCodec {
+public:
+    // Pictures with more pixels than this are refused before decoding.
+    static constexpr qint64 maxPixels = 200'000'000;
+
+    // Reads the whole file and its header. Returns false when the data is no JPEG
+    // image whose header can be read. Throws AppError "Cannot open file <path>" when
+    // the file is missing or cannot be read.
+    bool loadFromFile(const QString& path);
+    // The same for data already in memory; sourceName names it in error texts.
+    bool loadFromData(const QByteArray& data, const QString& sourceName = QString());
+
+    bool isEmpty() const { return data_.isEmpty(); }
+    void clear();
+
+    // Decoding at half size: each dimension halved, a remainder counting as a whole pixel.
+    void setHalfScale(bool half) { halfScale_ = half; }
+    bool halfScale() const { return halfScale_; }
+
+    // The size stored in the file, and the size decode() gives.
+    QSize storedSize() const { return storedSize_; }
+    QSize size() const;
+
+    // Decodes into a QImage::Format_RGB888 picture of size(). Throws AppError when the
+    // picture is too large to hold or its data cannot be decoded.
+    QImage decode() const;
+
+    // Encodes the picture (converted to 24-bit RGB). Throws AppError on failure.
+    static QByteArray encode(const QImage& picture);
+    // Encodes the picture and writes it to a temporary file beside the target, which
+    // is then renamed over it: a failed save leaves an existing file intact. Throws
+    // AppError "Cannot create file <path>" when the file cannot be written.
+    static void saveToFile(const QImage& picture, const QString& path);
+    // Writes encoded data the same safe way.
+    static void writeEncoded(const QByteArray& data, const QString& path);
+
+private:
+    QByteArray data_;
+    QString sourceName_;
+    QSize storedSize_;
+    bool halfScale_ = false;
+};
+
+// Refuses a picture of the given size when it is larger than the program can hold:
+// throws AppError with a message naming the size. Used by every picture load before
+// the pixels are allocated.
+void checkPictureSize(const QSize& size, const QString& sourceName);

@@ -1,0 +1,243 @@
+#include "imaging/PictureFiles.h"
+
+#include <utility>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "app/Folders.h"
+#include "app/main1.h"
+#include "imaging/BmpFile.h"
+#include "imaging/PictureView.h"
+#include "imaging/Stretch.h"
+
+namespace {
+
+// Runs a clean-up step when the scope ends, also when a failure leaves it.
+template <class F>
+class OnExit {
+public:
+    explicit OnExit(F f) : f_(std::move(f)) {}
+    ~OnExit() { f_(); }
+    OnExit(const OnExit&) = delete;
+    OnExit& operator=(const OnExit&) = delete;
+
+private:
+    F f_;
+};
+
+bool isJpegExtension(const QString& ext) {
+    return ext == QLatin1String(".JPG") || ext == QLatin1String(".JPEG");
+}
+
+const QSize desktopPageSize(880, 440);
+
+}  // namespace
+
+PictureFiles::PictureFiles(TForm1& form) : QObject(&form), form1(form) {}
+
+void PictureFiles::saveasjpg(const QString& fileName) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    OnExit restoreCursor([] { QApplication::restoreOverrideCursor(); });
+    QCoreApplication::processEvents();
+    // The encoder works on its own copy: input handled by the pumps may change the picture.
+    const QImage pixels = form1.Image1->picture();
+    const QByteArray data = JpegCodec::encode(pixels);
+    QCoreApplication::processEvents();
+    JpegCodec::writeEncoded(data, fileName);
+}
+
+void PictureFiles::SetJPEGOptions() {
+    if (pendingJpeg_.isEmpty())
+        return;
+    pendingJpeg_.setHalfScale(form1.HalfScaleLoad != 0);
+    // The picture control shows the picture only once it is fully decoded, so there
+    // is no incremental display to switch off.
+}
+
+void PictureFiles::OpenJpegFile(const QString& fileName) {
+    OnExit release([this] { pendingJpeg_.clear(); });
+    const bool loaded = isJpegExtension(upperExtension(fileName)) && pendingJpeg_.loadFromFile(fileName);
+    if (!loaded) {
+        // No valid image: the picture area is emptied without a message.
+        form1.Image1->setPicture(QImage());
+        return;
+    }
+    SetJPEGOptions();
+    cnvtbit();
+}
+
+void PictureFiles::cnvtbit() {
+    if (!pendingJpeg_.isEmpty()) {
+        // The previous picture stays until the new one is fully decoded.
+        const QImage pixels = pendingJpeg_.decode();
+        pendingJpeg_.clear();
+        form1.Image1->setPicture(pixels);
+        return;
+    }
+    // Anything else the picture holds is already kept as a plain 24-bit bitmap.
+    form1.Image1->setPicture(form1.Image1->picture());
+}
+
+void PictureFiles::loadpic(const QString& fileName) {
+    if (!QFile::exists(fileName))
+        return;
+    if (isJpegExtension(upperExtension(fileName)))
+        OpenJpegFile(fileName);
+    else
+        readBitmap(fileName);
+}
+
+void PictureFiles::readBitmap(const QString& fileName) {
+    form1.Image1->setPicture(readBmpFile(fileName));
+}
+
+void PictureFiles::SpeedButton11Click() {
+    const QString fileName = form1.dialogs.openFile(form1.OpenPictureDialog1);
+    if (fileName.isEmpty())
+        return;
+    form1.OpenPictureDialog1.fileName = fileName;
+    const QString ext = upperExtension(fileName);
+    if (isJpegExtension(ext)) {
+        OpenJpegFile(fileName);
+        form1.Edit6->setText(fileNameOf(fileName));
+    } else if (ext == QLatin1String(".BMP")) {
+        readBitmap(fileName);
+    } else {
+        form1.dialogs.message(QStringLiteral("Unsupported File Type"), QStringLiteral("Open Error"));
+    }
+}
+
+bool PictureFiles::writePicture(const QString& fileName, bool asBitmap) {
+    try {
+        if (asBitmap)
+            writeBmpFile(form1.Image1->picture(), fileName);
+        else
+            saveasjpg(fileName);
+        return true;
+    } catch (const std::exception&) {
+        showSaveError();
+        return false;
+    }
+}
+
+void PictureFiles::showSaveError() {
+    form1.dialogs.message(QStringLiteral("Unable to save image to disk"), QStringLiteral("File Save Error"));
+}
+
+void PictureFiles::BitBtn6Click() {
+    Dialogs::FileRequest& dialog = form1.SavePictureDialog1;
+    dialog.fileName = form1.ProjectName + QStringLiteral(".jpg");
+    const QString fileName = form1.dialogs.saveFile(dialog);
+    if (fileName.isEmpty())
+        return;
+    dialog.fileName = fileName;
+    const QString ext = upperExtension(fileName);
+    if (isJpegExtension(ext)) {
+        if (writePicture(fileName, false)) {
+            form1.Edit6->setText(fileNameOf(fileName));
+            form1.ProjectsFolder = folderOf(fileName);
+        }
+    } else if (ext == QLatin1String(".BMP")) {
+        if (writePicture(fileName, true))
+            form1.ProjectsFolder = folderOf(fileName);
+    } else {
+        writePicture(fileName + QStringLiteral(".JPG"), false);
+    }
+}
+
+bool PictureFiles::savepic() {
+    Dialogs::FileRequest& dialog = form1.SavePictureDialog1;
+    dialog.folder = form1.ProjectsFolder;
+    dialog.fileName = form1.ProjectName + QStringLiteral(".jpg");
+    const QString fileName = form1.dialogs.saveFile(dialog);
+    if (fileName.isEmpty())
+        return false;
+    dialog.fileName = fileName;
+    const QString ext = upperExtension(fileName);
+    const bool asBitmap = ext == QLatin1String(".BMP");
+    if (!asBitmap && !isJpegExtension(ext)) {
+        form1.dialogs.message(QStringLiteral("Image files for the web should be in JPG format"),
+                              QStringLiteral("Error"));
+        return false;
+    }
+    if (!writePicture(fileName, asBitmap)) {
+        form1.Edit6->clear();
+        return false;
+    }
+    form1.Edit6->setText(fileNameOf(fileName));
+    form1.ProjectsFolder = folderOf(fileName);
+    return true;
+}
+
+bool PictureFiles::savepic2() {
+    Dialogs::FileRequest& dialog = form1.SaveDialog2;
+    dialog.fileName = form1.ProjectName + QStringLiteral(".jpg");
+    const QString fileName = form1.dialogs.saveFile(dialog);
+    if (fileName.isEmpty())
+        return false;
+    dialog.fileName = fileName;
+    if (!isJpegExtension(upperExtension(fileName))) {
+        form1.dialogs.message(QStringLiteral("Image files for the web have to be in JPG format"),
+                              QStringLiteral("Error"));
+        return false;
+    }
+    if (!writePicture(fileName, false)) {
+        form1.Edit6->clear();
+        return false;
+    }
+    form1.Edit6->setText(fileNameOf(fileName));
+    form1.ProjectsFolder = folderOf(fileName);
+    return true;
+}
+
+void PictureFiles::SpeedButton12Click() {
+    const QImage& picture = form1.Image1->picture();
+    if (picture.width() <= 440 && picture.height() <= 220) {
+        form1.dialogs.message(QStringLiteral("Image size is already 440x220"), QStringLiteral("Resize Image"));
+        return;
+    }
+    if (form1.dialogs.question(QStringLiteral("Do you want to shrink the image to a size of 440x220 ?"),
+                               QStringLiteral("Question"), Dialogs::Yes | Dialogs::No) == Dialogs::Yes)
+        resize_jpg();
+}
+
+void PictureFiles::resize_jpg() {
+    PictureView* image = form1.Image1;
+    image->hide();
+    // Shown again also when the save or the reload fails, so the stretched picture
+    // stays visible beside the error report.
+    OnExit showAgain([image] { image->show(); });
+    {
+        const QImage source = image->picture();
+        image->resize(desktopPageSize);
+        fitScrollContent();
+        image->setPicture(stretchColorOnColor(source, desktopPageSize));
+    }
+    const QString temporary = form1.WorkFolder + temporaryJpegName();
+    saveasjpg(temporary);
+    form1.HalfScaleLoad = 1;
+    OnExit clearHalfScale([this] { form1.HalfScaleLoad = 0; });
+    OpenJpegFile(temporary);
+}
+
+void PictureFiles::fitScrollContent() {
+    // The scrolled surface covers the picture control at its place, and whatever
+    // else is shown on it; this sets the scroll range.
+    QWidget* content = form1.ScrollContent;
+    const QRect needed =
+        QRect(QPoint(0, 0), form1.Image1->geometry().bottomRight()).united(content->childrenRect());
+    content->resize(needed.right() + 1, needed.bottom() + 1);
+}
+
+void PictureFiles::RadioButton1Click() {
+    form1.Label16->setText(QStringLiteral("440x220 to allow for hand held devices to visit your site"));
+    form1.Label16->adjustSize();
+}
+
+void PictureFiles::RadioButton2Click() {
+    form1.Label16->setText(QStringLiteral("880x440 for your regular PC web Browser"));
+    form1.Label16->adjustSize();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "imaging/JpegCodec.h"
+
+class TForm1;
+
+// Picture files of the main window: opening BMP and JPEG files into the working
+// picture, the JPEG writer and the image saves, and the reduction to the hand-held
+// page size. Owned by the main window, which connects its buttons here; the project,
+// page-information and capture code call these operations as well.
+class PictureFiles : public QObject {
+    Q_OBJECT
+public:
+    explicit PictureFiles(TForm1& form);
+
+    // The temporary JPEG through which a picture is halved, in the work folder.
+    static QString temporaryJpegName() { return QStringLiteral("temp$_$52$$0$.jpg"); }
+
+    // Writes the picture as a JPEG file (quality 100) under the busy cursor. A failure
+    // is passed on to the caller; the cursor is restored in any case.
+    void saveasjpg(const QString& fileName);
+    // Applies the decoding settings to a JPEG waiting to be decoded; nothing otherwise.
+    void SetJPEGOptions();
+    // Opens a JPEG file into the picture, at half size while HalfScaleLoad is set.
+    // Data that is no valid image empties the picture without a message; a missing
+    // or unreadable file, or one that cannot be decoded, leaves the picture and
+    // throws AppError.
+    void OpenJpegFile(const QString& fileName);
+    // Turns what the picture holds into a plain 24-bit bitmap, decoding a waiting JPEG.
+    void cnvtbit();
+    // Opens a picture of a project: JPEG by extension, anything else as a BMP. A
+    // file that does not exist is ignored.
+    void loadpic(const QString& fileName);
+    // Image saves through the picture dialogs; true when the picture was written.
+    bool savepic();
+    bool savepic2();
+
+    // Brings the picture to 440x220 through an 880x440 stretch and a half-size JPEG reload.
+    void resize_jpg();
+
+public slots:
+    void SpeedButton11Click();  // "Open image file from disk"
+    void BitBtn6Click();        // "Save Image to Disk"
+    void SpeedButton12Click();  // "Resize the image to 440x220"
+    void RadioButton1Click();
+    void RadioButton2Click();
+
+private:
+    // Writes the picture as JPEG or BMP; shows the save error and returns false on failure.
+    bool writePicture(const QString& fileName, bool asBitmap);
+    void showSaveError();
+    void readBitmap(const QString& fileName);
+    void fitScrollContent();
+
+    TForm1& form1;
+    // JPEG data loaded into the picture and not yet decoded into its pixels.
+    JpegCodec pendingJpeg_;
+};

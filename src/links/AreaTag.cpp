@@ -1,0 +1,92 @@
+#include "links/AreaTag.h"
+
+#include "document/PageDocument.h"
+
+namespace {
+
+QByteArray quoted(QByteArray text) {
+    text.replace('"', "&quot;");
+    return '"' + text + '"';
+}
+
+QByteArray numbers(std::initializer_list<qint64> values) {
+    QByteArray out;
+    for (qint64 v : values) {
+        if (!out.isEmpty())
+            out += ',';
+        out += QByteArray::number(v);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<AreaFields::Shape> areaShapeForTool(int toolMode) {
+    switch (toolMode) {
+        case 1:
+            return AreaFields::Shape::Rect;
+        case 2:
+            return AreaFields::Shape::Circle;
+        case 3:
+            return AreaFields::Shape::Poly;
+        default:
+            return std::nullopt;
+    }
+}
+
+qint32 circleRadius(qint32 outlineWidth) {
+    const qint32 diameter = outlineWidth < 2 ? 2 : outlineWidth;
+    const qint32 half = diameter / 2;
+    // diameter / 2 ends in .5 for an odd diameter: go to the even neighbour.
+    return (diameter % 2 != 0 && half % 2 != 0) ? half + 1 : half;
+}
+
+QByteArray areaLine(const AreaFields& area) {
+    QByteArray line = "<AREA SHAPE=";
+    switch (area.shape) {
+        case AreaFields::Shape::Rect:
+            line += "\"RECT\"";
+            break;
+        case AreaFields::Shape::Circle:
+            line += "\"CIRCLE\"";
+            break;
+        case AreaFields::Shape::Poly:
+            line += "\"POLY\"";
+            break;
+    }
+    if (!area.alt.isEmpty())
+        line += " ALT=" + quoted(area.alt);
+    line += " COORDS=";
+    const qint64 left = area.left;
+    const qint64 top = area.top;
+    switch (area.shape) {
+        case AreaFields::Shape::Rect:
+            line += '"' + numbers({left, top, left + area.width, top + area.height}) + '"';
+            break;
+        case AreaFields::Shape::Circle: {
+            const qint64 r = circleRadius(area.outlineWidth);
+            line += '"' + numbers({left + r, top + r, r}) + '"';
+            break;
+        }
+        case AreaFields::Shape::Poly:
+            line += area.points;
+            break;
+    }
+    line += " HREF=" + quoted(area.url);
+    line += " TARGET=\"_self\" >";
+    return line;
+}
+
+int insertBelowAreaMarkers(PageDocument& document, const QByteArray& line) {
+    const qsizetype n = document.count();
+    qsizetype justInserted = -1;
+    int inserted = 0;
+    for (qsizetype k = 0; k < n; ++k) {
+        if (k != justInserted && document.line(k).contains(areaMarker)) {
+            document.insert(k + 1, line);
+            justInserted = k + 1;
+            ++inserted;
+        }
+    }
+    return inserted;
+}

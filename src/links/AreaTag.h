@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+
+class PageDocument;
+
+// One link area of the page's image map, as the link window holds it when the
+// area is written.
+struct AreaFields {
+    enum class Shape { Rect, Circle, Poly };
+
+    Shape shape = Shape::Rect;
+    qint32 left = 0;
+    qint32 top = 0;
+    qint32 width = 0;
+    qint32 height = 0;
+    qint32 outlineWidth = 2;  // a circle's diameter, as the outline was drawn
+    QByteArray points;        // a polygon's point list, written as it stands
+    QByteArray alt;           // empty: no ALT attribute
+    QByteArray url;
+};
+
+// The shape written for an outline tool (1 rectangle, 2 circle, 3 polygon); none for
+// any other tool.
+std::optional<AreaFields::Shape> areaShapeForTool(int toolMode);
+
+// Half the outline width, at least 1, an exact half going to the even neighbour.
+qint32 circleRadius(qint32 outlineWidth);
+
+// The AREA line of the image map. A double quote in the ALT text or the URL is
+// written as &quot; so that it cannot end the attribute.
+QByteArray areaLine(const AreaFields& area);
+
+// The line that marks where AREA lines go in the page.
+inline constexpr char areaMarker[] = "<! area tags >";
+
+// Inserts line directly below every line of the document that contains the marker
+// and returns how many copies were inserted. Lines are examined in order from the
+// top; a line just inserted is never taken for a marker line.
+int insertBelowAreaMarkers(PageDocument& document, const QByteArray& line);

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+
+#include <QObject>
+#include <QPoint>
+
+class QMouseEvent;
+class QToolButton;
+class OverlayShape;
+class TForm1;
+
+// The outline tools of the main window: the rectangle, circle and polygon buttons,
+// the press, drag and release on the picture that outline an area (or place the
+// emboss rectangle), the polygon bar, and the hand-over of a finished outline to the
+// link window.
+//
+// Positions follow the picture area's view: a view position is a position in the
+// visible part of the scroll area, and the picture lies at (13, 13) in the scrolled
+// surface. Shapes live in that surface, so they keep their place on the picture when
+// the view scrolls; a shape at view position v is placed at v plus the scroll offset.
+class OutlineTools : public QObject {
+    Q_OBJECT
+public:
+    explicit OutlineTools(TForm1& form);
+
+    // The picture area's scroll positions.
+    int scrollH() const;
+    int scrollV() const;
+    // A shape's left and top in view positions, and moving it to a view position.
+    int viewLeft(const OverlayShape* shape) const;
+    int viewTop(const OverlayShape* shape) const;
+    void moveToView(OverlayShape* shape, int left, int top) const;
+
+    // Polygon marker n (1 to 10).
+    OverlayShape* marker(int n) const;
+    // The polygon's points in picture coordinates, in the order laid.
+    QPoint polygonPoint(int n) const { return points_.at(n - 1); }
+
+public slots:
+    void SpeedButton2Click();
+    void SpeedButton1Click();
+    void SpeedButton3Click();
+    void Image1MouseDown(int px, int py);
+    void Image1MouseMove(int px, int py);
+    void Image1MouseUp(int px, int py);
+    void Panel1MouseMove();
+    void FormMouseMove();
+    void butfinClick();
+    void butstartClick();
+    void butcancelClick();
+    void donearea();
+    void initpoly();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The tool buttons form a group in which at most one is down and all may be up.
+    void releaseOthers(QToolButton* clicked);
+    void setHintText(const QString& text);
+    void hideMarkers();
+    void showLinkWindowAt(int left, int top);
+    void measureEmbossText();
+
+    TForm1& f;
+    std::array<QPoint, 10> points_{};
+};

@@ -1,0 +1,227 @@
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/AppWindows.h"
+#include "document/PageInfoPanel.h"
+#include "document/PagePublisher.h"
+#include "imaging/PictureView.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempFolder.h"
+#include "support/WindowTestMain.h"
+#include "web/Unit6.h"
+#include "web/WebBrowser.h"
+
+// The "HTML Menu" panel and "Save as web page", driven through the main window.
+class PageInfoPanelTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempFolder> folder;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<AppWindows> windows;
+
+    TForm1& form() { return windows->form1; }
+    PageInfoPanel& panel() { return *windows->form1.PageInfo; }
+    QString projects() { return form().ProjectsFolder; }
+
+    QByteArray readFile(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // "Done" answered with the given button, the JPEG saved under name in Projects.
+    void done(Dialogs::Button answer, const QString& name) {
+        dialogs->answers = {answer};
+        dialogs->fileNames = {name.isEmpty() ? QString() : projects() + name};
+        QTest::mouseClick(panel().Button2, Qt::LeftButton);
+    }
+
+private slots:
+    void init() {
+        folder = std::make_unique<TempFolder>();
+        dialogs = std::make_unique<ScriptedDialogs>();
+        static_cast<ZendolynApp*>(qApp)->setReportDialogs(dialogs.get());
+        windows = std::make_unique<AppWindows>(*dialogs, folder->executablePath());
+        QImage picture(440, 220, QImage::Format_RGB888);
+        picture.fill(QColor(30, 120, 200));
+        form().Image1->setPicture(picture);
+        form().show();
+        QTRY_VERIFY(!form().Timer1->isActive());
+        form().Panel3->hide();
+    }
+
+    void cleanup() {
+        windows.reset();
+        static_cast<ZendolynApp*>(qApp)->setReportDialogs(nullptr);
+        dialogs.reset();
+        folder.reset();
+    }
+
+    void openingSlidesThirtyPixelsAndTakesASnapshot() {
+        QTest::mouseClick(form().Label3, Qt::LeftButton);
+        QVERIFY(form().Panel4->isVisible());
+        QCOMPARE(form().Panel4->pos(), QPoint(4, 288));
+        QVERIFY(form().Timer2->isActive());
+        QTRY_VERIFY(!form().Timer2->isActive());
+        QCOMPARE(form().Panel4->y(), 318);
+        QCOMPARE(form().SlideStep, 0);
+        const QString snapshot = form().WorkFolder + "temp$_$52$$0$.bmp";
+        QCOMPARE(QImage(snapshot).size(), QSize(440, 220));
+
+        QTest::mouseClick(form().Label4, Qt::LeftButton);
+        QCOMPARE(form().Panel4->y(), 240);
+        QTRY_VERIFY(!form().Timer2->isActive());
+        QCOMPARE(form().Panel4->y(), 270);
+    }
+
+    void reopeningWhileSlidingRestsLessThanThirtyBelow() {
+        panel().Label4Click();
+        form().Timer2->stop();
+        for (int i = 0; i < 6; ++i)
+            panel().Timer2Timer();
+        panel().Label4Click();
+        QTRY_VERIFY(!form().Timer2->isActive());
+        QCOMPARE(form().Panel4->y(), 240 + 9 * 2);
+    }
+
+    void snapshotFailureReachesTheErrorReport() {
+        QVERIFY(QDir(form().WorkFolder).removeRecursively());
+        QTest::mouseClick(form().Label4, Qt::LeftButton);
+        QVERIFY(form().Panel4->isVisible());
+        QCOMPARE(dialogs->texts(),
+                 QStringList{"Cannot create file " + form().WorkFolder + "temp$_$52$$0$.bmp."});
+    }
+
+    void doneWithDefaultTicksWritesTitleCopyrightAndImage() {
+        panel().Label4Click();
+        done(Dialogs::Ok, "page.jpg");
+        const ScriptedDialogs::Shown& q = dialogs->shown[0];
+        QCOMPARE(q.text, QString("OK to write information beside check marks to HTML Document now?"));
+        QCOMPARE(q.caption, QString("About to process web page"));
+        QCOMPARE(q.buttons, Dialogs::Ok | Dialogs::Cancel);
+        QCOMPARE(dialogs->shown[1].kind, QString("save"));
+        QCOMPARE(dialogs->shown[1].request.fileName, QString("Project1.jpg"));
+
+        const PageDocument& doc = form().Memo1;
+        QCOMPARE(doc.line(3), QByteArray("~Unknown Author"));
+        QCOMPARE(doc.line(12), QByteArray("~Unknown Keywords"));
+        QCOMPARE(doc.line(19), QByteArray("Blank"));
+        QCOMPARE(doc.line(21), QByteArray("<!Copyright (c) Year -Your Name Here - optional>"));
+        QCOMPARE(doc.line(30), QByteArray("page.jpg"));
+        QVERIFY(QFile::exists(projects() + "page.jpg"));
+        QVERIFY(!form().Panel4->isVisible());
+        QVERIFY(form().bwebsave->isEnabled());
+        QVERIFY(windows->form2.BitBtn6->isEnabled());
+        QCOMPARE(form().EmbossMode, 0);
+    }
+
+    void cancelToTheQuestionStillSavesAndFillsTheImageLine() {
+        const QList<QByteArray> before = form().Memo1.lines();
+        panel().Label4Click();
+        done(Dialogs::Cancel, "shop.jpg");
+        QList<QByteArray> expected = before;
+        expected[30] = "shop.jpg";
+        QCOMPARE(form().Memo1.lines(), expected);
+        QVERIFY(form().bwebsave->isEnabled());
+        QVERIFY(!form().Panel4->isVisible());
+    }
+
+    void removalButtonBlanksWhatDoneWrote() {
+        panel().Label4Click();
+        panel().CheckBox1->setChecked(true);
+        panel().Edit1->setText("Ann Example");
+        done(Dialogs::Ok, "page.jpg");
+        QCOMPARE(form().Memo1.line(3), QByteArray("Ann Example"));
+        QTest::mouseClick(panel().SpeedButton4, Qt::LeftButton);
+        QVERIFY(panel().Edit1->text().isEmpty());
+        QCOMPARE(form().Memo1.line(3), QByteArray());
+
+        // On an empty box it changes nothing.
+        const QList<QByteArray> before = form().Memo1.lines();
+        QTest::mouseClick(panel().SpeedButton4, Qt::LeftButton);
+        QCOMPARE(form().Memo1.lines(), before);
+    }
+
+    void cancelClosesWithoutWriting() {
+        const QList<QByteArray> before = form().Memo1.lines();
+        panel().Label4Click();
+        form().EmbossMode = 1;
+        QTest::mouseClick(panel().Button7, Qt::LeftButton);
+        QCOMPARE(form().Memo1.lines(), before);
+        QVERIFY(!form().Panel4->isVisible());
+        QVERIFY(!form().bwebsave->isEnabled());
+        QCOMPARE(form().EmbossMode, 0);
+        QVERIFY(windows->form2.BitBtn6->isEnabled());
+    }
+
+    void clickIntoABoxSelectsItsText() {
+        panel().Label4Click();
+        QTRY_VERIFY(!form().Timer2->isActive());
+        QTest::mouseClick(panel().Edit3, Qt::LeftButton);
+        QCOMPARE(panel().Edit3->selectedText(), panel().Edit3->text());
+    }
+
+    void publishingWritesThePageBesideTheImageAndShowsIt() {
+        panel().Label4Click();
+        done(Dialogs::Ok, "SHOP.JPG");
+        QTest::mouseClick(form().bwebsave, Qt::LeftButton);
+        const QString page = projects() + "SHOP.html";
+        QCOMPARE(readFile(page), form().Memo1.toBytes());
+        TForm6& browser = windows->form6;
+        QVERIFY(browser.isVisible());
+        QCOMPARE(browser.Edit1->text(), "file://" + page);
+        QCOMPARE(browser.StatusText->text(), QString("RIGHT CLICK ON YOUR NEW WEB PAGE TO MAKE IT A DESKTOP ITEM"));
+        QVERIFY(form().Label2->isVisible() && form().Label17->isVisible());
+        QCOMPARE(windows->form2.CaptureMode, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(browser.WebBrowser1->LocationURL(), "file://" + page, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(browser.Edit1->text(), "file://" + page, 20000);
+
+        // A second press writes the same file again.
+        form().Memo1.append("<!-- again -->");
+        QTest::mouseClick(form().bwebsave, Qt::LeftButton);
+        QCOMPARE(readFile(page), form().Memo1.toBytes());
+    }
+
+    void publishingWithoutTheImageFileWritesNothing() {
+        form().bwebsave->setEnabled(true);
+        form().Edit6->setText("gone.jpg");
+        QTest::mouseClick(form().bwebsave, Qt::LeftButton);
+        QCOMPARE(dialogs->texts(),
+                 QStringList{"Unable to find image file. Use VOZEveve to resave first and then press done"});
+        QCOMPARE(dialogs->shown[0].caption, QString("Error"));
+        QVERIFY(!form().bwebsave->isEnabled());
+        QVERIFY(!QFile::exists(projects() + "gone.html"));
+        QVERIFY(!windows->form6.isVisible());
+
+        // An empty name points at the folder itself, which is no image file.
+        dialogs->reset();
+        form().bwebsave->setEnabled(true);
+        form().Edit6->clear();
+        QTest::mouseClick(form().bwebsave, Qt::LeftButton);
+        QCOMPARE(dialogs->shown.size(), 1);
+    }
+
+    void aPageThatCannotBeWrittenReachesTheErrorReport() {
+        panel().Label4Click();
+        done(Dialogs::Ok, "page.jpg");
+        QVERIFY(QDir(projects()).mkdir("page.html"));  // a folder where the page should go
+        dialogs->reset();
+        QTest::mouseClick(form().bwebsave, Qt::LeftButton);
+        QCOMPARE(dialogs->texts(), QStringList{"Cannot create file " + projects() + "page.html."});
+        QCOMPARE(dialogs->shown[0].icon, Dialogs::Icon::Error);
+        QVERIFY(form().bwebsave->isEnabled());
+        QVERIFY(!form().Label2->isVisible());
+        QVERIFY(!windows->form6.isVisible());
+    }
+};
+
+ZENDOLYN_QTEST_MAIN(PageInfoPanelTest)
+#include "PageInfoPanelTest.moc"

@@ -1,0 +1,478 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "ImagingTestTools.h"
+#include "app/AppError.h"
+#include "app/AppWindows.h"
+#include "imaging/BmpFile.h"
+#include "imaging/PictureFiles.h"
+#include "imaging/PictureView.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempFolder.h"
+#include "support/WindowTestMain.h"
+
+using namespace imagingtest;
+
+class PictureFilesTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempFolder> folder;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<AppWindows> windows;
+
+    TForm1& form1() { return windows->form1; }
+    PictureFiles& pictures() { return *windows->form1.Pictures; }
+    const QImage& picture() { return form1().Image1->picture(); }
+    void setPicture(const QImage& image) { form1().Image1->setPicture(image); }
+
+    QString file(const QString& name) { return folder->programFolder() + name; }
+    // A JPEG made by cjpeg in the program folder.
+    QString jpeg(const QString& name, int width, int height) {
+        const QString made = cjpegFile(gradientPicture(width, height), folder->path(), name);
+        return QDir::toNativeSeparators(made);
+    }
+    QByteArray formatOf(const QString& path) { return QImageReader(path).format(); }
+    bool cursorIsNormal() { return QApplication::overrideCursor() == nullptr; }
+
+private slots:
+    void init() {
+        folder = std::make_unique<TempFolder>();
+        dialogs = std::make_unique<ScriptedDialogs>();
+        static_cast<ZendolynApp*>(qApp)->setReportDialogs(dialogs.get());
+        windows = std::make_unique<AppWindows>(*dialogs, folder->executablePath());
+    }
+
+    void cleanup() {
+        windows.reset();
+        static_cast<ZendolynApp*>(qApp)->setReportDialogs(nullptr);
+        dialogs.reset();
+        folder.reset();
+    }
+
+    // --- Opening pictures. ---
+
+    void openTellsFileKindsByExtension_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");  // "jpeg", "bmp" or "refused"
+        QTest::newRow("upper and lower case") << "photo.JpEg" << "jpeg";
+        QTest::newRow("jpg") << "photo.jpg" << "jpeg";
+        QTest::newRow("jfif is not offered") << "photo.jfif" << "refused";
+        QTest::newRow("BMP") << "photo.BMP" << "bmp";
+        QTest::newRow("no extension") << "photo" << "refused";
+    }
+
+    void openTellsFileKindsByExtension() {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        TForm1& f = form1();
+        const QString path = file(name);
+        if (kind == "bmp")
+            writeBmpFile(gradientPicture(300, 200), path);
+        else
+            QFile::rename(jpeg("made.jpg", 300, 200), path);
+        f.Edit6->setText("before.jpg");
+        const QImage before = picture();
+        dialogs->fileNames << path;
+        QTest::mouseClick(f.SpeedButton11, Qt::LeftButton);
+
+        QCOMPARE(dialogs->shown.first().kind, QString("open"));
+        QCOMPARE(dialogs->shown.first().request.filter,
+                 QString("Bitmap (*.bmp)|*.bmp|JPG (*.jpg,*.jpeg)|*.jpg;*.jpeg"));
+        QCOMPARE(dialogs->shown.first().request.filterIndex, 2);
+        if (kind == "refused") {
+            QCOMPARE(dialogs->shown.size(), 2);
+            QCOMPARE(dialogs->shown[1].text, QString("Unsupported File Type"));
+            QCOMPARE(dialogs->shown[1].caption, QString("Open Error"));
+            QCOMPARE(dialogs->shown[1].icon, Dialogs::Icon::None);
+            QCOMPARE(picture(), before);
+            QCOMPARE(f.Edit6->text(), QString("before.jpg"));
+            return;
+        }
+        QCOMPARE(dialogs->shown.size(), 1);
+        QCOMPARE(picture().size(), QSize(300, 200));
+        QCOMPARE(picture().format(), QImage::Format_RGB888);
+        QCOMPARE(f.Edit6->text(), kind == "jpeg" ? name : QString("before.jpg"));
+        QCOMPARE(f.Image1->size(), QSize(1024, 742));  // loading keeps the control's size
+    }
+
+    void openingNoJpegDataEmptiesThePictureSilently() {
+        TForm1& f = form1();
+        writeBytes(file("x.jpg"), "this is no picture");
+        dialogs->fileNames << file("x.jpg");
+        f.Pictures->SpeedButton11Click();
+        QVERIFY(f.Image1->isEmpty());
+        QCOMPARE(f.Edit6->text(), QString("x.jpg"));
+        QCOMPARE(dialogs->texts(), QStringList());
+    }
+
+    void openingAMissingFileReachesTheErrorReport_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("jpeg") << "gone.jpg";
+        QTest::newRow("bitmap") << "gone.bmp";
+    }
+
+    void openingAMissingFileReachesTheErrorReport() {
+        QFETCH(QString, name);
+        TForm1& f = form1();
+        f.Edit6->setText("before.jpg");
+        const QImage before = picture();
+        dialogs->fileNames << file(name);
+        QTest::mouseClick(f.SpeedButton11, Qt::LeftButton);
+        QCOMPARE(dialogs->shown.size(), 2);
+        QCOMPARE(dialogs->shown[1].text, "Cannot open file " + file(name) + ".");
+        QCOMPARE(dialogs->shown[1].caption, QString("Zendolyn"));
+        QCOMPARE(dialogs->shown[1].icon, Dialogs::Icon::Error);
+        QCOMPARE(picture(), before);
+        QCOMPARE(f.Edit6->text(), QString("before.jpg"));
+    }
+
+    void aPictureTooLargeIsRefusedAndThePreviousOneStays() {
+        TForm1& f = form1();
+        QByteArray data = readBytes(jpeg("small.jpg", 16, 16));
+        const qsizetype sof = data.indexOf("\xFF\xC0");
+        QVERIFY(sof > 0);
+        data[sof + 5] = char(0xFF);  // about 65000 x 65000 pixels
+        data[sof + 7] = char(0xFF);
+        writeBytes(file("huge.jpg"), data);
+        const QImage before = picture();
+        dialogs->fileNames << file("huge.jpg");
+        QTest::mouseClick(f.SpeedButton11, Qt::LeftButton);
+        QCOMPARE(dialogs->shown.size(), 2);
+        QVERIFY2(dialogs->shown[1].text.contains("too large to open"), qPrintable(dialogs->shown[1].text));
+        QCOMPARE(dialogs->shown[1].icon, Dialogs::Icon::Error);
+        QCOMPARE(picture(), before);
+    }
+
+    void halfScaleLoadHalvesJpegFiles() {
+        TForm1& f = form1();
+        const QString path = jpeg("odd.jpg", 881, 441);
+        f.HalfScaleLoad = 1;
+        f.Pictures->OpenJpegFile(path);
+        QCOMPARE(picture().size(), QSize(441, 221));
+        f.HalfScaleLoad = 0;
+        f.Pictures->OpenJpegFile(path);
+        QCOMPARE(picture().size(), QSize(881, 441));
+    }
+
+    void loadpicOpensProjectPictures() {
+        TForm1& f = form1();
+        f.Edit6->setText("keep.jpg");
+        const QImage before = picture();
+        f.Pictures->loadpic(file("missing.jpg"));
+        QCOMPARE(picture(), before);
+
+        f.Pictures->loadpic(jpeg("page.JPEG", 120, 60));
+        QCOMPARE(picture().size(), QSize(120, 60));
+        writeBmpFile(gradientPicture(50, 40), file("page.dat"));  // any other extension is read as BMP
+        f.Pictures->loadpic(file("page.dat"));
+        QCOMPARE(picture().size(), QSize(50, 40));
+        QCOMPARE(f.Edit6->text(), QString("keep.jpg"));
+        QCOMPARE(dialogs->texts(), QStringList());
+
+        writeBytes(file("broken.bmp"), "no bitmap");
+        QVERIFY_THROWS_EXCEPTION(AppError, f.Pictures->loadpic(file("broken.bmp")));
+        QCOMPARE(picture().size(), QSize(50, 40));
+    }
+
+    // --- Saving pictures. ---
+
+    void saveasjpgShowsTheBusyCursorWhilePumpingMessages() {
+        TForm1& f = form1();
+        setPicture(smoothPicture(200, 100));
+        const QImage before = picture();
+        Qt::CursorShape during = Qt::ArrowCursor;
+        bool ran = false;
+        QTimer::singleShot(0, &f, [&] {
+            ran = true;
+            if (QApplication::overrideCursor())
+                during = QApplication::overrideCursor()->shape();
+        });
+        f.Pictures->saveasjpg(file("out.jpg"));
+        QVERIFY(ran);
+        QCOMPARE(during, Qt::WaitCursor);
+        QVERIFY(cursorIsNormal());
+        QCOMPARE(formatOf(file("out.jpg")), QByteArray("jpeg"));
+        const QImage readBack = djpegPicture(file("out.jpg"));
+        QCOMPARE(readBack.size(), QSize(200, 100));
+        QVERIFY(meanChannelDifference(readBack, picture()) < 1.0);
+        QCOMPARE(picture(), before);  // the picture keeps its own pixels
+
+        QVERIFY_THROWS_EXCEPTION(AppError, f.Pictures->saveasjpg(file("nofolder/out.jpg")));
+        QVERIFY(cursorIsNormal());
+    }
+
+    void imageSaves_data() {
+        QTest::addColumn<QString>("save");  // "button", "savepic", "savepic2"
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");  // file expected, "" for none
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QString>("edit6");
+        QTest::addColumn<bool>("folderFollows");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("result");
+
+        const QString none;
+        const QString web = "Image files for the web should be in JPG format";
+        const QString webHave = "Image files for the web have to be in JPG format";
+        QTest::newRow("button jpg") << "button" << "p/page.jpg" << "p/page.jpg" << QByteArray("jpeg") << "page.jpg"
+                                    << true << none << true;
+        QTest::newRow("button JPEG") << "button" << "p/page.JPEG" << "p/page.JPEG" << QByteArray("jpeg")
+                                     << "page.JPEG" << true << none << true;
+        QTest::newRow("button no extension") << "button" << "p/page" << "p/page.JPG" << QByteArray("jpeg")
+                                             << "old.jpg" << false << none << true;
+        QTest::newRow("button png") << "button" << "p/page.png" << "p/page.png.JPG" << QByteArray("jpeg")
+                                    << "old.jpg" << false << none << true;
+        QTest::newRow("button bmp") << "button" << "p/page.bmp" << "p/page.bmp" << QByteArray("bmp") << "old.jpg"
+                                    << true << none << true;
+        QTest::newRow("savepic jpg") << "savepic" << "p/page.jpg" << "p/page.jpg" << QByteArray("jpeg")
+                                     << "page.jpg" << true << none << true;
+        QTest::newRow("savepic bmp") << "savepic" << "p/page.bmp" << "p/page.bmp" << QByteArray("bmp")
+                                     << "page.bmp" << true << none << true;
+        QTest::newRow("savepic png") << "savepic" << "p/page.png" << none << QByteArray() << "old.jpg" << false
+                                     << web << false;
+        QTest::newRow("savepic2 jpg") << "savepic2" << "p/page.jpg" << "p/page.jpg" << QByteArray("jpeg")
+                                      << "page.jpg" << true << none << true;
+        QTest::newRow("savepic2 bmp") << "savepic2" << "p/page.bmp" << none << QByteArray() << "old.jpg" << false
+                                      << webHave << false;
+        QTest::newRow("savepic2 none") << "savepic2" << "p/page" << none << QByteArray() << "old.jpg" << false
+                                       << webHave << false;
+    }
+
+    void imageSaves() {
+        QFETCH(QString, save);
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, format);
+        QFETCH(QString, edit6);
+        QFETCH(bool, folderFollows);
+        QFETCH(QString, message);
+        QFETCH(bool, result);
+
+        TForm1& f = form1();
+        QDir(folder->path()).mkdir("p");
+        setPicture(gradientPicture(160, 90));
+        f.Edit6->setText("old.jpg");
+        f.ProjectName = "Site";
+        const QString projects = f.ProjectsFolder;
+        const QString target = file(QDir::toNativeSeparators(chosen));
+        dialogs->fileNames << target;
+
+        bool returned = true;
+        if (save == "button")
+            QTest::mouseClick(f.BitBtn6, Qt::LeftButton);
+        else if (save == "savepic")
+            returned = f.Pictures->savepic();
+        else
+            returned = f.Pictures->savepic2();
+
+        QCOMPARE(returned, result);
+        const Dialogs::FileRequest& request = dialogs->shown.first().request;
+        QCOMPARE(request.fileName, QString("Site.jpg"));
+        if (save == "savepic2") {
+            QCOMPARE(request.title, QString());
+            QCOMPARE(request.filter, QString("JPG (*.jpg)|*.jpg"));
+        } else {
+            QCOMPARE(request.title, QString("Save Image As"));
+            QCOMPARE(request.filter, QString("JPEG (*.jpg,*.jpeg)|*.jpg;*.jpeg|Bitmap (*.bmp)|*.bmp"));
+        }
+        if (save == "savepic")
+            QCOMPARE(request.folder, projects);
+        if (!written.isEmpty()) {
+            const QString path = file(QDir::toNativeSeparators(written));
+            QCOMPARE(formatOf(path), format);
+            QCOMPARE(QImage(path).size(), QSize(160, 90));
+        }
+        QCOMPARE(QDir(folder->path() + "/p").entryList(QDir::Files).size(), written.isEmpty() ? 0 : 1);
+        QCOMPARE(f.Edit6->text(), edit6);
+        QCOMPARE(f.ProjectsFolder, folderFollows ? file("p") + QDir::separator() : projects);
+        if (message.isEmpty()) {
+            QCOMPARE(dialogs->texts(), QStringList());
+        } else {
+            QCOMPARE(dialogs->texts(), QStringList{message});
+            QCOMPARE(dialogs->shown.last().caption, QString("Error"));
+        }
+        QVERIFY(cursorIsNormal());
+    }
+
+    void cancelledSavesChangeNothing() {
+        TForm1& f = form1();
+        f.Edit6->setText("old.jpg");
+        const QString projects = f.ProjectsFolder;
+        QTest::mouseClick(f.BitBtn6, Qt::LeftButton);
+        QCOMPARE(f.Pictures->savepic(), false);
+        QCOMPARE(f.Pictures->savepic2(), false);
+        QCOMPARE(dialogs->shown.size(), 3);
+        QCOMPARE(dialogs->texts(), QStringList());
+        QCOMPARE(f.Edit6->text(), QString("old.jpg"));
+        QCOMPARE(f.ProjectsFolder, projects);
+    }
+
+    void failedSavesReportAndKeepTheOldFile_data() {
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("edit6");
+        QTest::newRow("button") << "button" << "old.jpg";
+        QTest::newRow("savepic") << "savepic" << "";
+        QTest::newRow("savepic2") << "savepic2" << "";
+    }
+
+    void failedSavesReportAndKeepTheOldFile() {
+        QFETCH(QString, save);
+        QFETCH(QString, edit6);
+        TForm1& f = form1();
+        const QString projects = f.ProjectsFolder;
+        auto run = [&] {
+            if (save == "button")
+                QTest::mouseClick(f.BitBtn6, Qt::LeftButton);
+            else if (save == "savepic")
+                QVERIFY(!f.Pictures->savepic());
+            else
+                QVERIFY(!f.Pictures->savepic2());
+        };
+
+        // A folder that does not exist.
+        f.Edit6->setText("old.jpg");
+        dialogs->fileNames << file("nofolder/page.jpg");
+        run();
+        QCOMPARE(dialogs->texts(), QStringList{"Unable to save image to disk"});
+        QCOMPARE(dialogs->shown.last().caption, QString("File Save Error"));
+        QCOMPARE(dialogs->shown.last().icon, Dialogs::Icon::None);
+        QCOMPARE(f.Edit6->text(), edit6);
+        QCOMPARE(f.ProjectsFolder, projects);
+        QVERIFY(cursorIsNormal());
+
+        // A picture that cannot be encoded (it was emptied by a file holding no image)
+        // over an existing file: the old file stays as it was.
+        dialogs->reset();
+        f.Edit6->setText("old.jpg");
+        writeBytes(file("page.jpg"), "old contents");
+        setPicture(QImage());
+        dialogs->fileNames << file("page.jpg");
+        run();
+        QCOMPARE(dialogs->texts(), QStringList{"Unable to save image to disk"});
+        QCOMPARE(readBytes(file("page.jpg")), QByteArray("old contents"));
+        QCOMPARE(f.Edit6->text(), edit6);
+        QVERIFY(cursorIsNormal());
+        QCOMPARE(QDir(folder->path()).entryList({"*page*"}, QDir::Files), QStringList{"page.jpg"});
+    }
+
+    // --- Resizing. ---
+
+    void resizeAsksOnlyWhenThePictureIsLarger_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("440x220") << QSize(440, 220) << false;
+        QTest::newRow("smaller") << QSize(300, 100) << false;
+        QTest::newRow("empty") << QSize(0, 0) << false;
+        QTest::newRow("441x220") << QSize(441, 220) << true;
+        QTest::newRow("440x221") << QSize(440, 221) << true;
+    }
+
+    void resizeAsksOnlyWhenThePictureIsLarger() {
+        QFETCH(QSize, size);
+        QFETCH(bool, asks);
+        TForm1& f = form1();
+        const QImage before = size.isEmpty() ? QImage() : gradientPicture(size.width(), size.height());
+        setPicture(before);
+        dialogs->answers << Dialogs::No;
+        QTest::mouseClick(f.SpeedButton12, Qt::LeftButton);
+        QCOMPARE(dialogs->shown.size(), 1);
+        const ScriptedDialogs::Shown& shown = dialogs->shown.first();
+        QCOMPARE(shown.icon, Dialogs::Icon::None);
+        if (asks) {
+            QCOMPARE(shown.kind, QString("question"));
+            QCOMPARE(shown.text, QString("Do you want to shrink the image to a size of 440x220 ?"));
+            QCOMPARE(shown.caption, QString("Question"));
+            QCOMPARE(shown.buttons, Dialogs::Yes | Dialogs::No);
+        } else {
+            QCOMPARE(shown.kind, QString("message"));
+            QCOMPARE(shown.text, QString("Image size is already 440x220"));
+            QCOMPARE(shown.caption, QString("Resize Image"));
+        }
+        QCOMPARE(picture(), before);
+        QVERIFY(!QFile::exists(f.WorkFolder + "temp$_$52$$0$.jpg"));
+    }
+
+    void resizeDropsEverySecondRowAndColumnOfADoubleSizePicture() {
+        TForm1& f = form1();
+        // Even rows and columns blue, every odd row and column red: a stretch that drops
+        // every second row and column keeps only blue, any blending would show red.
+        QImage source(1760, 880, QImage::Format_RGB888);
+        for (int y = 0; y < 880; ++y) {
+            for (int x = 0; x < 1760; ++x)
+                source.setPixelColor(x, y, (x % 2 || y % 2) ? QColor(Qt::red) : QColor(0, 40, 200));
+        }
+        setPicture(source);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        dialogs->answers << Dialogs::Yes;
+        QTest::mouseClick(f.SpeedButton12, Qt::LeftButton);
+
+        QCOMPARE(picture().size(), QSize(440, 220));
+        QCOMPARE(picture().format(), QImage::Format_RGB888);
+        QImage blue(440, 220, QImage::Format_RGB888);
+        blue.fill(QColor(0, 40, 200));
+        QVERIFY(maxChannelDifference(picture(), blue) <= 4);
+        const QString temporary = f.WorkFolder + "temp$_$52$$0$.jpg";
+        QCOMPARE(QImageReader(temporary).size(), QSize(880, 440));
+        QCOMPARE(f.Image1->size(), QSize(880, 440));
+        QVERIFY(f.ScrollContent->width() >= 13 + 880 && f.ScrollContent->height() >= 13 + 440);
+        QVERIFY(f.Image1->isVisible());
+        QCOMPARE(f.HalfScaleLoad, 0);
+        QVERIFY(cursorIsNormal());
+        QVERIFY(f.RadioButton1->isChecked());
+    }
+
+    void resizeWidensAndFlattensWithoutCropping() {
+        TForm1& f = form1();
+        setPicture(quadrantPicture(300, 500));
+        f.Pictures->resize_jpg();
+        QCOMPARE(picture().size(), QSize(440, 220));
+        const QImage expected = quadrantPicture(440, 220);
+        for (QPoint p : {QPoint(5, 5), QPoint(434, 5), QPoint(5, 214), QPoint(434, 214), QPoint(110, 55),
+                         QPoint(330, 165)}) {
+            const QColor got = picture().pixelColor(p), want = expected.pixelColor(p);
+            QVERIFY2(qAbs(got.red() - want.red()) <= 8 && qAbs(got.green() - want.green()) <= 8 &&
+                         qAbs(got.blue() - want.blue()) <= 8,
+                     qPrintable(QString("%1,%2").arg(p.x()).arg(p.y())));
+        }
+    }
+
+    void resizeWithoutWorkFolderReportsAndKeepsTheStretchedPicture() {
+        TForm1& f = form1();
+        QVERIFY(QDir(f.WorkFolder).removeRecursively());
+        setPicture(gradientPicture(1000, 600));
+        f.show();
+        dialogs->answers << Dialogs::Yes;
+        QTest::mouseClick(f.SpeedButton12, Qt::LeftButton);
+        QCOMPARE(dialogs->shown.size(), 2);
+        QCOMPARE(dialogs->shown[1].text, "Cannot create file " + f.WorkFolder + "temp$_$52$$0$.jpg.");
+        QCOMPARE(dialogs->shown[1].icon, Dialogs::Icon::Error);
+        QCOMPARE(picture().size(), QSize(880, 440));
+        QCOMPARE(f.HalfScaleLoad, 0);
+        QVERIFY(f.Image1->isVisible());
+        QVERIFY(cursorIsNormal());
+    }
+
+    void pageSizeIndicatorFollowsTheRadioButtons() {
+        TForm1& f = form1();
+        QCOMPARE(f.Label16->text(), QString("440x220 to allow for hand held devices to visit your site"));
+        f.RadioButton2->setChecked(true);
+        QVERIFY(!f.RadioButton1->isChecked());
+        QCOMPARE(f.Label16->text(), QString("880x440 for your regular PC web Browser"));
+        f.RadioButton1->setChecked(true);
+        QCOMPARE(f.Label16->text(), QString("440x220 to allow for hand held devices to visit your site"));
+        QVERIFY(!f.RadioButton1->isEnabled() && !f.RadioButton2->isEnabled());
+    }
+};
+
+ZENDOLYN_QTEST_MAIN(PictureFilesTest)
+#include "PictureFilesTest.moc"

@@ -1,0 +1,361 @@
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+#include "app/AppWindows.h"
+#include "imaging/PictureView.h"
+#include "links/CoordSpin.h"
+#include "links/OutlineTools.h"
+#include "links/OverlayShape.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempFolder.h"
+#include "support/WindowTestMain.h"
+#include "web/WebBrowser.h"
+
+// The link window: its modes, spins, the AREA lines it writes, and its browser.
+class LinkWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempFolder> folder;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<AppWindows> windows;
+
+    TForm1& f() { return windows->form1; }
+    TForm2& link() { return windows->form2; }
+    OutlineTools& tools() { return *f().Outline; }
+
+    void outline(int tool, QPoint from, QPoint to) {
+        QToolButton* buttons[] = {f().SpeedButton2, f().SpeedButton1};
+        QTest::mouseClick(buttons[tool - 1], Qt::LeftButton);
+        QTest::mousePress(f().Image1, Qt::LeftButton, {}, from);
+        QTest::mouseMove(f().Image1, to);
+        QTest::mouseRelease(f().Image1, Qt::LeftButton, {}, to);
+    }
+    void polygon(const QList<QPoint>& points) {
+        QTest::mouseClick(f().SpeedButton3, Qt::LeftButton);
+        for (const QPoint& p : points)
+            QTest::mouseClick(f().Image1, Qt::LeftButton, {}, p);
+        QTest::mouseClick(f().butfin, Qt::LeftButton);
+    }
+    qsizetype markerLine() { return f().Memo1.indexOfContaining("<! area tags >"); }
+    void verifyOutlineReset() {
+        QVERIFY(f().Shape1->isHidden());
+        QCOMPARE(tools().viewLeft(f().Shape1), 1);
+        QCOMPARE(tools().viewTop(f().Shape1), 2);
+        QCOMPARE(f().Shape1->boxWidth(), 10);
+        QCOMPARE(f().PolyPointCount, 0);
+        QVERIFY(f().Shape2->isHidden());
+        QVERIFY(f().butfin->isHidden());
+        QVERIFY(f().butstart->isHidden());
+        QVERIFY(link().Edit3->isHidden());
+        QVERIFY(link().Edit3->text().isEmpty());
+    }
+
+private slots:
+    void init() {
+        folder = std::make_unique<TempFolder>();
+        dialogs = std::make_unique<ScriptedDialogs>();
+        static_cast<ZendolynApp*>(qApp)->setReportDialogs(dialogs.get());
+        windows = std::make_unique<AppWindows>(*dialogs, folder->executablePath());
+        f().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f()));
+        f().Timer1->stop();
+        f().Panel3->hide();
+    }
+
+    void cleanup() {
+        windows.reset();
+        static_cast<ZendolynApp*>(qApp)->setReportDialogs(nullptr);
+        dialogs.reset();
+        folder.reset();
+    }
+
+    void startsHiddenWithItsLayout() {
+        TForm2& w = link();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.windowTitle(), QString("Zendolyn"));
+        QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(w.size(), QSize(485, 417));
+        QCOMPARE(w.CaptureMode, 0);
+        QCOMPARE(w.Panel5->geometry(), QRect(0, 0, 485, 137));
+        QCOMPARE(w.Panel1->geometry(), QRect(0, 137, 477, 280));
+        QCOMPARE(w.SpinEdit7->geometry(), QRect(240, 8, 57, 22));
+        QCOMPARE(w.Edit1->text(), QString("http://"));
+        QCOMPARE(w.Edit3->toolTip(), QString("Define more points xn,yn if you wish"));
+        QVERIFY(w.Edit3->isHidden());
+        QVERIFY(w.BitBtn2->isHidden() && w.BitBtn3->isHidden() && w.Button4->isHidden());
+        QVERIFY(!w.BitBtn5->isEnabled());
+        QVERIFY(!w.SpeedButton3->isEnabled());
+        QCOMPARE(w.BitBtn6->text(), QString("Write HTML"));
+        QCOMPARE(w.BitBtn6->toolTip(), QString("Finished Defining This Outlined Link "));
+        QVERIFY(!w.Panel2->isHidden());
+        QVERIFY(!w.capbutw->isEnabled() && !w.capstw->isEnabled() && !w.butweb1->isEnabled());
+        QCOMPARE(w.Edit4->text(), QString("file//"));
+        QVERIFY(w.Image1->isHidden());
+        QCOMPARE(w.Image1->size(), QSize(880, 440));
+        QCOMPARE(w.Memo1->toPlainText().split('\n').size(), 8);
+        QCOMPARE(w.Memo1->toPlainText().split('\n').at(3),
+                 QString("If your page will not fit, then  make  a second page image."));
+    }
+
+    void showModes() {
+        TForm2& w = link();
+        // Link mode: the capture panels go, the size spins come back.
+        w.SpinEdit7->hide();
+        w.Label8->hide();
+        w.resize(600, 500);
+        w.show();
+        QVERIFY(w.Panel2->isHidden());
+        QVERIFY(w.Panel3->isHidden());
+        QCOMPARE(w.size(), QSize(485, 417));
+        QVERIFY(w.SpinEdit7->isVisible() && w.Label8->isVisible());
+        w.hide();
+
+        // Emboss mode keeps the size spins as the emboss layout left them.
+        f().EmbossMode = 1;
+        w.SpinEdit7->hide();
+        w.show();
+        QVERIFY(w.SpinEdit7->isHidden());
+        w.hide();
+        f().EmbossMode = 0;
+
+        // Capture mode: wide, at the screen's corner, browser panel 898 wide.
+        w.CaptureMode = 1;
+        w.Panel2->show();
+        w.show();
+        QCOMPARE(w.pos(), QPoint(1, 1));
+        QCOMPARE(w.width(), 900);
+        QCOMPARE(w.height(), 1024 - 100);
+        QCOMPARE(w.Panel1->width(), 898);
+        QVERIFY(w.Panel2->isVisible());
+        QVERIFY(w.Panel3->isHidden());
+        QVERIFY(w.Memo1->isVisible());
+    }
+
+    void closingKeepsTheOutline() {
+        polygon({{10, 10}, {60, 10}, {35, 50}});
+        link().BitBtn2->show();
+        f().Shape12->show();
+        link().close();
+        QVERIFY(!link().isVisible());
+        QVERIFY(link().BitBtn2->isHidden());
+        QVERIFY(f().Shape12->isHidden());
+        QVERIFY(f().Shape2->isVisible());
+        QCOMPARE(link().Edit3->text(), QString("10,10,60,10,35,50"));
+    }
+
+    void spinsFollowTheOutline() {
+        f().ScrollBox1->horizontalScrollBar()->setValue(40);
+        f().ScrollBox1->verticalScrollBar()->setValue(20);
+        outline(1, {100, 50}, {180, 90});
+        QCOMPARE(link().SpinEdit5->value(), 100);
+        QCOMPARE(link().SpinEdit6->value(), 51);
+        // The transfer did not move the outline.
+        QCOMPARE(f().Shape1->geometry().topLeft(), f().Image1->pos() + QPoint(100, 50));
+
+        link().SpinEdit5->setValue(120);
+        QCOMPARE(f().Shape1->geometry().topLeft(), f().Image1->pos() + QPoint(119, 50));
+        link().SpinEdit6->setValue(80);
+        QCOMPARE(f().Shape1->geometry().topLeft(), f().Image1->pos() + QPoint(119, 79));
+        link().SpinEdit7->setValue(30);
+        link().SpinEdit8->setValue(-5);
+        QCOMPARE(f().Shape1->boxWidth(), 30);
+        QCOMPARE(f().Shape1->boxHeight(), -5);
+
+        // Unfollowed, the spins leave the outline alone.
+        f().OutlineFollowsSpins = 0;
+        link().SpinEdit5->setValue(300);
+        QCOMPARE(QPoint(f().Shape1->boxLeft(), f().Shape1->boxTop()), f().Image1->pos() + QPoint(119, 79));
+    }
+
+    void spinsPlaceTheEmbossRectangle() {
+        f().ToolMode = 4;
+        f().ScrollBox1->horizontalScrollBar()->setValue(30);
+        link().SpinEdit5->setValue(240 - 30);
+        link().SpinEdit6->setValue(210);
+        QCOMPARE(tools().viewLeft(f().Shape12), 240 - 60);
+        QCOMPARE(tools().viewTop(f().Shape12), 210);
+        // The picture pixel under the rectangle is the spin value less 13.
+        QCOMPARE(f().Shape12->geometry().topLeft(), f().Image1->pos() + QPoint(210 - 13, 210 - 13));
+        QCOMPARE(f().Shape1->boxLeft(), 1);
+    }
+
+    void spinsAreSignedUnboundedAndReadZeroForOtherText() {
+        CoordSpin* s = link().SpinEdit5;
+        s->setValue(-2000000000);
+        QCOMPARE(s->value(), -2000000000);
+        s->setValue(2000000000);
+        s->stepBy(1);
+        QCOMPARE(s->value(), 2000000001);
+        for (const char* text : {"-", "", "1-2", "+"}) {
+            s->setValue(77);
+            s->selectAll();
+            QTest::keyClicks(s, text);
+            if (QByteArray(text).isEmpty())
+                QTest::keyClick(s, Qt::Key_Delete);
+            QCOMPARE(s->value(), 0);
+        }
+        s->setValue(77);
+        s->selectAll();
+        QTest::keyClicks(s, "x");
+        QCOMPARE(s->value(), 77);
+        QCOMPARE(s->text(), QString("77"));
+        s->selectAll();
+        QTest::keyClicks(s, "-45");
+        QCOMPARE(s->value(), -45);
+    }
+
+    void writeHtmlInsertsBelowTheMarkerNewestFirst() {
+        const qsizetype marker = markerLine();
+        QVERIFY(marker > 0);
+        const qsizetype lines = f().Memo1.count();
+
+        outline(1, {100, 50}, {180, 90});
+        link().Edit1->setText("page2.html");
+        link().Edit2->setText("Home");
+        QTest::mouseClick(link().BitBtn6, Qt::LeftButton);
+        QVERIFY(!link().isVisible());
+        QCOMPARE(
+            f().Memo1.line(marker + 1),
+            QByteArray(
+                R"(<AREA SHAPE="RECT" ALT="Home" COORDS="100,51,178,89" HREF="page2.html" TARGET="_self" >)"));
+        verifyOutlineReset();
+        // The texts and the tool stay for the next area.
+        QCOMPARE(link().Edit1->text(), QString("page2.html"));
+        QCOMPARE(link().Edit2->text(), QString("Home"));
+        QCOMPARE(f().ToolMode, 1);
+
+        outline(2, {100, 50}, {140, 70});
+        link().Edit2->clear();
+        // Resizing the circle with the Width spin does not change the radius written.
+        link().SpinEdit7->setValue(90);
+        QTest::mouseClick(link().BitBtn6, Qt::LeftButton);
+        QCOMPARE(f().Memo1.count(), lines + 2);
+        QCOMPARE(f().Memo1.line(marker + 1),
+                 QByteArray(R"(<AREA SHAPE="CIRCLE" COORDS="124,75,24" HREF="page2.html" TARGET="_self" >)"));
+        QCOMPARE(f().Memo1.line(marker + 2).left(18), QByteArray("<AREA SHAPE=\"RECT\""));
+    }
+
+    void writeHtmlTakesThePointsAsTyped() {
+        polygon({{10, 10}, {60, 10}, {35, 50}});
+        link().Edit3->setText(link().Edit3->text() + ",70,80");
+        link().Edit1->setText(QString::fromUtf8("a\"b.html"));
+        link().Edit2->setText(QString::fromUtf8("caf\u00e9"));
+        QTest::mouseClick(link().BitBtn6, Qt::LeftButton);
+        QCOMPARE(f().Memo1.line(markerLine() + 1),
+                 "<AREA SHAPE=\"POLY\" ALT=\"" + QString::fromUtf8("caf\u00e9").toLocal8Bit() +
+                     "\" COORDS=10,10,60,10,35,50,70,80 HREF=\"a&quot;b.html\" TARGET=\"_self\" >");
+        verifyOutlineReset();
+    }
+
+    void writeHtmlWithoutAMarkerWritesNothing() {
+        const qsizetype marker = markerLine();
+        f().Memo1.put(marker, "<! no tags here >");
+        const QList<QByteArray> before = f().Memo1.lines();
+        polygon({{10, 10}, {60, 10}, {35, 50}});
+        QTest::mouseClick(link().BitBtn6, Qt::LeftButton);
+        QCOMPARE(f().Memo1.lines(), before);
+        QVERIFY(!link().isVisible());
+        verifyOutlineReset();
+    }
+
+    void writeHtmlWithoutAShapeAsksForOne() {
+        polygon({{10, 10}, {60, 10}, {35, 50}});
+        QTest::mouseClick(f().SpeedButton3, Qt::LeftButton);
+        QTest::mouseClick(f().butcancel, Qt::LeftButton);
+        QCOMPARE(f().ToolMode, 0);
+        const QList<QByteArray> before = f().Memo1.lines();
+        QTest::mouseClick(link().BitBtn6, Qt::LeftButton);
+        QCOMPARE(f().Memo1.lines(), before);
+        QVERIFY(link().isVisible());
+        QCOMPARE(f().Label13->text(), QString("Choose a shape tool on the left to outline a link area"));
+        QVERIFY(f().Label13->isVisible());
+    }
+
+    void cancelResetsTheTexts() {
+        outline(1, {100, 50}, {180, 90});
+        link().Edit1->setText("page2.html");
+        link().Edit2->setText("Home");
+        const QList<QByteArray> before = f().Memo1.lines();
+        QTest::mouseClick(link().Button3, Qt::LeftButton);
+        QVERIFY(!link().isVisible());
+        QCOMPARE(link().Edit1->text(), QString("http://"));
+        QVERIFY(link().Edit2->text().isEmpty());
+        QCOMPARE(f().Memo1.lines(), before);
+        verifyOutlineReset();
+    }
+
+    void browserRules() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("target.html");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<html><body>target</body></html>");
+        file.close();
+
+        TForm2& w = link();
+        w.show();
+        QFocusEvent focus(QEvent::FocusIn);
+        QCoreApplication::sendEvent(w.Edit1, &focus);
+        QVERIFY(w.BitBtn5->isEnabled());
+
+        // Enter navigates without enabling the stop button first; the browser's
+        // before-navigate event does.
+        bool stopOnStart = false;
+        connect(w.WebBrowser1, &WebBrowser::BeforeNavigate2, this,
+                [&] { stopOnStart = w.SpeedButton3->isEnabled() && w.SpeedButton1->isEnabled(); });
+        QSignalSpy complete(w.WebBrowser1, &WebBrowser::NavigateComplete2);
+        w.Edit1->setText("file://" + path);
+        QTest::keyClick(w.Edit1, Qt::Key_Return);
+        QVERIFY(!w.SpeedButton3->isEnabled());
+        QVERIFY(complete.wait(60000));
+        QVERIFY(stopOnStart);
+        QVERIFY(!w.SpeedButton3->isEnabled());
+        QVERIFY(!w.SpeedButton1->isEnabled());
+        QCOMPARE(w.Edit1->text(), QUrl::fromLocalFile(path).toString());
+        QVERIFY(w.capbutw->isEnabled() && w.capstw->isEnabled());
+
+        // "Test Link" enables the stop button itself.
+        QTest::mouseClick(w.BitBtn5, Qt::LeftButton);
+        QVERIFY(w.SpeedButton3->isEnabled());
+        QVERIFY(complete.wait(60000));
+
+        // "Browse" shows a chosen local file.
+        dialogs->fileNames << path;
+        w.BitBtn5->setEnabled(false);
+        QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+        QVERIFY(w.BitBtn5->isEnabled());
+        QCOMPARE(dialogs->shown.last().kind, QString("open"));
+        QCOMPARE(dialogs->shown.last().request.filter, QString("All Files (*.*)|*.*"));
+        QCOMPARE(w.Edit4->text(), "file://" + path);
+        QVERIFY(complete.count() == 3 || complete.wait(60000));
+    }
+
+    void dragOverTheBrowserSwitchesItsDropTargetOn() {
+        TForm2& w = link();
+        QVERIFY(!w.WebBrowser1->RegisterAsDropTarget());
+        QMimeData data;
+        data.setUrls({QUrl("http://example.org/")});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(w.WebBrowser1, &enter);
+        QVERIFY(enter.isAccepted());
+        QVERIFY(w.WebBrowser1->RegisterAsDropTarget());
+    }
+};
+
+ZENDOLYN_QTEST_MAIN(LinkWindowTest)
+#include "LinkWindowTest.moc"

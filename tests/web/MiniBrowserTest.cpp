@@ -1,0 +1,174 @@
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/AppWindows.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempFolder.h"
+#include "support/WindowTestMain.h"
+#include "web/WebBrowser.h"
+
+class MiniBrowserTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempFolder> folder;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<AppWindows> windows;
+
+    TForm6& browser() { return windows->form6; }
+
+    QString writePage(const QString& name, const QByteArray& html) {
+        const QString path = folder->file(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(html);
+        return path;
+    }
+
+    QString writeBitmap(const QString& name, const QColor& colour) {
+        QImage image(40, 30, QImage::Format_RGB888);
+        image.fill(colour);
+        const QString path = folder->file(name);
+        image.save(path, "BMP");
+        return path;
+    }
+
+    void pressEnter() { QTest::keyClick(browser().Edit1, Qt::Key_Return); }
+
+private slots:
+    void init() {
+        folder = std::make_unique<TempFolder>();
+        dialogs = std::make_unique<ScriptedDialogs>();
+        static_cast<ZendolynApp*>(qApp)->setReportDialogs(dialogs.get());
+        windows = std::make_unique<AppWindows>(*dialogs, folder->executablePath());
+        browser().show();
+    }
+
+    void cleanup() {
+        windows.reset();
+        static_cast<ZendolynApp*>(qApp)->setReportDialogs(nullptr);
+        dialogs.reset();
+        folder.reset();
+    }
+
+    void layout() {
+        QCOMPARE(browser().windowTitle(), QString("Zendolyn Browser"));
+        QCOMPARE(browser().size(), QSize(527, 351));
+        QVERIFY(browser().windowFlags() & Qt::Tool);
+        QCOMPARE(browser().Edit1->geometry(), QRect(40, 8, 385, 21));
+        QCOMPARE(browser().BitBtn1->text(), QString("Browse"));
+        QVERIFY(browser().SpeedButton1->isEnabled());
+        QVERIFY(browser().StatusText->text().isEmpty());
+        QVERIFY(browser().skin().isNull());
+    }
+
+    void enterWithAFileAddressOpensThatFile() {
+        const QString page = writePage("one.html", "<title>one</title><p>one");
+        browser().Edit1->setText("file://" + page);
+        pressEnter();
+        QCOMPARE(browser().Edit1->text(), "file://" + page);
+        QTRY_COMPARE_WITH_TIMEOUT(browser().WebBrowser1->LocationURL(), "file://" + page, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!browser().SpeedButton1->isEnabled(), 20000);
+        QCOMPARE(browser().Edit1->text(), "file://" + page);
+    }
+
+    void enterWithAnotherTextPassesItUnchanged() {
+        const QString page = writePage("two.html", "<p>two");
+        // Text before "file://" is dropped; what follows is opened.
+        browser().Edit1->setText("see file://" + page);
+        pressEnter();
+        QCOMPARE(browser().Edit1->text(), "file://" + page);
+        QTRY_COMPARE_WITH_TIMEOUT(browser().WebBrowser1->LocationURL(), "file://" + page, 20000);
+
+        browser().Edit1->setText("about:blank");
+        QTest::keyClick(browser().Edit1, Qt::Key_A);  // any other key does nothing
+        QCOMPARE(browser().Edit1->text(), QString("about:blanka"));
+        browser().Edit1->setText("about:blank");
+        pressEnter();
+        QVERIFY(browser().SpeedButton1->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(browser().WebBrowser1->LocationURL(), QString("about:blank"), 20000);
+    }
+
+    void browseCancelledChangesNothingAndAFileIsShown() {
+        QTest::mouseClick(browser().BitBtn1, Qt::LeftButton);
+        QCOMPARE(dialogs->shown.size(), 1);
+        QCOMPARE(dialogs->shown[0].request.filter, QString("All Files (*.*)|*.*"));
+        QVERIFY(browser().Edit1->text().isEmpty());
+        QVERIFY(browser().WebBrowser1->LocationURL().isEmpty());
+
+        const QString page = writePage("three.html", "<p>three");
+        dialogs->fileNames = {page};
+        QTest::mouseClick(browser().BitBtn1, Qt::LeftButton);
+        QCOMPARE(browser().Edit1->text(), "file://" + page);
+        QTRY_COMPARE_WITH_TIMEOUT(browser().WebBrowser1->LocationURL(), "file://" + page, 20000);
+    }
+
+    void skinsTakeABitmapAndKeepItForTheNextStart() {
+        const QString red = writeBitmap("red.bmp", Qt::red);
+        dialogs->fileNames = {red};
+        browser().Skins1->trigger();
+        QCOMPARE(dialogs->shown[0].request.fileName, browser().skinPath());
+        QCOMPARE(browser().skin().pixelColor(0, 0), QColor(Qt::red));
+        QCOMPARE(QImage(browser().skinPath()).pixelColor(5, 5), QColor(Qt::red));
+
+        // Another extension is refused and the skin stays.
+        const QString png = folder->file("blue.png");
+        QImage(10, 10, QImage::Format_RGB888).save(png);
+        dialogs->fileNames = {png};
+        browser().Skins1->trigger();
+        QCOMPARE(dialogs->texts(), QStringList{"Skins must be in Windows Bitmap format"});
+        QCOMPARE(browser().skin().pixelColor(0, 0), QColor(Qt::red));
+
+        // Cancelled: nothing happens.
+        dialogs->reset();
+        browser().Skins1->trigger();
+        QCOMPARE(browser().skin().pixelColor(0, 0), QColor(Qt::red));
+        QVERIFY(dialogs->texts().isEmpty());
+
+        // The next start reads the kept skin.
+        windows.reset();
+        windows = std::make_unique<AppWindows>(*dialogs, folder->executablePath());
+        QTRY_VERIFY(!windows->form6.skin().isNull());
+        QCOMPARE(windows->form6.skin().pixelColor(1, 1), QColor(Qt::red));
+    }
+
+    void aSkinFileThatIsNoBitmapIsReportedAtStart() {
+        windows.reset();
+        QFile bad(folder->file("skin.bmp"));
+        bad.open(QIODevice::WriteOnly);
+        bad.write("not a bitmap");
+        bad.close();
+        windows = std::make_unique<AppWindows>(*dialogs, folder->executablePath());
+        QTRY_COMPARE(dialogs->texts().size(), 1);
+        QCOMPARE(dialogs->shown[0].icon, Dialogs::Icon::Error);
+        QVERIFY(windows->form6.skin().isNull());
+    }
+
+    void shrinkWebpageNeedsAnAddress() {
+        browser().ShrinkWebpage1->trigger();
+        QCOMPARE(dialogs->texts(), QStringList{"Load a webpage first"});
+        QCOMPARE(dialogs->shown[0].caption, QString("Error"));
+        QVERIFY(!windows->form2.isVisible());
+        QCOMPARE(windows->form2.CaptureMode, 0);
+    }
+
+    void shrinkWebpageOpensTheLinkWindowInCaptureMode() {
+        const QString page = writePage("four.html", "<p>four");
+        browser().loadwebfile(page);
+        browser().ShrinkWebpage1->trigger();
+        TForm2& link = windows->form2;
+        QCOMPARE(link.Edit1->text(), "file://" + page);
+        QCOMPARE(link.CaptureMode, 1);
+        QVERIFY(link.isVisible());
+        QVERIFY(link.capbutw->isEnabled() && link.capstw->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(link.WebBrowser1->LocationURL(), "file://" + page, 20000);
+    }
+};
+
+ZENDOLYN_QTEST_MAIN(MiniBrowserTest)
+#include "MiniBrowserTest.moc"
