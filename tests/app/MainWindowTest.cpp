@@ -17,32 +17,23 @@
 #include "app/AppWindows.h"
 #include "imaging/PictureView.h"
 #include "links/OverlayShape.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempFolder.h"
+#include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempFolder> folder;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<AppWindows> windows;
+    std::unique_ptr<AppFixture> app;
 
-    TForm1& form1() { return windows->form1; }
+    TForm1& form1() { return app->form1(); }
 
 private slots:
     void init() {
-        folder = std::make_unique<TempFolder>();
-        dialogs = std::make_unique<ScriptedDialogs>();
-        static_cast<ZendolynApp*>(qApp)->setReportDialogs(dialogs.get());
-        windows = std::make_unique<AppWindows>(*dialogs, folder->executablePath());
+        app = std::make_unique<AppFixture>();
     }
 
     void cleanup() {
-        windows.reset();
-        static_cast<ZendolynApp*>(qApp)->setReportDialogs(nullptr);
-        dialogs.reset();
-        folder.reset();
+        app.reset();
     }
 
     void startUpState() {
@@ -62,9 +53,9 @@ private slots:
         QCOMPARE(f.OutlineFollowsSpins, 0);
         QCOMPARE(f.ToolMode, 0);
         QCOMPARE(f.Dragging, 0);
-        QCOMPARE(f.ProgramFolder, folder->programFolder());
-        QCOMPARE(f.WorkFolder, folder->programFolder() + "bin" + QDir::separator());
-        QCOMPARE(f.ProjectsFolder, folder->programFolder() + "Projects" + QDir::separator());
+        QCOMPARE(f.ProgramFolder, app->folder.programFolder());
+        QCOMPARE(f.WorkFolder, app->folder.programFolder() + "bin" + QDir::separator());
+        QCOMPARE(f.ProjectsFolder, app->folder.programFolder() + "Projects" + QDir::separator());
 
         QCOMPARE(f.windowTitle(), QString("Zendolyn"));
         QCOMPARE(f.size(), QSize(546, 606));
@@ -103,12 +94,12 @@ private slots:
         QCOMPARE(f.Timer1->interval(), 10);
         QCOMPARE(f.Timer3->interval(), 1000);
 
-        QCOMPARE(windows->form2.windowTitle(), QString("Zendolyn"));
-        QCOMPARE(windows->form2.size(), QSize(485, 417));
-        QCOMPARE(windows->form2.CaptureMode, 0);
-        QCOMPARE(windows->form6.windowTitle(), QString("Zendolyn Browser"));
-        QCOMPARE(windows->form6.size(), QSize(527, 351));
-        QVERIFY(!windows->form2.isVisible() && !windows->form6.isVisible());
+        QCOMPARE(app->form2().windowTitle(), QString("Zendolyn"));
+        QCOMPARE(app->form2().size(), QSize(485, 417));
+        QCOMPARE(app->form2().CaptureMode, 0);
+        QCOMPARE(app->form6().windowTitle(), QString("Zendolyn Browser"));
+        QCOMPARE(app->form6().size(), QSize(527, 351));
+        QVERIFY(!app->form2().isVisible() && !app->form6().isVisible());
     }
 
     void startMenuSlidesInAndComesToRestAtEight() {
@@ -145,19 +136,19 @@ private slots:
         QTRY_VERIFY(!f.Timer1->isActive());
         QTest::mouseClick(f.Button1, Qt::LeftButton);
         QVERIFY(!f.Panel3->isVisible());
-        QVERIFY(dialogs->shown.isEmpty());
+        QVERIFY(app->dialogs.shown.isEmpty());
     }
 
     void convertWebPageWarnsOnceOnALowScreen() {
         TForm1& f = form1();
-        TForm2& link = windows->form2;
+        TForm2& link = app->form2();
         f.screenHeight = [] { return 600; };
         const QString marker = f.WorkFolder + "bit.bmp";
         f.BitBtn5Click();
-        QCOMPARE(dialogs->shown.size(), 1);
-        QCOMPARE(dialogs->shown[0].caption, QString("Problem"));
-        QVERIFY(dialogs->shown[0].text.startsWith("This program requires a screen size of 1024x768"));
-        QCOMPARE(dialogs->shown[0].icon, Dialogs::Icon::None);
+        QCOMPARE(app->dialogs.shown.size(), 1);
+        QCOMPARE(app->dialogs.shown[0].caption, QString("Problem"));
+        QVERIFY(app->dialogs.shown[0].text.startsWith("This program requires a screen size of 1024x768"));
+        QCOMPARE(app->dialogs.shown[0].icon, Dialogs::Icon::None);
         QVERIFY(QFile::exists(marker));
         QCOMPARE(QImageReader(marker).format(), QByteArray("bmp"));
         QCOMPARE(QImage(marker).size(), QSize(442, 222));
@@ -172,7 +163,7 @@ private slots:
 
         link.hide();
         f.BitBtn5Click();
-        QCOMPARE(dialogs->shown.size(), 1);
+        QCOMPARE(app->dialogs.shown.size(), 1);
         QVERIFY(link.isVisible());
     }
 
@@ -180,26 +171,26 @@ private slots:
         TForm1& f = form1();
         f.screenHeight = [] { return 768; };
         f.BitBtn5Click();
-        QVERIFY(dialogs->shown.isEmpty());
+        QVERIFY(app->dialogs.shown.isEmpty());
         QVERIFY(!QFile::exists(f.WorkFolder + "bit.bmp"));
-        QCOMPARE(windows->form2.height(), 768 - 100);  // the capture layout leaves room below
+        QCOMPARE(app->form2().height(), 768 - 100);  // the capture layout leaves room below
     }
 
     void linkWindowToggle() {
         TForm1& f = form1();
         QTest::mouseClick(f.sbut4, Qt::LeftButton);
         QVERIFY(f.CheckBox11->isChecked());
-        QVERIFY(windows->form2.isVisible());
+        QVERIFY(app->form2().isVisible());
         QTest::mouseClick(f.sbut4, Qt::LeftButton);
         QVERIFY(!f.CheckBox11->isChecked());
-        QVERIFY(!windows->form2.isVisible());
+        QVERIFY(!app->form2().isVisible());
     }
 
     void browserButtonShowsTheBrowserWindow() {
         TForm1& f = form1();
         QTest::mouseClick(f.SpeedButton15, Qt::LeftButton);
-        QVERIFY(windows->form6.isVisible());
-        QCOMPARE(windows->form6.windowState(), Qt::WindowNoState);
+        QVERIFY(app->form6().isVisible());
+        QCOMPARE(app->form6().windowState(), Qt::WindowNoState);
     }
 
     void failureInAHandlerReachesTheErrorReport() {
@@ -209,14 +200,14 @@ private slots:
         QVERIFY(QDir(f.WorkFolder).removeRecursively());
         f.screenHeight = [] { return 600; };
         QTest::mouseClick(f.BitBtn5, Qt::LeftButton);
-        QCOMPARE(dialogs->shown.size(), 2);
-        const ScriptedDialogs::Shown& report = dialogs->shown[1];
+        QCOMPARE(app->dialogs.shown.size(), 2);
+        const ScriptedDialogs::Shown& report = app->dialogs.shown[1];
         QCOMPARE(report.caption, QString("Zendolyn"));
         QCOMPARE(report.icon, Dialogs::Icon::Error);
         QCOMPARE(report.text, "Cannot create file " + f.WorkFolder + "bit.bmp.");
         // The rest of the operation did not run, and the program goes on.
         QVERIFY(!f.BitBtn2->isEnabled());
-        QVERIFY(!windows->form2.isVisible());
+        QVERIFY(!app->form2().isVisible());
         QTest::mouseClick(f.Button1, Qt::LeftButton);
         QVERIFY(!f.Panel3->isVisible());
     }

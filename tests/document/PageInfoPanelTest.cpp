@@ -14,8 +14,7 @@
 #include "document/PageInfoPanel.h"
 #include "document/PagePublisher.h"
 #include "imaging/PictureView.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempFolder.h"
+#include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
 #include "web/Unit6.h"
 #include "web/WebBrowser.h"
@@ -24,12 +23,10 @@
 class PageInfoPanelTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempFolder> folder;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<AppWindows> windows;
+    std::unique_ptr<AppFixture> app;
 
-    TForm1& form() { return windows->form1; }
-    PageInfoPanel& panel() { return *windows->form1.PageInfo; }
+    TForm1& form() { return app->form1(); }
+    PageInfoPanel& panel() { return *app->form1().PageInfo; }
     QString projects() { return form().ProjectsFolder; }
 
     QByteArray readFile(const QString& path) {
@@ -39,17 +36,14 @@ class PageInfoPanelTest : public QObject {
 
     // "Done" answered with the given button, the JPEG saved under name in Projects.
     void done(Dialogs::Button answer, const QString& name) {
-        dialogs->answers = {answer};
-        dialogs->fileNames = {name.isEmpty() ? QString() : projects() + name};
+        app->dialogs.answers = {answer};
+        app->dialogs.fileNames = {name.isEmpty() ? QString() : projects() + name};
         QTest::mouseClick(panel().Button2, Qt::LeftButton);
     }
 
 private slots:
     void init() {
-        folder = std::make_unique<TempFolder>();
-        dialogs = std::make_unique<ScriptedDialogs>();
-        static_cast<ZendolynApp*>(qApp)->setReportDialogs(dialogs.get());
-        windows = std::make_unique<AppWindows>(*dialogs, folder->executablePath());
+        app = std::make_unique<AppFixture>();
         QImage picture(440, 220, QImage::Format_RGB888);
         picture.fill(QColor(30, 120, 200));
         form().Image1->setPicture(picture);
@@ -59,10 +53,7 @@ private slots:
     }
 
     void cleanup() {
-        windows.reset();
-        static_cast<ZendolynApp*>(qApp)->setReportDialogs(nullptr);
-        dialogs.reset();
-        folder.reset();
+        app.reset();
     }
 
     void openingSlidesThirtyPixelsAndTakesASnapshot() {
@@ -96,19 +87,19 @@ private slots:
         QVERIFY(QDir(form().WorkFolder).removeRecursively());
         QTest::mouseClick(form().Label4, Qt::LeftButton);
         QVERIFY(form().Panel4->isVisible());
-        QCOMPARE(dialogs->texts(),
+        QCOMPARE(app->dialogs.texts(),
                  QStringList{"Cannot create file " + form().WorkFolder + "temp$_$52$$0$.bmp."});
     }
 
     void doneWithDefaultTicksWritesTitleCopyrightAndImage() {
         panel().Label4Click();
         done(Dialogs::Ok, "page.jpg");
-        const ScriptedDialogs::Shown& q = dialogs->shown[0];
+        const ScriptedDialogs::Shown& q = app->dialogs.shown[0];
         QCOMPARE(q.text, QString("OK to write information beside check marks to HTML Document now?"));
         QCOMPARE(q.caption, QString("About to process web page"));
         QCOMPARE(q.buttons, Dialogs::Ok | Dialogs::Cancel);
-        QCOMPARE(dialogs->shown[1].kind, QString("save"));
-        QCOMPARE(dialogs->shown[1].request.fileName, QString("Project1.jpg"));
+        QCOMPARE(app->dialogs.shown[1].kind, QString("save"));
+        QCOMPARE(app->dialogs.shown[1].request.fileName, QString("Project1.jpg"));
 
         const PageDocument& doc = form().Memo1;
         QCOMPARE(doc.line(3), QByteArray("~Unknown Author"));
@@ -119,7 +110,7 @@ private slots:
         QVERIFY(QFile::exists(projects() + "page.jpg"));
         QVERIFY(!form().Panel4->isVisible());
         QVERIFY(form().bwebsave->isEnabled());
-        QVERIFY(windows->form2.BitBtn6->isEnabled());
+        QVERIFY(app->form2().BitBtn6->isEnabled());
         QCOMPARE(form().EmbossMode, 0);
     }
 
@@ -159,7 +150,7 @@ private slots:
         QVERIFY(!form().Panel4->isVisible());
         QVERIFY(!form().bwebsave->isEnabled());
         QCOMPARE(form().EmbossMode, 0);
-        QVERIFY(windows->form2.BitBtn6->isEnabled());
+        QVERIFY(app->form2().BitBtn6->isEnabled());
     }
 
     void clickIntoABoxSelectsItsText() {
@@ -175,12 +166,12 @@ private slots:
         QTest::mouseClick(form().bwebsave, Qt::LeftButton);
         const QString page = projects() + "SHOP.html";
         QCOMPARE(readFile(page), form().Memo1.toBytes());
-        TForm6& browser = windows->form6;
+        TForm6& browser = app->form6();
         QVERIFY(browser.isVisible());
         QCOMPARE(browser.Edit1->text(), "file://" + page);
         QCOMPARE(browser.StatusText->text(), QString("RIGHT CLICK ON YOUR NEW WEB PAGE TO MAKE IT A DESKTOP ITEM"));
         QVERIFY(form().Label2->isVisible() && form().Label17->isVisible());
-        QCOMPARE(windows->form2.CaptureMode, 0);
+        QCOMPARE(app->form2().CaptureMode, 0);
         QTRY_COMPARE_WITH_TIMEOUT(browser.WebBrowser1->LocationURL(), "file://" + page, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(browser.Edit1->text(), "file://" + page, 20000);
 
@@ -194,32 +185,32 @@ private slots:
         form().bwebsave->setEnabled(true);
         form().Edit6->setText("gone.jpg");
         QTest::mouseClick(form().bwebsave, Qt::LeftButton);
-        QCOMPARE(dialogs->texts(),
+        QCOMPARE(app->dialogs.texts(),
                  QStringList{"Unable to find image file. Use VOZEveve to resave first and then press done"});
-        QCOMPARE(dialogs->shown[0].caption, QString("Error"));
+        QCOMPARE(app->dialogs.shown[0].caption, QString("Error"));
         QVERIFY(!form().bwebsave->isEnabled());
         QVERIFY(!QFile::exists(projects() + "gone.html"));
-        QVERIFY(!windows->form6.isVisible());
+        QVERIFY(!app->form6().isVisible());
 
         // An empty name points at the folder itself, which is no image file.
-        dialogs->reset();
+        app->dialogs.reset();
         form().bwebsave->setEnabled(true);
         form().Edit6->clear();
         QTest::mouseClick(form().bwebsave, Qt::LeftButton);
-        QCOMPARE(dialogs->shown.size(), 1);
+        QCOMPARE(app->dialogs.shown.size(), 1);
     }
 
     void aPageThatCannotBeWrittenReachesTheErrorReport() {
         panel().Label4Click();
         done(Dialogs::Ok, "page.jpg");
         QVERIFY(QDir(projects()).mkdir("page.html"));  // a folder where the page should go
-        dialogs->reset();
+        app->dialogs.reset();
         QTest::mouseClick(form().bwebsave, Qt::LeftButton);
-        QCOMPARE(dialogs->texts(), QStringList{"Cannot create file " + projects() + "page.html."});
-        QCOMPARE(dialogs->shown[0].icon, Dialogs::Icon::Error);
+        QCOMPARE(app->dialogs.texts(), QStringList{"Cannot create file " + projects() + "page.html."});
+        QCOMPARE(app->dialogs.shown[0].icon, Dialogs::Icon::Error);
         QVERIFY(form().bwebsave->isEnabled());
         QVERIFY(!form().Label2->isVisible());
-        QVERIFY(!windows->form6.isVisible());
+        QVERIFY(!app->form6().isVisible());
     }
 };
 

@@ -14,8 +14,7 @@
 #include "document/PageInfoPanel.h"
 #include "imaging/PictureView.h"
 #include "support/HeadlessChromium.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempFolder.h"
+#include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
 
 // Makes a page the way a user does (a picture, a rectangle and a circle linked to
@@ -70,14 +69,10 @@ class PublishedPageInChromiumTest : public QObject {
 
 private slots:
     void areasLeadWhereTheyPointAndNowhereElse() {
-        TempFolder folder;
-        ScriptedDialogs dialogs;
-        static_cast<ZendolynApp*>(qApp)->setReportDialogs(&dialogs);
-        AppWindows windows(dialogs, folder.executablePath());
-        TForm1& form = windows.form1;
-        form.show();
-        QTRY_VERIFY(!form.Timer1->isActive());
-        form.Panel3->hide();
+        AppFixture app;
+        app.showMainWindow();
+        TForm1& form = app.form1();
+        ScriptedDialogs& dialogs = app.dialogs;
 
         QImage picture(440, 220, QImage::Format_RGB888);
         picture.fill(QColor(240, 230, 200));
@@ -90,9 +85,9 @@ private slots:
         writeFile(projects + "second.html", "<title>second</title>second");
 
         outline(form, form.SpeedButton2, QPoint(20, 30), QPoint(140, 110));
-        writeLink(windows.form2, first, "First page");
+        writeLink(app.form2(), first, "First page");
         outline(form, form.SpeedButton1, QPoint(250, 40), QPoint(330, 120));
-        writeLink(windows.form2, second, "Second page");
+        writeLink(app.form2(), second, "Second page");
 
         form.PageInfo->Label4Click();
         dialogs.answers = {Dialogs::Ok};
@@ -132,7 +127,6 @@ private slots:
         QVERIFY(chromium.navigate(pageUrl));
         QVERIFY(chromium.click(left + 420, top + 200));
         QCOMPARE(chromium.location(pageUrl, 1500), pageUrl);
-        static_cast<ZendolynApp*>(qApp)->setReportDialogs(nullptr);
     }
 };
 

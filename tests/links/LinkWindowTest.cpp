@@ -21,8 +21,7 @@
 #include "links/CoordSpin.h"
 #include "links/OutlineTools.h"
 #include "links/OverlayShape.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempFolder.h"
+#include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
 #include "web/WebBrowser.h"
 
@@ -30,12 +29,10 @@
 class LinkWindowTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempFolder> folder;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<AppWindows> windows;
+    std::unique_ptr<AppFixture> app;
 
-    TForm1& f() { return windows->form1; }
-    TForm2& link() { return windows->form2; }
+    TForm1& f() { return app->form1(); }
+    TForm2& link() { return app->form2(); }
     OutlineTools& tools() { return *f().Outline; }
 
     void outline(int tool, QPoint from, QPoint to) {
@@ -67,21 +64,12 @@ class LinkWindowTest : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<TempFolder>();
-        dialogs = std::make_unique<ScriptedDialogs>();
-        static_cast<ZendolynApp*>(qApp)->setReportDialogs(dialogs.get());
-        windows = std::make_unique<AppWindows>(*dialogs, folder->executablePath());
-        f().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f()));
-        f().Timer1->stop();
-        f().Panel3->hide();
+        app = std::make_unique<AppFixture>();
+        app->showMainWindow();
     }
 
     void cleanup() {
-        windows.reset();
-        static_cast<ZendolynApp*>(qApp)->setReportDialogs(nullptr);
-        dialogs.reset();
-        folder.reset();
+        app.reset();
     }
 
     void startsHiddenWithItsLayout() {
@@ -335,12 +323,12 @@ private slots:
         QVERIFY(complete.wait(60000));
 
         // "Browse" shows a chosen local file.
-        dialogs->fileNames << path;
+        app->dialogs.fileNames << path;
         w.BitBtn5->setEnabled(false);
         QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
         QVERIFY(w.BitBtn5->isEnabled());
-        QCOMPARE(dialogs->shown.last().kind, QString("open"));
-        QCOMPARE(dialogs->shown.last().request.filter, QString("All Files (*.*)|*.*"));
+        QCOMPARE(app->dialogs.shown.last().kind, QString("open"));
+        QCOMPARE(app->dialogs.shown.last().request.filter, QString("All Files (*.*)|*.*"));
         QCOMPARE(w.Edit4->text(), "file://" + path);
         QVERIFY(complete.count() == 3 || complete.wait(60000));
     }

@@ -13,20 +13,17 @@
 #include "links/CoordSpin.h"
 #include "links/OutlineTools.h"
 #include "links/OverlayShape.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempFolder.h"
+#include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
 
 // The outline tools driven by real mouse events on the picture.
 class OutlineToolsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempFolder> folder;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<AppWindows> windows;
+    std::unique_ptr<AppFixture> app;
 
-    TForm1& f() { return windows->form1; }
-    TForm2& link() { return windows->form2; }
+    TForm1& f() { return app->form1(); }
+    TForm2& link() { return app->form2(); }
     OutlineTools& tools() { return *f().Outline; }
 
     void press(int px, int py) { QTest::mousePress(f().Image1, Qt::LeftButton, {}, QPoint(px, py)); }
@@ -57,21 +54,12 @@ class OutlineToolsTest : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<TempFolder>();
-        dialogs = std::make_unique<ScriptedDialogs>();
-        static_cast<ZendolynApp*>(qApp)->setReportDialogs(dialogs.get());
-        windows = std::make_unique<AppWindows>(*dialogs, folder->executablePath());
-        f().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f()));
-        f().Timer1->stop();
-        f().Panel3->hide();
+        app = std::make_unique<AppFixture>();
+        app->showMainWindow();
     }
 
     void cleanup() {
-        windows.reset();
-        static_cast<ZendolynApp*>(qApp)->setReportDialogs(nullptr);
-        dialogs.reset();
-        folder.reset();
+        app.reset();
     }
 
     void rectangleExample() {

@@ -8,22 +8,19 @@
 #include <QToolButton>
 
 #include "app/AppWindows.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempFolder.h"
+#include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
 #include "web/WebBrowser.h"
 
 class MiniBrowserTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempFolder> folder;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<AppWindows> windows;
+    std::unique_ptr<AppFixture> app;
 
-    TForm6& browser() { return windows->form6; }
+    TForm6& browser() { return app->form6(); }
 
     QString writePage(const QString& name, const QByteArray& html) {
-        const QString path = folder->file(name);
+        const QString path = app->folder.file(name);
         QFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write(html);
@@ -33,7 +30,7 @@ class MiniBrowserTest : public QObject {
     QString writeBitmap(const QString& name, const QColor& colour) {
         QImage image(40, 30, QImage::Format_RGB888);
         image.fill(colour);
-        const QString path = folder->file(name);
+        const QString path = app->folder.file(name);
         image.save(path, "BMP");
         return path;
     }
@@ -42,18 +39,12 @@ class MiniBrowserTest : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<TempFolder>();
-        dialogs = std::make_unique<ScriptedDialogs>();
-        static_cast<ZendolynApp*>(qApp)->setReportDialogs(dialogs.get());
-        windows = std::make_unique<AppWindows>(*dialogs, folder->executablePath());
+        app = std::make_unique<AppFixture>();
         browser().show();
     }
 
     void cleanup() {
-        windows.reset();
-        static_cast<ZendolynApp*>(qApp)->setReportDialogs(nullptr);
-        dialogs.reset();
-        folder.reset();
+        app.reset();
     }
 
     void layout() {
@@ -96,13 +87,13 @@ private slots:
 
     void browseCancelledChangesNothingAndAFileIsShown() {
         QTest::mouseClick(browser().BitBtn1, Qt::LeftButton);
-        QCOMPARE(dialogs->shown.size(), 1);
-        QCOMPARE(dialogs->shown[0].request.filter, QString("All Files (*.*)|*.*"));
+        QCOMPARE(app->dialogs.shown.size(), 1);
+        QCOMPARE(app->dialogs.shown[0].request.filter, QString("All Files (*.*)|*.*"));
         QVERIFY(browser().Edit1->text().isEmpty());
         QVERIFY(browser().WebBrowser1->LocationURL().isEmpty());
 
         const QString page = writePage("three.html", "<p>three");
-        dialogs->fileNames = {page};
+        app->dialogs.fileNames = {page};
         QTest::mouseClick(browser().BitBtn1, Qt::LeftButton);
         QCOMPARE(browser().Edit1->text(), "file://" + page);
         QTRY_COMPARE_WITH_TIMEOUT(browser().WebBrowser1->LocationURL(), "file://" + page, 20000);
@@ -110,58 +101,56 @@ private slots:
 
     void skinsTakeABitmapAndKeepItForTheNextStart() {
         const QString red = writeBitmap("red.bmp", Qt::red);
-        dialogs->fileNames = {red};
+        app->dialogs.fileNames = {red};
         browser().Skins1->trigger();
-        QCOMPARE(dialogs->shown[0].request.fileName, browser().skinPath());
+        QCOMPARE(app->dialogs.shown[0].request.fileName, browser().skinPath());
         QCOMPARE(browser().skin().pixelColor(0, 0), QColor(Qt::red));
         QCOMPARE(QImage(browser().skinPath()).pixelColor(5, 5), QColor(Qt::red));
 
         // Another extension is refused and the skin stays.
-        const QString png = folder->file("blue.png");
+        const QString png = app->folder.file("blue.png");
         QImage(10, 10, QImage::Format_RGB888).save(png);
-        dialogs->fileNames = {png};
+        app->dialogs.fileNames = {png};
         browser().Skins1->trigger();
-        QCOMPARE(dialogs->texts(), QStringList{"Skins must be in Windows Bitmap format"});
+        QCOMPARE(app->dialogs.texts(), QStringList{"Skins must be in Windows Bitmap format"});
         QCOMPARE(browser().skin().pixelColor(0, 0), QColor(Qt::red));
 
         // Cancelled: nothing happens.
-        dialogs->reset();
+        app->dialogs.reset();
         browser().Skins1->trigger();
         QCOMPARE(browser().skin().pixelColor(0, 0), QColor(Qt::red));
-        QVERIFY(dialogs->texts().isEmpty());
+        QVERIFY(app->dialogs.texts().isEmpty());
 
         // The next start reads the kept skin.
-        windows.reset();
-        windows = std::make_unique<AppWindows>(*dialogs, folder->executablePath());
-        QTRY_VERIFY(!windows->form6.skin().isNull());
-        QCOMPARE(windows->form6.skin().pixelColor(1, 1), QColor(Qt::red));
+        app->restart();
+        QTRY_VERIFY(!app->form6().skin().isNull());
+        QCOMPARE(app->form6().skin().pixelColor(1, 1), QColor(Qt::red));
     }
 
     void aSkinFileThatIsNoBitmapIsReportedAtStart() {
-        windows.reset();
-        QFile bad(folder->file("skin.bmp"));
+        QFile bad(app->folder.file("skin.bmp"));
         bad.open(QIODevice::WriteOnly);
         bad.write("not a bitmap");
         bad.close();
-        windows = std::make_unique<AppWindows>(*dialogs, folder->executablePath());
-        QTRY_COMPARE(dialogs->texts().size(), 1);
-        QCOMPARE(dialogs->shown[0].icon, Dialogs::Icon::Error);
-        QVERIFY(windows->form6.skin().isNull());
+        app->restart();
+        QTRY_COMPARE(app->dialogs.texts().size(), 1);
+        QCOMPARE(app->dialogs.shown[0].icon, Dialogs::Icon::Error);
+        QVERIFY(app->form6().skin().isNull());
     }
 
     void shrinkWebpageNeedsAnAddress() {
         browser().ShrinkWebpage1->trigger();
-        QCOMPARE(dialogs->texts(), QStringList{"Load a webpage first"});
-        QCOMPARE(dialogs->shown[0].caption, QString("Error"));
-        QVERIFY(!windows->form2.isVisible());
-        QCOMPARE(windows->form2.CaptureMode, 0);
+        QCOMPARE(app->dialogs.texts(), QStringList{"Load a webpage first"});
+        QCOMPARE(app->dialogs.shown[0].caption, QString("Error"));
+        QVERIFY(!app->form2().isVisible());
+        QCOMPARE(app->form2().CaptureMode, 0);
     }
 
     void shrinkWebpageOpensTheLinkWindowInCaptureMode() {
         const QString page = writePage("four.html", "<p>four");
         browser().loadwebfile(page);
         browser().ShrinkWebpage1->trigger();
-        TForm2& link = windows->form2;
+        TForm2& link = app->form2();
         QCOMPARE(link.Edit1->text(), "file://" + page);
         QCOMPARE(link.CaptureMode, 1);
         QVERIFY(link.isVisible());
