@@ -73,6 +73,17 @@ void BM_saveasjpg(benchmark::State& state) {
     state.SetLabel(s.name);
 }
 
+// The encoder alone, into memory.
+void BM_saveasjpg_encode(benchmark::State& state) {
+    const PictureSize& s = sizes[state.range(0)];
+    const QImage picture = loadFixture(s);
+    for (auto _ : state) {
+        QByteArray data = JpegCodec::encode(picture);
+        benchmark::DoNotOptimize(data.constData());
+    }
+    state.SetLabel(s.name);
+}
+
 // OpenJpegFile's work: read the file and its header, then decode.
 void openJpeg(benchmark::State& state, bool half) {
     const PictureSize& s = sizes[state.range(0)];
@@ -111,6 +122,7 @@ void BM_resize_jpg(benchmark::State& state) {
 }
 
 BENCHMARK(BM_saveasjpg)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_saveasjpg_encode)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenJpegFile_full)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenJpegFile_half)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_resize_jpg)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -147,7 +159,8 @@ int main(int argc, char** argv) {
         }
     }
     if (fixtureDir.isEmpty() || !QFile::exists(jpegPath(sizes[0]))) {
-        std::fprintf(stderr, "usage: %s --write-fixtures DIR | --fixtures=DIR [benchmark options]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s --write-fixtures DIR | --fixtures=DIR [benchmark options]\n",
+                     argv[0]);
         return 2;
     }
     benchmark::Initialize(&argc, argv);

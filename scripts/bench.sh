@@ -4,9 +4,12 @@
 # times libjpeg-turbo's cjpeg and djpeg on the same pixels in the same run, and
 # prints each ratio ours/theirs (goal: 1.1 or less).
 #
-# Ours is the median of Google Benchmark repetitions; theirs is the median wall time
-# of repeated runs of the command (process start included, output to /dev/null for
-# djpeg). The resize has no counterpart of its own: theirs is cjpeg on the already
+# saveasjpg is the encoder with the safe write (temporary file, flushed to disk,
+# renamed over the target); saveasjpg_encode is the encoder alone, into memory.
+# Both sides take the fastest of several runs, which is the figure least disturbed
+# by other work on the machine: ours the fastest of Google Benchmark's repetitions,
+# theirs the fastest wall time of repeated runs of the command (process start
+# included, output to /dev/null for djpeg). The resize has no counterpart of its own: theirs is cjpeg on the already
 # stretched 880x440 picture followed by djpeg -scale 1/2.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,15 +27,15 @@ trap 'rm -rf "$work"' EXIT
 "$bench" --write-fixtures "$work"
 
 echo "Running Zendolyn's benchmarks..."
-"$bench" --fixtures="$work" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-  --benchmark_format=csv 2>/dev/null >"$work/ours.csv"
+"$bench" --fixtures="$work" --benchmark_repetitions=7 --benchmark_format=csv 2>/dev/null >"$work/ours.csv"
 
-# ours NAME INDEX: median real time in ms of BM_NAME/INDEX.
+# ours NAME INDEX: fastest repetition's mean real time in ms of BM_NAME/INDEX.
 ours() {
-  awk -F, -v want="BM_$1/$2/real_time_median" '{ gsub(/"/, "", $1); if ($1 == want) { print $3; exit } }' "$work/ours.csv"
+  awk -F, -v want="BM_$1/$2/real_time" '{ gsub(/"/, "", $1) }
+    $1 == want && (best == "" || $3 + 0 < best) { best = $3 + 0 } END { print best }' "$work/ours.csv"
 }
 
-# theirs RUNS COMMAND...: median wall time in ms of RUNS runs of the command.
+# theirs RUNS COMMAND...: fastest wall time in ms of RUNS runs of the command.
 theirs() {
   local runs=$1; shift
   local times=()
@@ -43,7 +46,7 @@ theirs() {
     end=$(date +%s%N)
     times+=("$(( end - start ))")
   done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] / 1e6 }'
+  printf '%s\n' "${times[@]}" | sort -n | awk 'NR == 1 { printf "%.3f", $1 / 1e6 }'
 }
 
 resize_theirs() {
@@ -55,11 +58,13 @@ start=$(theirs 51 djpeg -version)
 printf '\n%-20s %-8s %10s %12s %7s %15s\n' "operation" "picture" "ours (ms)" "theirs (ms)" "ratio" "ratio w/o start"
 index=0
 for size in 880x440 24MP; do
-  if [ "$size" = 880x440 ]; then runs=101; else runs=7; fi
+  if [ "$size" = 880x440 ]; then runs=101; else runs=9; fi
   ppm="$work/$size.ppm"
   jpg="$work/$size.jpg"
+  encode=$(theirs $runs cjpeg -quality 100 -outfile "$work/theirs.jpg" "$ppm")
   rows=(
-    "saveasjpg|cjpeg -quality 100|$(theirs $runs cjpeg -quality 100 -outfile "$work/theirs.jpg" "$ppm")"
+    "saveasjpg|cjpeg -quality 100|$encode"
+    "saveasjpg_encode|cjpeg -quality 100|$encode"
     "OpenJpegFile_full|djpeg|$(theirs $runs djpeg -ppm -outfile /dev/null "$jpg")"
     "OpenJpegFile_half|djpeg -scale 1/2|$(theirs $runs djpeg -ppm -scale 1/2 -outfile /dev/null "$jpg")"
     "resize_jpg|cjpeg + djpeg 1/2|$(theirs $runs resize_theirs "$work/page_$size.ppm")"
@@ -75,4 +80,4 @@ for size in 880x440 24MP; do
   done
   index=$((index + 1))
 done
-printf '\nProcess start of a tool (median of djpeg -version): %s ms\n' "$start"
+printf '\nProcess start of a tool (fastest djpeg -version): %s ms\n' "$start"

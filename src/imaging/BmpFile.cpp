@@ -26,7 +26,8 @@ QImage readBmpFile(const QString& path) {
             throw AppError::cannotOpenFile(path);
         throw AppError(QStringLiteral("Bitmap image is not valid"));
     }
-    return picture.format() == QImage::Format_RGB888 ? picture : picture.convertToFormat(QImage::Format_RGB888);
+    return picture.format() == QImage::Format_RGB888 ? picture
+                                                     : picture.convertToFormat(QImage::Format_RGB888);
 }
 
 void writeBmpFile(const QImage& picture, const QString& path) {

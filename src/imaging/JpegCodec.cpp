@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/mman.h>
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -93,6 +95,27 @@ void cmykToRgb(const JSAMPLE* in, uchar* out, int width, bool inverted) {
     }
 }
 
+// A 24-bit picture for the decoder to fill. Large pictures get memory backed by huge
+// pages where the system offers them on request: filling tens of megabytes page by
+// page otherwise costs a good part of the decoding time in page faults.
+QImage allocatePicture(int width, int height) {
+    constexpr size_t hugePage = size_t(2) << 20;
+    const qsizetype bytesPerLine = (qsizetype(width) * 3 + 3) & ~qsizetype(3);
+    const size_t bytes = size_t(bytesPerLine) * size_t(height);
+    if (bytes < 4 * hugePage)
+        return QImage(width, height, QImage::Format_RGB888);
+    const size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;
+    void* memory = std::aligned_alloc(hugePage, rounded);
+    if (!memory)
+        return QImage();
+#ifdef MADV_HUGEPAGE
+    madvise(memory, rounded, MADV_HUGEPAGE);
+#endif
+    return QImage(
+        static_cast<uchar*>(memory), width, height, bytesPerLine, QImage::Format_RGB888,
+        [](void* m) { std::free(m); }, memory);
+}
+
 struct DecodeJob {
     enum Result { Ok, OutOfMemory, Failed };
 
@@ -136,12 +159,13 @@ DecodeJob::Result runDecode(DecodeJob& job) {
     if (width != job.expectedWidth || height != job.expectedHeight) {
         // The data changed between header and decode: not expected, but never
         // write outside the picture.
-        std::snprintf(job.err.message, sizeof job.err.message, "unexpected picture size %dx%d", width, height);
+        std::snprintf(job.err.message, sizeof job.err.message, "unexpected picture size %dx%d", width,
+                      height);
         jpeg_destroy_decompress(&c);
         return DecodeJob::Failed;
     }
 
-    job.image = QImage(width, height, QImage::Format_RGB888);
+    job.image = allocatePicture(width, height);
     if (cmyk)
         job.cmykBuffer = static_cast<JSAMPLE*>(std::malloc(size_t(width) * 4 * rowsPerCall));
     if (job.image.isNull() || (cmyk && !job.cmykBuffer)) {
@@ -221,11 +245,12 @@ bool runEncode(EncodeJob& job) {
 
 void checkPictureSize(const QSize& size, const QString& sourceName) {
     if (qint64(size.width()) * size.height() > JpegCodec::maxPixels) {
-        throw AppError(QStringLiteral("The picture %1 is too large to open: %2x%3 pixels (at most %4 megapixels)")
-                           .arg(sourceName)
-                           .arg(size.width())
-                           .arg(size.height())
-                           .arg(JpegCodec::maxPixels / 1'000'000));
+        throw AppError(
+            QStringLiteral("The picture %1 is too large to open: %2x%3 pixels (at most %4 megapixels)")
+                .arg(sourceName)
+                .arg(size.width())
+                .arg(size.height())
+                .arg(JpegCodec::maxPixels / 1'000'000));
     }
 }
 
@@ -286,17 +311,18 @@ QImage JpegCodec::decode() const {
         case DecodeJob::Failed:
             break;
     }
-    throw AppError(
-        QStringLiteral("Cannot read the JPEG picture %1: %2").arg(sourceName_, QString::fromLocal8Bit(job.err.message)));
+    throw AppError(QStringLiteral("Cannot read the JPEG picture %1: %2")
+                       .arg(sourceName_, QString::fromLocal8Bit(job.err.message)));
 }
 
 QByteArray JpegCodec::encode(const QImage& picture) {
-    const QImage rgb = picture.format() == QImage::Format_RGB888 ? picture
-                                                                 : picture.convertToFormat(QImage::Format_RGB888);
+    const QImage rgb =
+        picture.format() == QImage::Format_RGB888 ? picture : picture.convertToFormat(QImage::Format_RGB888);
     EncodeJob job;
     job.picture = &rgb;
     if (!runEncode(job))
-        throw AppError(QStringLiteral("Cannot write JPEG data: %1").arg(QString::fromLocal8Bit(job.err.message)));
+        throw AppError(
+            QStringLiteral("Cannot write JPEG data: %1").arg(QString::fromLocal8Bit(job.err.message)));
     QByteArray result(reinterpret_cast<const char*>(job.buffer), static_cast<qsizetype>(job.size));
     std::free(job.buffer);
     return result;

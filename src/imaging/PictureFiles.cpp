@@ -196,7 +196,8 @@ bool PictureFiles::savepic2() {
 void PictureFiles::SpeedButton12Click() {
     const QImage& picture = form1.Image1->picture();
     if (picture.width() <= 440 && picture.height() <= 220) {
-        form1.dialogs.message(QStringLiteral("Image size is already 440x220"), QStringLiteral("Resize Image"));
+        form1.dialogs.message(QStringLiteral("Image size is already 440x220"),
+                              QStringLiteral("Resize Image"));
         return;
     }
     if (form1.dialogs.question(QStringLiteral("Do you want to shrink the image to a size of 440x220 ?"),

@@ -63,6 +63,8 @@ struct BitmapKind {
     int bits;
     int compression;
     int tolerance;
+
+    friend void PrintTo(const BitmapKind& c, std::ostream* os) { *os << c.name; }
 };
 
 class BmpDepths : public BmpFileTest, public ::testing::WithParamInterface<BitmapKind> {};

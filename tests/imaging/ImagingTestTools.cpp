@@ -14,7 +14,8 @@ namespace {
 
 // Runs a tool; exit code 2 means the tool finished with warnings (djpeg on a
 // truncated file) and counts as success when warningsAllowed.
-void run(const char* program, const char* package, const QStringList& arguments, bool warningsAllowed = false) {
+void run(const char* program, const char* package, const QStringList& arguments,
+         bool warningsAllowed = false) {
     const QString path = QString::fromLocal8Bit(program);
     if (path.isEmpty())
         throw std::runtime_error(std::string("test tool not found; install ") + package);
@@ -22,10 +23,10 @@ void run(const char* program, const char* package, const QStringList& arguments,
     process.start(path, arguments);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
         (process.exitCode() != 0 && !(warningsAllowed && process.exitCode() == 2))) {
-        throw std::runtime_error(QStringLiteral("%1 %2 failed: %3")
-                                     .arg(path, arguments.join(' '),
-                                          QString::fromLocal8Bit(process.readAllStandardError()))
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("%1 %2 failed: %3")
+                .arg(path, arguments.join(' '), QString::fromLocal8Bit(process.readAllStandardError()))
+                .toStdString());
     }
 }
 
@@ -103,7 +104,8 @@ void djpeg(const QStringList& arguments) {
     run(ZENDOLYN_DJPEG, "libjpeg-turbo-progs", arguments);
 }
 
-QString cjpegFile(const QImage& picture, const QString& folder, const QString& name, const QStringList& options) {
+QString cjpegFile(const QImage& picture, const QString& folder, const QString& name,
+                  const QStringList& options) {
     const QString ppm = folder + "/" + name + ".ppm";
     const QString jpeg = folder + "/" + name;
     writePpm(picture, ppm);
@@ -113,7 +115,10 @@ QString cjpegFile(const QImage& picture, const QString& folder, const QString& n
 
 QImage djpegPicture(const QString& jpegPath, const QStringList& options) {
     const QString ppm = jpegPath + ".djpeg.ppm";
-    run(ZENDOLYN_DJPEG, "libjpeg-turbo-progs", QStringList(options) << "-ppm" << "-outfile" << ppm << jpegPath, true);
+    run(ZENDOLYN_DJPEG, "libjpeg-turbo-progs",
+        QStringList(options) << "-ppm"
+                             << "-outfile" << ppm << jpegPath,
+        true);
     return readPpm(ppm);
 }
 

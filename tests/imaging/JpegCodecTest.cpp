@@ -123,6 +123,8 @@ struct DecodeCase {
     QStringList cjpegOptions;
     bool half;
     QSize expected;
+
+    friend void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class JpegDecodeMatchesDjpeg : public JpegCodecTest, public ::testing::WithParamInterface<DecodeCase> {};
@@ -153,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"progressive", {301, 203}, {"-progressive"}, false, {301, 203}},
                       DecodeCase{"progressiveHalf", {301, 203}, {"-progressive"}, true, {151, 102}},
                       DecodeCase{"restartMarkers", {257, 129}, {"-restart", "1"}, false, {257, 129}},
-                      DecodeCase{"noSubsampling", {200, 100}, {"-sample", "1x1"}, true, {100, 50}}),
+                      DecodeCase{"noSubsampling", {200, 100}, {"-sample", "1x1"}, true, {100, 50}},
+                      DecodeCase{"large", {2400, 1600}, {}, false, {2400, 1600}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(JpegCodecTest, GreyscaleIsShownInColour) {
@@ -179,7 +182,8 @@ TEST_F(JpegCodecTest, CmykMadeByImageMagickIsConvertedToRgb) {
     convert({path("q.ppm"), "-colorspace", "CMYK", "-quality", "95", path("cmyk.jpg")});
     const QByteArray bytes = readBytes(path("cmyk.jpg"));
     const QList<Segment> segments = segmentsOf(bytes);
-    const Segment* sof = findSegment(segments, 0xC0) ? findSegment(segments, 0xC0) : findSegment(segments, 0xC1);
+    const Segment* sof =
+        findSegment(segments, 0xC0) ? findSegment(segments, 0xC0) : findSegment(segments, 0xC1);
     ASSERT_TRUE(sof);
     ASSERT_EQ(int(uchar(sof->body[5])), 4) << "ImageMagick wrote no four-component file";
     expectQuadrantColours(decodeFile(path("cmyk.jpg")), 12);
@@ -189,6 +193,8 @@ struct CmykCase {
     const char* name;
     J_COLOR_SPACE stored;
     bool adobeInverted;
+
+    friend void PrintTo(const CmykCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class JpegCmyk : public JpegCodecTest, public ::testing::WithParamInterface<CmykCase> {};
@@ -299,7 +305,8 @@ TEST_F(JpegCodecTest, PictureTooLargeIsRefusedBeforeDecoding) {
         codec.decode();
         FAIL() << "no error";
     } catch (const AppError& e) {
-        EXPECT_EQ(e.text(), "The picture huge.jpg is too large to open: 20000x20000 pixels (at most 200 megapixels)");
+        EXPECT_EQ(e.text(),
+                  "The picture huge.jpg is too large to open: 20000x20000 pixels (at most 200 megapixels)");
     }
 }
 

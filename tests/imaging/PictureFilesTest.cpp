@@ -12,12 +12,10 @@
 
 #include "ImagingTestTools.h"
 #include "app/AppError.h"
-#include "app/AppWindows.h"
 #include "imaging/BmpFile.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempFolder.h"
+#include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
 
 using namespace imagingtest;
@@ -25,12 +23,11 @@ using namespace imagingtest;
 class PictureFilesTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempFolder> folder;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<AppWindows> windows;
+    std::unique_ptr<AppFixture> app;
+    TempFolder* folder = nullptr;
+    ScriptedDialogs* dialogs = nullptr;
 
-    TForm1& form1() { return windows->form1; }
-    PictureFiles& pictures() { return *windows->form1.Pictures; }
+    TForm1& form1() { return app->form1(); }
     const QImage& picture() { return form1().Image1->picture(); }
     void setPicture(const QImage& image) { form1().Image1->setPicture(image); }
 
@@ -45,29 +42,28 @@ class PictureFilesTest : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<TempFolder>();
-        dialogs = std::make_unique<ScriptedDialogs>();
-        static_cast<ZendolynApp*>(qApp)->setReportDialogs(dialogs.get());
-        windows = std::make_unique<AppWindows>(*dialogs, folder->executablePath());
+        app = std::make_unique<AppFixture>();
+        folder = &app->folder;
+        dialogs = &app->dialogs;
     }
 
-    void cleanup() {
-        windows.reset();
-        static_cast<ZendolynApp*>(qApp)->setReportDialogs(nullptr);
-        dialogs.reset();
-        folder.reset();
-    }
+    void cleanup() { app.reset(); }
 
     // --- Opening pictures. ---
 
     void openTellsFileKindsByExtension_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("kind");  // "jpeg", "bmp" or "refused"
-        QTest::newRow("upper and lower case") << "photo.JpEg" << "jpeg";
-        QTest::newRow("jpg") << "photo.jpg" << "jpeg";
-        QTest::newRow("jfif is not offered") << "photo.jfif" << "refused";
-        QTest::newRow("BMP") << "photo.BMP" << "bmp";
-        QTest::newRow("no extension") << "photo" << "refused";
+        QTest::newRow("upper and lower case") << "photo.JpEg"
+                                              << "jpeg";
+        QTest::newRow("jpg") << "photo.jpg"
+                             << "jpeg";
+        QTest::newRow("jfif is not offered") << "photo.jfif"
+                                             << "refused";
+        QTest::newRow("BMP") << "photo.BMP"
+                             << "bmp";
+        QTest::newRow("no extension") << "photo"
+                                      << "refused";
     }
 
     void openTellsFileKindsByExtension() {
@@ -223,28 +219,46 @@ private slots:
         const QString none;
         const QString web = "Image files for the web should be in JPG format";
         const QString webHave = "Image files for the web have to be in JPG format";
-        QTest::newRow("button jpg") << "button" << "p/page.jpg" << "p/page.jpg" << QByteArray("jpeg") << "page.jpg"
-                                    << true << none << true;
-        QTest::newRow("button JPEG") << "button" << "p/page.JPEG" << "p/page.JPEG" << QByteArray("jpeg")
-                                     << "page.JPEG" << true << none << true;
-        QTest::newRow("button no extension") << "button" << "p/page" << "p/page.JPG" << QByteArray("jpeg")
-                                             << "old.jpg" << false << none << true;
-        QTest::newRow("button png") << "button" << "p/page.png" << "p/page.png.JPG" << QByteArray("jpeg")
-                                    << "old.jpg" << false << none << true;
-        QTest::newRow("button bmp") << "button" << "p/page.bmp" << "p/page.bmp" << QByteArray("bmp") << "old.jpg"
-                                    << true << none << true;
-        QTest::newRow("savepic jpg") << "savepic" << "p/page.jpg" << "p/page.jpg" << QByteArray("jpeg")
-                                     << "page.jpg" << true << none << true;
-        QTest::newRow("savepic bmp") << "savepic" << "p/page.bmp" << "p/page.bmp" << QByteArray("bmp")
-                                     << "page.bmp" << true << none << true;
-        QTest::newRow("savepic png") << "savepic" << "p/page.png" << none << QByteArray() << "old.jpg" << false
-                                     << web << false;
-        QTest::newRow("savepic2 jpg") << "savepic2" << "p/page.jpg" << "p/page.jpg" << QByteArray("jpeg")
-                                      << "page.jpg" << true << none << true;
-        QTest::newRow("savepic2 bmp") << "savepic2" << "p/page.bmp" << none << QByteArray() << "old.jpg" << false
-                                      << webHave << false;
-        QTest::newRow("savepic2 none") << "savepic2" << "p/page" << none << QByteArray() << "old.jpg" << false
-                                       << webHave << false;
+        QTest::newRow("button jpg") << "button"
+                                    << "p/page.jpg"
+                                    << "p/page.jpg" << QByteArray("jpeg") << "page.jpg" << true << none
+                                    << true;
+        QTest::newRow("button JPEG") << "button"
+                                     << "p/page.JPEG"
+                                     << "p/page.JPEG" << QByteArray("jpeg") << "page.JPEG" << true << none
+                                     << true;
+        QTest::newRow("button no extension")
+            << "button"
+            << "p/page"
+            << "p/page.JPG" << QByteArray("jpeg") << "old.jpg" << false << none << true;
+        QTest::newRow("button png") << "button"
+                                    << "p/page.png"
+                                    << "p/page.png.JPG" << QByteArray("jpeg") << "old.jpg" << false << none
+                                    << true;
+        QTest::newRow("button bmp") << "button"
+                                    << "p/page.bmp"
+                                    << "p/page.bmp" << QByteArray("bmp") << "old.jpg" << true << none << true;
+        QTest::newRow("savepic jpg") << "savepic"
+                                     << "p/page.jpg"
+                                     << "p/page.jpg" << QByteArray("jpeg") << "page.jpg" << true << none
+                                     << true;
+        QTest::newRow("savepic bmp") << "savepic"
+                                     << "p/page.bmp"
+                                     << "p/page.bmp" << QByteArray("bmp") << "page.bmp" << true << none
+                                     << true;
+        QTest::newRow("savepic png") << "savepic"
+                                     << "p/page.png" << none << QByteArray() << "old.jpg" << false << web
+                                     << false;
+        QTest::newRow("savepic2 jpg")
+            << "savepic2"
+            << "p/page.jpg"
+            << "p/page.jpg" << QByteArray("jpeg") << "page.jpg" << true << none << true;
+        QTest::newRow("savepic2 bmp")
+            << "savepic2"
+            << "p/page.bmp" << none << QByteArray() << "old.jpg" << false << webHave << false;
+        QTest::newRow("savepic2 none")
+            << "savepic2"
+            << "p/page" << none << QByteArray() << "old.jpg" << false << webHave << false;
     }
 
     void imageSaves() {
@@ -319,9 +333,12 @@ private slots:
     void failedSavesReportAndKeepTheOldFile_data() {
         QTest::addColumn<QString>("save");
         QTest::addColumn<QString>("edit6");
-        QTest::newRow("button") << "button" << "old.jpg";
-        QTest::newRow("savepic") << "savepic" << "";
-        QTest::newRow("savepic2") << "savepic2" << "";
+        QTest::newRow("button") << "button"
+                                << "old.jpg";
+        QTest::newRow("savepic") << "savepic"
+                                 << "";
+        QTest::newRow("savepic2") << "savepic2"
+                                  << "";
     }
 
     void failedSavesReportAndKeepTheOldFile() {
@@ -411,8 +428,7 @@ private slots:
                 source.setPixelColor(x, y, (x % 2 || y % 2) ? QColor(Qt::red) : QColor(0, 40, 200));
         }
         setPicture(source);
-        f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        app->showMainWindow();
         dialogs->answers << Dialogs::Yes;
         QTest::mouseClick(f.SpeedButton12, Qt::LeftButton);
 
@@ -450,7 +466,7 @@ private slots:
         TForm1& f = form1();
         QVERIFY(QDir(f.WorkFolder).removeRecursively());
         setPicture(gradientPicture(1000, 600));
-        f.show();
+        app->showMainWindow();
         dialogs->answers << Dialogs::Yes;
         QTest::mouseClick(f.SpeedButton12, Qt::LeftButton);
         QCOMPARE(dialogs->shown.size(), 2);
