@@ -101,7 +101,8 @@ QIcon glyph(Glyph which, int size) {
             p.drawEllipse(box);
             break;
         case Glyph::Polygon: {
-            const QPointF pts[] = {{s * 0.2, s * 0.8}, {s * 0.35, s * 0.2}, {s * 0.85, s * 0.35}, {s * 0.7, s * 0.85}};
+            const QPointF pts[] = {
+                {s * 0.2, s * 0.8}, {s * 0.35, s * 0.2}, {s * 0.85, s * 0.35}, {s * 0.7, s * 0.85}};
             p.drawPolygon(pts, 4);
             break;
         }

@@ -12,8 +12,22 @@ QImage startPicture();  // 442x222
 QImage menuBanner();    // 507x203
 QImage menuPicture();   // 500x200
 
-enum class Glyph { Open, Save, Browser, LinkWindow, Rectangle, Circle, Polygon, Resize, NewPage, OpenProject,
-                   SaveProject, ConvertPage, Stop, Browse };
+enum class Glyph {
+    Open,
+    Save,
+    Browser,
+    LinkWindow,
+    Rectangle,
+    Circle,
+    Polygon,
+    Resize,
+    NewPage,
+    OpenProject,
+    SaveProject,
+    ConvertPage,
+    Stop,
+    Browse
+};
 QIcon glyph(Glyph glyph, int size = 20);
 
 }  // namespace StartPictures

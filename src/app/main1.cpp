@@ -19,12 +19,12 @@
 
 #include "app/Folders.h"
 #include "app/StartPictures.h"
+#include "document/PageInfoPanel.h"
+#include "document/PagePublisher.h"
 #include "document/memoinit.h"
 #include "imaging/BmpFile.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
-#include "document/PageInfoPanel.h"
-#include "document/PagePublisher.h"
 #include "links/OutlineTools.h"
 #include "links/OverlayShape.h"
 #include "links/sub1.h"
@@ -222,7 +222,8 @@ void TForm1::buildPictureArea() {
     Image1 = new PictureView(ScrollContent);
     Image1->setGeometry(13, 13, 1024, 742);
     Image1->setPicture(StartPictures::startPicture());
-    Label16 = label(ScrollContent, 8, 0, QStringLiteral("440x220 to allow for hand held devices to visit your site"));
+    Label16 = label(ScrollContent, 8, 0,
+                    QStringLiteral("440x220 to allow for hand held devices to visit your site"));
     OverlayShape** shapes[] = {&Shape1, &Shape2, &Shape3, &Shape4,  &Shape5,  &Shape6,
                                &Shape7, &Shape8, &Shape9, &Shape10, &Shape11, &Shape12};
     for (OverlayShape** s : shapes)
@@ -243,8 +244,9 @@ void TForm1::buildPictureArea() {
 
     RadioButton1 = new QRadioButton(QStringLiteral("Hand Held Friendly"), this);
     RadioButton1->setGeometry(104, 304, 113, 17);
-    RadioButton1->setToolTip(QStringLiteral(
-        "A small size image of 440x220 is better than 880x440 so that small browsers can visit your web site"));
+    RadioButton1->setToolTip(
+        QStringLiteral("A small size image of 440x220 is better than 880x440 so that small browsers can "
+                       "visit your web site"));
     RadioButton1->setChecked(true);
     RadioButton1->setEnabled(false);
     RadioButton2 = new QRadioButton(QStringLiteral("PC Desktop"), this);
@@ -265,22 +267,26 @@ void TForm1::buildLowerArea() {
     Label13 = label(Panel5, 21, 12, QString());
     useTooltipBackground(Label13);
     Label13->hide();
-    Label1 = label(Panel5, 16, 152,
-                   QStringLiteral("After you outline your links, then press HTML menu and when done, you can save "
-                                  "as a web page"));
-    Label2 = label(Panel5, 8, 96,
-                   QStringLiteral("The files you need for your website are the HTML and the JPG in your project "
-                                  "folder"));
+    Label1 =
+        label(Panel5, 16, 152,
+              QStringLiteral("After you outline your links, then press HTML menu and when done, you can save "
+                             "as a web page"));
+    Label2 =
+        label(Panel5, 8, 96,
+              QStringLiteral("The files you need for your website are the HTML and the JPG in your project "
+                             "folder"));
     QFont larger = Label2->font();
     larger.setPointSize(10);
     Label2->setFont(larger);
     Label2->adjustSize();
     Label2->hide();
-    Label17 = label(Panel5, 56, 120, QStringLiteral("RIGHT CLICK ON YOUR NEW WEB PAGE TO MAKE IT A DESKTOP ITEM"));
+    Label17 =
+        label(Panel5, 56, 120, QStringLiteral("RIGHT CLICK ON YOUR NEW WEB PAGE TO MAKE IT A DESKTOP ITEM"));
     Label17->hide();
-    Label18 = label(Panel5, 40, 168,
-                    QStringLiteral("Be sure to save the image when in the HTML Menu otherwise some changes will be "
-                                   "lost."));
+    Label18 =
+        label(Panel5, 40, 168,
+              QStringLiteral("Be sure to save the image when in the HTML Menu otherwise some changes will be "
+                             "lost."));
     useTooltipBackground(Label18);
     Label18->hide();
 
@@ -396,10 +402,11 @@ void TForm1::BitBtn5Click() {
     const int height = screenHeight();
     const QString marker = WorkFolder + QStringLiteral("bit.bmp");
     if (height < 768 && !QFile::exists(marker)) {
-        dialogs.message(QStringLiteral("This program requires a screen size of 1024x768 to function properly. "
-                                       "Please adjust your desktopsettings by right clicking on your desktop and "
-                                       "choosing properties."),
-                        QStringLiteral("Problem"));
+        dialogs.message(
+            QStringLiteral("This program requires a screen size of 1024x768 to function properly. "
+                           "Please adjust your desktopsettings by right clicking on your desktop and "
+                           "choosing properties."),
+            QStringLiteral("Problem"));
         writeBmpFile(Image1->picture(), marker);
         Form2->resize(Form2->width(), height);
     }

@@ -69,8 +69,9 @@ void PageInfoPanel::build() {
     SpeedButton4 = removalButton(p, 464, 8, removeHint);
     CheckBox1 = tick(p, 488, 8, false);
     Label6 = rowLabel(p, 16, 40, QStringLiteral("Classification"));
-    Edit2 = rowEdit(p, 40,
-                    QStringLiteral("Classification of page for web search sites - optional eg:Electronics Retail"));
+    Edit2 = rowEdit(
+        p, 40,
+        QStringLiteral("Classification of page for web search sites - optional eg:Electronics Retail"));
     SpeedButton5 = removalButton(p, 464, 40, removeHint);
     CheckBox2 = tick(p, 488, 40, false);
     Label7 = rowLabel(p, 16, 72, QStringLiteral("Description"));
@@ -86,7 +87,8 @@ void PageInfoPanel::build() {
     SpeedButton8 = removalButton(p, 464, 136, removeHint);
     CheckBox5 = tick(p, 488, 136, true);
     Label11 = rowLabel(p, 16, 168, QStringLiteral("Copyright"));
-    Button4 = removalButton(p, 360, 168, QStringLiteral("Places the copyright information into the HTML document"));
+    Button4 =
+        removalButton(p, 360, 168, QStringLiteral("Places the copyright information into the HTML document"));
     CheckBox6 = tick(p, 384, 168, true);
     Label12 = rowLabel(p, 16, 200, QStringLiteral("e-mail address"));
     CheckBox7 = tick(p, 488, 200, true);

@@ -68,12 +68,14 @@ TForm6::TForm6(TForm1& mainWindow)
     BitBtn1 = new QPushButton(QStringLiteral("Browse"), Panel2);
     BitBtn1->setGeometry(424, 8, 75, 25);
     BitBtn1->setIcon(StartPictures::glyph(StartPictures::Glyph::Browse, 16));
-    BitBtn1->setToolTip(QStringLiteral("Start text with   file://  for file on disk or http://www if on the web"));
+    BitBtn1->setToolTip(
+        QStringLiteral("Start text with   file://  for file on disk or http://www if on the web"));
     Panel1 = new QWidget(Panel2);
     Panel1->setGeometry(16, 40, 497, 278);
     WebBrowser1 = new WebBrowser(Panel1);
     WebBrowser1->setGeometry(2, 2, 490, 272);
-    Label1 = new QLabel(QStringLiteral("Make your own picture pages with Zendolyn - www.example.com"), Panel2);
+    Label1 =
+        new QLabel(QStringLiteral("Make your own picture pages with Zendolyn - www.example.com"), Panel2);
     Label1->setGeometry(16, 320, 477, 13);
 
     PopupMenu1 = new QMenu(this);
@@ -192,7 +194,8 @@ void TForm6::Skins1Click() {
     if (chosen.isEmpty())
         return;
     if (upperExtension(chosen) != QLatin1String(".BMP")) {
-        Form1.dialogs.message(QStringLiteral("Skins must be in Windows Bitmap format"), QStringLiteral("Error"));
+        Form1.dialogs.message(QStringLiteral("Skins must be in Windows Bitmap format"),
+                              QStringLiteral("Error"));
         return;
     }
     setSkin(readSkin(chosen));

@@ -19,9 +19,8 @@ TEST(Folders, ExtensionIsFromTheLastDotOfTheFileNameUpperCased) {
         const char* name;
         const char* ext;
     } cases[] = {
-        {"photo.JpEg", ".JPEG"}, {"photo.jpg", ".JPG"},       {"photo.jfif", ".JFIF"},
-        {"page", ""},            {"a.b.bmp", ".BMP"},         {"/tmp/x.jpg/page", ""},
-        {"/tmp/x.jpg/p.Zdlp", ".ZDLP"}, {"page.", "."},
+        {"photo.JpEg", ".JPEG"}, {"photo.jpg", ".JPG"},   {"photo.jfif", ".JFIF"},        {"page", ""},
+        {"a.b.bmp", ".BMP"},     {"/tmp/x.jpg/page", ""}, {"/tmp/x.jpg/p.Zdlp", ".ZDLP"}, {"page.", "."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(upperExtension(c.name), QString(c.ext)) << c.name;

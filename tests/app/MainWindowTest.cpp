@@ -1,11 +1,11 @@
 #include <QCheckBox>
-#include <QFrame>
-#include <QProgressBar>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -28,13 +28,9 @@ class MainWindowTest : public QObject {
     TForm1& form1() { return app->form1(); }
 
 private slots:
-    void init() {
-        app = std::make_unique<AppFixture>();
-    }
+    void init() { app = std::make_unique<AppFixture>(); }
 
-    void cleanup() {
-        app.reset();
-    }
+    void cleanup() { app.reset(); }
 
     void startUpState() {
         TForm1& f = form1();
@@ -76,9 +72,10 @@ private slots:
         QVERIFY(f.RadioButton1->isChecked());
         QVERIFY(!f.RadioButton1->isEnabled() && !f.RadioButton2->isEnabled());
         QVERIFY(f.Label1->isVisibleTo(&f));
-        const QList<QWidget*> hidden = {f.Label13, f.Label2,     f.Label17,   f.Label18,  f.Panel4, f.Panel3,
-                                        f.bg1,     f.Edit6,      f.ListBox1,  f.CheckBox11, f.SpinEdit1,
-                                        f.SpinEdit4, f.Shape1,   f.Shape12,   f.butfin,   f.butstart, f.butcancel};
+        const QList<QWidget*> hidden = {f.Label13,   f.Label2,    f.Label17, f.Label18,  f.Panel4,
+                                        f.Panel3,    f.bg1,       f.Edit6,   f.ListBox1, f.CheckBox11,
+                                        f.SpinEdit1, f.SpinEdit4, f.Shape1,  f.Shape12,  f.butfin,
+                                        f.butstart,  f.butcancel};
         for (QWidget* w : hidden)
             QVERIFY(!w->isVisibleTo(&f));
         QVERIFY(!f.CheckBox11->isChecked());

@@ -102,7 +102,7 @@ TEST(PageTemplate, CustomTemplateFileIsUsedAsItStands) {
 TEST(PageDocumentFiles, RoundTripKeepsAnyBytesAndAnEmptyLastLine) {
     TempFolder folder;
     PageDocument doc;
-    doc.append(QByteArray("caf\xE9 \xA9 2024"));          // a Windows code page, not UTF-8
+    doc.append(QByteArray("caf\xE9 \xA9 2024"));  // a Windows code page, not UTF-8
     doc.append(QByteArray("\xFF\xFE\x80 raw", 7));
     doc.append("  leading and trailing  ");
     doc.append("");

@@ -52,9 +52,7 @@ private slots:
         form().Panel3->hide();
     }
 
-    void cleanup() {
-        app.reset();
-    }
+    void cleanup() { app.reset(); }
 
     void openingSlidesThirtyPixelsAndTakesASnapshot() {
         QTest::mouseClick(form().Label3, Qt::LeftButton);
@@ -169,7 +167,8 @@ private slots:
         TForm6& browser = app->form6();
         QVERIFY(browser.isVisible());
         QCOMPARE(browser.Edit1->text(), "file://" + page);
-        QCOMPARE(browser.StatusText->text(), QString("RIGHT CLICK ON YOUR NEW WEB PAGE TO MAKE IT A DESKTOP ITEM"));
+        QCOMPARE(browser.StatusText->text(),
+                 QString("RIGHT CLICK ON YOUR NEW WEB PAGE TO MAKE IT A DESKTOP ITEM"));
         QVERIFY(form().Label2->isVisible() && form().Label17->isVisible());
         QCOMPARE(app->form2().CaptureMode, 0);
         QTRY_COMPARE_WITH_TIMEOUT(browser.WebBrowser1->LocationURL(), "file://" + page, 20000);

@@ -13,8 +13,8 @@
 #include "app/AppWindows.h"
 #include "document/PageInfoPanel.h"
 #include "imaging/PictureView.h"
-#include "support/HeadlessChromium.h"
 #include "support/AppFixture.h"
+#include "support/HeadlessChromium.h"
 #include "support/WindowTestMain.h"
 
 // Makes a page the way a user does (a picture, a rectangle and a circle linked to
@@ -106,9 +106,12 @@ private slots:
         QVERIFY2(chromium.start(), qPrintable(chromium.error()));
         const QString pageUrl = QUrl::fromLocalFile(page).toString();
         QVERIFY(chromium.navigate(pageUrl));
-        const QJsonObject box = QJsonDocument::fromJson(
-            chromium.evaluate("JSON.stringify(document.images[0].getBoundingClientRect())").toString().toUtf8())
-                                    .object();
+        const QJsonObject box =
+            QJsonDocument::fromJson(
+                chromium.evaluate("JSON.stringify(document.images[0].getBoundingClientRect())")
+                    .toString()
+                    .toUtf8())
+                .object();
         QCOMPARE(box.value("width").toInt(), 440);
         const int left = box.value("left").toInt(), top = box.value("top").toInt();
 

@@ -68,9 +68,7 @@ private slots:
         app->showMainWindow();
     }
 
-    void cleanup() {
-        app.reset();
-    }
+    void cleanup() { app.reset(); }
 
     void startsHiddenWithItsLayout() {
         TForm2& w = link();

@@ -58,9 +58,7 @@ private slots:
         app->showMainWindow();
     }
 
-    void cleanup() {
-        app.reset();
-    }
+    void cleanup() { app.reset(); }
 
     void rectangleExample() {
         QTest::mouseClick(f().SpeedButton2, Qt::LeftButton);

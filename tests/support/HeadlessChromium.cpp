@@ -76,8 +76,8 @@ bool HeadlessChromium::start() {
     const QJsonObject created =
         command(QStringLiteral("Target.createTarget"), {{"url", "about:blank"}}, false);
     const QString target = created.value("result").toObject().value("targetId").toString();
-    const QJsonObject attached = command(QStringLiteral("Target.attachToTarget"),
-                                         {{"targetId", target}, {"flatten", true}}, false);
+    const QJsonObject attached =
+        command(QStringLiteral("Target.attachToTarget"), {{"targetId", target}, {"flatten", true}}, false);
     session_ = attached.value("result").toObject().value("sessionId").toString();
     if (session_.isEmpty()) {
         error_ = QStringLiteral("no browser page: ") + QString::fromUtf8(QJsonDocument(attached).toJson());
@@ -151,8 +151,9 @@ bool HeadlessChromium::navigate(const QString& url) {
 bool HeadlessChromium::click(int x, int y) {
     command(QStringLiteral("Input.dispatchMouseEvent"), {{"type", "mouseMoved"}, {"x", x}, {"y", y}});
     for (const char* type : {"mousePressed", "mouseReleased"}) {
-        const QJsonObject reply = command(QStringLiteral("Input.dispatchMouseEvent"),
-                                          {{"type", type}, {"x", x}, {"y", y}, {"button", "left"}, {"clickCount", 1}});
+        const QJsonObject reply =
+            command(QStringLiteral("Input.dispatchMouseEvent"),
+                    {{"type", type}, {"x", x}, {"y", y}, {"button", "left"}, {"clickCount", 1}});
         if (reply.contains("error") || reply.isEmpty())
             return false;
     }
@@ -160,8 +161,8 @@ bool HeadlessChromium::click(int x, int y) {
 }
 
 QJsonValue HeadlessChromium::evaluate(const QString& expression) {
-    const QJsonObject reply = command(QStringLiteral("Runtime.evaluate"),
-                                      {{"expression", expression}, {"returnByValue", true}});
+    const QJsonObject reply =
+        command(QStringLiteral("Runtime.evaluate"), {{"expression", expression}, {"returnByValue", true}});
     return reply.value("result").toObject().value("result").toObject().value("value");
 }
 

@@ -4,7 +4,8 @@ void ScriptedDialogs::message(const QString& text, const QString& caption, Icon 
     shown.append({QStringLiteral("message"), text, caption, icon, Ok, {}});
 }
 
-Dialogs::Button ScriptedDialogs::question(const QString& text, const QString& caption, int buttons, Icon icon) {
+Dialogs::Button ScriptedDialogs::question(const QString& text, const QString& caption, int buttons,
+                                          Icon icon) {
     shown.append({QStringLiteral("question"), text, caption, icon, buttons, {}});
     return answers.isEmpty() ? Cancel : answers.takeFirst();
 }

@@ -19,8 +19,8 @@ public:
         FileRequest request;
     };
 
-    QList<Button> answers;   // given to questions, in order
-    QStringList fileNames;   // given to file dialogs, in order ("" cancels)
+    QList<Button> answers;  // given to questions, in order
+    QStringList fileNames;  // given to file dialogs, in order ("" cancels)
     QList<Shown> shown;
 
     void message(const QString& text, const QString& caption, Icon icon) override;

@@ -43,9 +43,7 @@ private slots:
         browser().show();
     }
 
-    void cleanup() {
-        app.reset();
-    }
+    void cleanup() { app.reset(); }
 
     void layout() {
         QCOMPARE(browser().windowTitle(), QString("Zendolyn Browser"));
