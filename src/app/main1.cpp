@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/Controls.h"
 #include "app/Folders.h"
 #include "app/StartPictures.h"
 #include "document/PageInfoPanel.h"
@@ -45,21 +46,6 @@ QToolButton* toolButton(QWidget* parent, int x, int y, int w, int h, const QStri
     b->setGeometry(x, y, w, h);
     b->setToolTip(hint);
     return b;
-}
-
-QLabel* label(QWidget* parent, int x, int y, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->move(x, y);
-    l->adjustSize();
-    return l;
-}
-
-void useTooltipBackground(QLabel* l) {
-    l->setAutoFillBackground(true);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
-    pal.setColor(QPalette::WindowText, pal.color(QPalette::ToolTipText));
-    l->setPalette(pal);
 }
 
 QSpinBox* holderSpin(QWidget* parent) {
@@ -222,8 +208,8 @@ void TForm1::buildPictureArea() {
     Image1 = new PictureView(ScrollContent);
     Image1->setGeometry(13, 13, 1024, 742);
     Image1->setPicture(StartPictures::startPicture());
-    Label16 = label(ScrollContent, 8, 0,
-                    QStringLiteral("440x220 to allow for hand held devices to visit your site"));
+    Label16 = placedLabel(ScrollContent, 8, 0,
+                          QStringLiteral("440x220 to allow for hand held devices to visit your site"));
     OverlayShape** shapes[] = {&Shape1, &Shape2, &Shape3, &Shape4,  &Shape5,  &Shape6,
                                &Shape7, &Shape8, &Shape9, &Shape10, &Shape11, &Shape12};
     for (OverlayShape** s : shapes)
@@ -264,30 +250,30 @@ void TForm1::buildLowerArea() {
     Panel5->setGeometry(16, 336, 505, 185);
     Panel5->setFrameShape(QFrame::Panel);
     Panel5->setFrameShadow(QFrame::Raised);
-    Label13 = label(Panel5, 21, 12, QString());
-    useTooltipBackground(Label13);
+    Label13 = placedLabel(Panel5, 21, 12, QString());
+    useTooltipColours(Label13);
     Label13->hide();
-    Label1 =
-        label(Panel5, 16, 152,
-              QStringLiteral("After you outline your links, then press HTML menu and when done, you can save "
-                             "as a web page"));
-    Label2 =
-        label(Panel5, 8, 96,
-              QStringLiteral("The files you need for your website are the HTML and the JPG in your project "
-                             "folder"));
+    Label1 = placedLabel(
+        Panel5, 16, 152,
+        QStringLiteral("After you outline your links, then press HTML menu and when done, you can save "
+                       "as a web page"));
+    Label2 = placedLabel(
+        Panel5, 8, 96,
+        QStringLiteral("The files you need for your website are the HTML and the JPG in your project "
+                       "folder"));
     QFont larger = Label2->font();
     larger.setPointSize(10);
     Label2->setFont(larger);
     Label2->adjustSize();
     Label2->hide();
-    Label17 =
-        label(Panel5, 56, 120, QStringLiteral("RIGHT CLICK ON YOUR NEW WEB PAGE TO MAKE IT A DESKTOP ITEM"));
+    Label17 = placedLabel(Panel5, 56, 120,
+                          QStringLiteral("RIGHT CLICK ON YOUR NEW WEB PAGE TO MAKE IT A DESKTOP ITEM"));
     Label17->hide();
-    Label18 =
-        label(Panel5, 40, 168,
-              QStringLiteral("Be sure to save the image when in the HTML Menu otherwise some changes will be "
-                             "lost."));
-    useTooltipBackground(Label18);
+    Label18 = placedLabel(
+        Panel5, 40, 168,
+        QStringLiteral("Be sure to save the image when in the HTML Menu otherwise some changes will be "
+                       "lost."));
+    useTooltipColours(Label18);
     Label18->hide();
 
     bg1 = new QProgressBar(this);

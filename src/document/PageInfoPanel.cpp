@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/Controls.h"
 #include "app/main1.h"
 #include "document/PageInfo.h"
 #include "imaging/BmpFile.h"
@@ -20,11 +21,9 @@
 
 namespace {
 
+// Row labels sit a little lower than their boxes, level with the box's text.
 QLabel* rowLabel(QWidget* parent, int x, int y, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->move(x, y + 3);
-    l->adjustSize();
-    return l;
+    return placedLabel(parent, x, y + 3, text);
 }
 
 QLineEdit* rowEdit(QWidget* parent, int y, const QString& text) {
@@ -109,13 +108,8 @@ void PageInfoPanel::build() {
     Button5->setGeometry(368, 232, 75, 25);
     Label14 = rowLabel(p, 368, 197, QStringLiteral("Iconize page to be used"));
     Label15 = rowLabel(p, 368, 213, QStringLiteral("by search engines for display"));
-    for (QLabel* l : {Label14, Label15}) {
-        l->setAutoFillBackground(true);
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
-        pal.setColor(QPalette::WindowText, pal.color(QPalette::ToolTipText));
-        l->setPalette(pal);
-    }
+    useTooltipColours(Label14);
+    useTooltipColours(Label15);
 
     connect(Button2, &QPushButton::clicked, this, &PageInfoPanel::Button2Click);
     connect(Button7, &QPushButton::clicked, this, &PageInfoPanel::Button7Click);

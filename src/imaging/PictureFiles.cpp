@@ -163,13 +163,7 @@ bool PictureFiles::savepic() {
                               QStringLiteral("Error"));
         return false;
     }
-    if (!writePicture(fileName, asBitmap)) {
-        form1.Edit6->clear();
-        return false;
-    }
-    form1.Edit6->setText(fileNameOf(fileName));
-    form1.ProjectsFolder = folderOf(fileName);
-    return true;
+    return writePageImage(fileName, asBitmap);
 }
 
 bool PictureFiles::savepic2() {
@@ -184,7 +178,11 @@ bool PictureFiles::savepic2() {
                               QStringLiteral("Error"));
         return false;
     }
-    if (!writePicture(fileName, false)) {
+    return writePageImage(fileName, false);
+}
+
+bool PictureFiles::writePageImage(const QString& fileName, bool asBitmap) {
+    if (!writePicture(fileName, asBitmap)) {
         form1.Edit6->clear();
         return false;
     }

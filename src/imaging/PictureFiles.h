@@ -51,6 +51,9 @@ public slots:
 private:
     // Writes the picture as JPEG or BMP; shows the save error and returns false on failure.
     bool writePicture(const QString& fileName, bool asBitmap);
+    // Writes the page's picture for savepic and savepic2: on success the picture's
+    // name and folder become the page's, on failure the name is forgotten.
+    bool writePageImage(const QString& fileName, bool asBitmap);
     void showSaveError();
     void readBitmap(const QString& fileName);
     void fitScrollContent();

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/Controls.h"
 #include "app/main1.h"
 #include "imaging/PictureView.h"
 #include "links/AreaTag.h"
@@ -28,13 +29,6 @@
 namespace {
 
 constexpr int topPanelHeight = 137;
-
-QLabel* label(QWidget* parent, int x, int y, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->move(x, y);
-    l->adjustSize();
-    return l;
-}
 
 QPushButton* button(QWidget* parent, int x, int y, int w, int h, const QString& caption,
                     const QString& hint = QString()) {
@@ -105,13 +99,13 @@ TForm2::TForm2(TForm1& mainWindow)
 
 void TForm2::buildTopPanel() {
     SpinEdit5 = spin(Panel5, 64, 8);
-    Label5 = label(Panel5, 120, 8, QStringLiteral("Left"));
+    Label5 = placedLabel(Panel5, 120, 8, QStringLiteral("Left"));
     SpinEdit6 = spin(Panel5, 152, 8);
-    Label6 = label(Panel5, 208, 8, QStringLiteral("Top"));
+    Label6 = placedLabel(Panel5, 208, 8, QStringLiteral("Top"));
     SpinEdit7 = spin(Panel5, 240, 8);
-    Label7 = label(Panel5, 298, 8, QStringLiteral("Width"));
+    Label7 = placedLabel(Panel5, 298, 8, QStringLiteral("Width"));
     SpinEdit8 = spin(Panel5, 336, 8);
-    Label8 = label(Panel5, 400, 8, QStringLiteral("Height"));
+    Label8 = placedLabel(Panel5, 400, 8, QStringLiteral("Height"));
     connect(SpinEdit5, &QSpinBox::valueChanged, this, &TForm2::SpinEdit5Change);
     connect(SpinEdit6, &QSpinBox::valueChanged, this, &TForm2::SpinEdit6Change);
     connect(SpinEdit7, &QSpinBox::valueChanged, this, &TForm2::SpinEdit7Change);
@@ -130,12 +124,12 @@ void TForm2::buildTopPanel() {
     Button4->hide();
 
     const QString backForward = QStringLiteral("Right click on page for back / forward.");
-    Label11 = label(Panel5, 16, 48, QStringLiteral("URL Link"));
+    Label11 = placedLabel(Panel5, 16, 48, QStringLiteral("URL Link"));
     Edit1 = edit(Panel5, 64, 48, 329, 21, QStringLiteral("http://"), backForward);
     Edit1->installEventFilter(this);
     BitBtn1 = button(Panel5, 408, 48, 57, 25, QStringLiteral("Browse"), backForward);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
-    Label12 = label(Panel5, 16, 72, QStringLiteral("ALT Text"));
+    Label12 = placedLabel(Panel5, 16, 72, QStringLiteral("ALT Text"));
     Edit2 = edit(Panel5, 64, 72, 385, 21, QString(), QStringLiteral("Important"));
 
     SpeedButton3 = stopButton(Panel5, 216, 96);
@@ -149,10 +143,10 @@ void TForm2::buildTopPanel() {
     BitBtn6 = button(Panel5, 400, 96, 76, 25, QStringLiteral("Write HTML"),
                      QStringLiteral("Finished Defining This Outlined Link "));
     connect(BitBtn6, &QPushButton::clicked, this, &TForm2::BitBtn6Click);
-    Label10 =
-        label(Panel5, 16, 120,
-              QStringLiteral(
-                  "Browse or surf to link location below then add ALT description 'Write HTML' when done"));
+    Label10 = placedLabel(
+        Panel5, 16, 120,
+        QStringLiteral(
+            "Browse or surf to link location below then add ALT description 'Write HTML' when done"));
 
     Memo1 = new QTextEdit(Panel5);
     Memo1->setGeometry(488, 8, 337, 121);
@@ -198,8 +192,9 @@ void TForm2::buildCapturePanel() {
     Button2 = button(Panel2, 408, 80, 57, 25, QStringLiteral("Surf"),
                      QStringLiteral("Right click on page for back / forward"));
     Button2->setEnabled(false);
-    Label1 = label(Panel2, 128, 108,
-                   QStringLiteral("Browse for your HTML web page you wish to shrink or surf the web for it"));
+    Label1 = placedLabel(
+        Panel2, 128, 108,
+        QStringLiteral("Browse for your HTML web page you wish to shrink or surf the web for it"));
 }
 
 void TForm2::buildLowerPanels() {
