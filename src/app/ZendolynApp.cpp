@@ -5,7 +5,7 @@
 
 #include <QFont>
 
-#include "app/ErrorText.h"
+#include "base/ErrorText.h"
 
 ZendolynApp::ZendolynApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Zendolyn"));

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "app/Dialogs.h"
+#include "base/Dialogs.h"
 
 // The application object. Every event passes through notify(), which is the one
 // place where a failure that escaped an event handler is caught and shown as the

@@ -1,5 +1,5 @@
 #include "app/AppWindows.h"
-#include "app/QtDialogs.h"
+#include "base/QtDialogs.h"
 #include "app/ZendolynApp.h"
 
 int main(int argc, char** argv) {

@@ -17,9 +17,9 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/Controls.h"
-#include "app/Folders.h"
-#include "app/StartPictures.h"
+#include "base/Controls.h"
+#include "base/Folders.h"
+#include "base/StartPictures.h"
 #include "document/PageInfoPanel.h"
 #include "document/PagePublisher.h"
 #include "document/memoinit.h"

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "app/Dialogs.h"
+#include "base/Dialogs.h"
 #include "document/PageDocument.h"
 
 class QCheckBox;

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include "app/AppError.h"
+#include "base/AppError.h"
 
 qsizetype PageDocument::indexOfEqual(const QByteArray& text, qsizetype from) const {
     for (qsizetype i = from; i < lines_.size(); ++i) {

@@ -1,6 +1,6 @@
 #include "document/PageInfo.h"
 
-#include "app/Folders.h"
+#include "base/Folders.h"
 #include "document/PageDocument.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/Controls.h"
+#include "base/Controls.h"
 #include "app/main1.h"
 #include "document/PageInfo.h"
 #include "imaging/BmpFile.h"

@@ -5,7 +5,7 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
-#include "app/AppError.h"
+#include "base/AppError.h"
 #include "imaging/JpegCodec.h"
 
 QImage readBmpFile(const QString& path) {

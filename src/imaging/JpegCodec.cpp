@@ -13,7 +13,7 @@
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
 
-#include "app/AppError.h"
+#include "base/AppError.h"
 
 namespace {
 

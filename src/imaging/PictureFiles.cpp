@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "app/Folders.h"
+#include "base/Folders.h"
 #include "app/main1.h"
 #include "imaging/BmpFile.h"
 #include "imaging/PictureView.h"

@@ -16,7 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/Controls.h"
+#include "base/Controls.h"
 #include "app/main1.h"
 #include "imaging/PictureView.h"
 #include "links/AreaTag.h"

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "app/Dialogs.h"
+#include "base/Dialogs.h"
 
 class QFrame;
 class QLabel;

@@ -13,9 +13,9 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/AppError.h"
-#include "app/Folders.h"
-#include "app/StartPictures.h"
+#include "base/AppError.h"
+#include "base/Folders.h"
+#include "base/StartPictures.h"
 #include "app/main1.h"
 #include "imaging/BmpFile.h"
 #include "links/sub1.h"

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "app/AppError.h"
+#include "base/AppError.h"
 #include "document/PageDocument.h"
 #include "document/memoinit.h"
 #include "support/TempFolder.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ImagingTestTools.h"
-#include "app/AppError.h"
+#include "base/AppError.h"
 #include "imaging/BmpFile.h"
 
 using namespace imagingtest;

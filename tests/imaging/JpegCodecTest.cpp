@@ -6,7 +6,7 @@
 #include <jpeglib.h>
 
 #include "ImagingTestTools.h"
-#include "app/AppError.h"
+#include "base/AppError.h"
 #include "imaging/JpegCodec.h"
 
 using namespace imagingtest;

@@ -11,7 +11,7 @@
 #include <QToolButton>
 
 #include "ImagingTestTools.h"
-#include "app/AppError.h"
+#include "base/AppError.h"
 #include "imaging/BmpFile.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "app/Dialogs.h"
+#include "base/Dialogs.h"
 
 // Answers the program's dialogs from a script and records what was asked, so tests
 // run without a person. An unscripted question is answered with Cancel and an

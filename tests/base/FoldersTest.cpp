@@ -2,8 +2,8 @@
 
 #include <QDir>
 
-#include "app/ErrorText.h"
-#include "app/Folders.h"
+#include "base/ErrorText.h"
+#include "base/Folders.h"
 
 TEST(Folders, AreBuiltFromTheExecutablesFolder) {
     const QString sep = QDir::separator();

@@ -1,4 +1,4 @@
-#include "app/StartPictures.h"
+#include "base/StartPictures.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Dialogs.h"
+#include "base/Dialogs.h"
 
 // Dialogs shown with Qt's message boxes and file dialogs.
 class QtDialogs : public Dialogs {

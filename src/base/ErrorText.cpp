@@ -1,4 +1,4 @@
-#include "app/ErrorText.h"
+#include "base/ErrorText.h"
 
 QString errorReportText(const QString& failureText) {
     if (failureText.endsWith(QLatin1Char('.')))
