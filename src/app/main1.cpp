@@ -1,6 +1,7 @@
 #include "app/main1.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -29,6 +30,7 @@
 #include "links/OutlineTools.h"
 #include "links/OverlayShape.h"
 #include "links/sub1.h"
+#include "project/ProjectCommands.h"
 #include "web/Unit6.h"
 
 using StartPictures::Glyph;
@@ -116,6 +118,15 @@ TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialog
     Publisher = new PagePublisher(*this);
 
     FormCreate(executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : executablePath);
+
+    // Created once the folders and the start-up page exist: it marks the run in the
+    // work folder and takes the start-up page and picture as nothing to save.
+    Projects = new ProjectCommands(*this);
+    connect(BitBtn1, &QToolButton::clicked, Projects, &ProjectCommands::BitBtn1Click);
+    connect(BitBtn3, &QToolButton::clicked, Projects, &ProjectCommands::BitBtn3Click);
+    connect(BitBtn2, &QToolButton::clicked, Projects, &ProjectCommands::BitBtn2Click);
+    connect(Button13, &QPushButton::clicked, Projects, &ProjectCommands::Button13Click);
+    connect(Timer3, &QTimer::timeout, Projects, &ProjectCommands::Timer3Timer);
 }
 
 TForm1::~TForm1() = default;
@@ -353,7 +364,15 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FormShow() {
+    Projects->offerRecovery();
     openStartMenu();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (Projects->mayClose())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TForm1::SpeedButton16Click() {

@@ -25,6 +25,7 @@ class PagePublisher;
 class OverlayShape;
 class PictureFiles;
 class PictureView;
+class ProjectCommands;
 class TForm2;
 class TForm6;
 
@@ -173,6 +174,9 @@ public:
     PageInfoPanel* PageInfo = nullptr;
     PagePublisher* Publisher = nullptr;
 
+    // The project commands, the autosave and the recovery of an autosaved page.
+    ProjectCommands* Projects = nullptr;
+
     // Sets the one-line hint label's text and shows it.
     void showHint(const QString& text);
 
@@ -187,6 +191,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closing by the title bar asks about unsaved work as "&Exit" does.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate(const QString& executablePath);

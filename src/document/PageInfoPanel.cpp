@@ -13,6 +13,7 @@
 
 #include "base/Controls.h"
 #include "app/main1.h"
+#include "project/ProjectCommands.h"
 #include "document/PageInfo.h"
 #include "imaging/BmpFile.h"
 #include "imaging/PictureFiles.h"
@@ -192,6 +193,7 @@ void PageInfoPanel::Button2Click() {
     form_.Pictures->savepic2();
     QCoreApplication::processEvents();
     writeImageName(form_.Memo1, local8(form_.Edit6));
+    form_.Projects->pageEdited();
     form_.Form2->BitBtn6->setEnabled(true);
 }
 
@@ -206,6 +208,7 @@ void PageInfoPanel::removeText(QLineEdit* box) {
     const QByteArray text = local8(box);
     box->clear();
     blankHeadLine(form_.Memo1, text);
+    form_.Projects->pageEdited();
 }
 
 void PageInfoPanel::SpeedButton4Click() {

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "app/main1.h"
+#include "project/ProjectCommands.h"
 #include "imaging/PictureView.h"
 #include "links/CoordSpin.h"
 #include "links/OverlayShape.h"
@@ -200,10 +201,7 @@ void OutlineTools::Image1MouseUp(int px, int py) {
     if (f.bwebsave->isEnabled())
         f.bwebsave->setEnabled(false);
     f.Form2->CaptureMode = 0;
-    if (f.PageChanged == 0) {
-        f.Timer3->start();
-        f.PageChanged = 1;
-    }
+    f.Projects->pageEdited();
     f.OutlineWidth = f.Shape1->boxWidth();
     int x = px - scrollH();
     int y = py - scrollV();

@@ -18,6 +18,7 @@
 
 #include "base/Controls.h"
 #include "app/main1.h"
+#include "project/ProjectCommands.h"
 #include "imaging/PictureView.h"
 #include "links/AreaTag.h"
 #include "links/CoordSpin.h"
@@ -420,6 +421,7 @@ void TForm2::BitBtn6Click() {
     area.alt = Edit2->text().toLocal8Bit();
     area.url = Edit1->text().toLocal8Bit();
     insertBelowAreaMarkers(Form1.Memo1, areaLine(area));
+    Form1.Projects->pageEdited();
     Form1.Outline->initpoly();
     resetOutline();
 }

@@ -1,0 +1,245 @@
+#include "project/ProjectCommands.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/main1.h"
+#include "base/Folders.h"
+#include "document/PageInfoPanel.h"
+#include "document/memoinit.h"
+#include "imaging/PictureFiles.h"
+#include "imaging/PictureView.h"
+#include "project/ProjectFile.h"
+#include "project/RunMarker.h"
+
+namespace {
+
+const QString kQuestion = QStringLiteral("Question");
+
+}  // namespace
+
+ProjectCommands::ProjectCommands(TForm1& form)
+    : QObject(&form),
+      form1(form),
+      runMarker_(std::make_unique<RunMarker>(form.WorkFolder + RunMarker::fileName())) {
+    markSaved();
+}
+
+ProjectCommands::~ProjectCommands() = default;
+
+void ProjectCommands::markSaved() {
+    savedDocument_ = form1.Memo1.lines();
+    savedPictureKey_ = form1.Image1->picture().cacheKey();
+}
+
+bool ProjectCommands::hasUnsavedWork() const {
+    return form1.Memo1.lines() != savedDocument_ || form1.Image1->picture().cacheKey() != savedPictureKey_;
+}
+
+quint8 ProjectCommands::dosave() {
+    Dialogs::FileRequest& dialog = form1.SaveDialog1;
+    dialog.folder = form1.FirstProjectSave ? form1.ProgramFolder + QStringLiteral("Projects") + QDir::separator()
+                                           : form1.ProjectsFolder;
+    dialog.fileName = form1.ProjectName + QStringLiteral(".zdlp");
+    const QString chosen = form1.dialogs.saveFile(dialog);
+    if (chosen.isEmpty())
+        return 1;
+    if (!writeProject(chosen)) {
+        form1.ProjectOpen = 0;
+        showSaveError();
+        return 0;
+    }
+    markSaved();
+    return 1;
+}
+
+bool ProjectCommands::writeProject(const QString& chosen) {
+    QString fileName = chosen;
+    if (upperExtension(fileName) != QLatin1String(ProjectFile::kExtension))
+        fileName += QStringLiteral(".zdlp");
+    form1.ProjectName = ProjectFile::projectNameOf(fileName);
+    form1.FirstProjectSave = 0;
+    form1.setWindowTitle(form1.ProjectName);
+    form1.ProjectsFolder = folderOf(fileName);
+    const QString documentPath = form1.ProjectsFolder + form1.ProjectName + QStringLiteral(".iicr");
+    try {
+        form1.Memo1.saveToFile(documentPath);
+    } catch (const std::exception&) {
+        return false;
+    }
+    form1.ProjectOpen = 1;
+    const QStringList lines = {documentPath,
+                               form1.PageInfo->Edit1->text(),
+                               form1.PageInfo->Edit2->text(),
+                               form1.PageInfo->Edit3->text(),
+                               form1.PageInfo->Edit4->text(),
+                               form1.PageInfo->Edit5->text(),
+                               form1.Edit6->text(),
+                               form1.Edit7->text(),
+                               form1.Edit8->text()};
+    form1.ListBox1->clear();
+    form1.ListBox1->addItems(lines);
+    return ProjectFile::write(fileName, lines);
+}
+
+void ProjectCommands::showSaveError() {
+    form1.dialogs.message(QStringLiteral("Unable to save project file"), QStringLiteral("Save Error"));
+}
+
+void ProjectCommands::showLoadError() {
+    form1.dialogs.message(QStringLiteral("Unable to open project file"), QStringLiteral("Load Error"));
+}
+
+ProjectCommands::ReadResult ProjectCommands::readProject() {
+    const QString fileName = form1.dialogs.openFile(form1.OpenDialog1);
+    if (fileName.isEmpty())
+        return ReadResult::Cancelled;
+    return readProjectFile(fileName);
+}
+
+ProjectCommands::ReadResult ProjectCommands::readProjectFile(const QString& fileName) {
+    if (upperExtension(fileName) != QLatin1String(ProjectFile::kExtension)) {
+        form1.dialogs.message(QStringLiteral("Not a Zendolyn Project File"), QStringLiteral("Load Error"));
+        return ReadResult::WrongExtension;
+    }
+    // A file that cannot be a project, or that names a page document too large to be
+    // one, is refused before anything of the current work is replaced.
+    QStringList lines;
+    if (!ProjectFile::read(fileName, lines)) {
+        showLoadError();
+        return ReadResult::Failed;
+    }
+    const QString documentPath = lines.isEmpty() ? QString() : ProjectFile::findDocument(lines[0], fileName);
+    if (!documentPath.isEmpty() && QFileInfo(documentPath).size() > ProjectFile::kMaxDocumentFileSize) {
+        showLoadError();
+        return ReadResult::Failed;
+    }
+
+    form1.ListBox1->clear();
+    form1.ListBox1->addItems(lines);
+    form1.ProjectsFolder = folderOf(fileName);
+    auto line = [&lines](int number) { return lines.size() >= number ? lines[number - 1] : QString(); };
+    try {
+        if (!documentPath.isEmpty())
+            form1.Memo1.loadFromFile(documentPath);
+        QLineEdit* const boxes[] = {form1.PageInfo->Edit1, form1.PageInfo->Edit2, form1.PageInfo->Edit3,
+                                    form1.PageInfo->Edit4, form1.PageInfo->Edit5, form1.Edit6};
+        for (int n = 2; n <= 7; ++n) {
+            if (lines.size() >= n)
+                boxes[n - 2]->setText(line(n));
+        }
+        const QString picture = form1.Edit6->text();
+        if (!picture.isEmpty()) {
+            // A bare name refers to the project file's folder.
+            form1.Pictures->loadpic(QDir::isRelativePath(picture) ? folderOf(fileName) + picture : picture);
+        }
+        if (lines.size() >= 8)
+            form1.Edit7->setText(line(8));
+        if (lines.size() >= 9)
+            form1.Edit8->setText(line(9));
+    } catch (const std::exception&) {
+        form1.ProjectOpen = 0;
+        showLoadError();
+        return ReadResult::Failed;
+    }
+    form1.ProjectOpen = 1;
+    markSaved();
+    return ReadResult::Read;
+}
+
+void ProjectCommands::pageEdited() {
+    if (form1.PageChanged == 0) {
+        form1.Timer3->start();
+        form1.PageChanged = 1;
+    }
+}
+
+void ProjectCommands::Timer3Timer() {
+    // The tick always ends the change it was armed for, so the next change arms the
+    // autosave again; a failed write is reported and retried on that next change.
+    form1.Timer3->stop();
+    const bool write = form1.PageChanged != 0 && form1.ProjectOpen != 0;
+    form1.PageChanged = 0;
+    if (write)
+        form1.Memo1.saveToFile(form1.ProgramFolder + autosaveName());
+}
+
+void ProjectCommands::BitBtn1Click() {
+    form1.BitBtn2->setEnabled(true);
+    if (form1.ProjectOpen) {
+        const Dialogs::Button answer =
+            form1.dialogs.question(QStringLiteral("Save Project First?"), QStringLiteral("Project Already Open"),
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
+        if (answer == Dialogs::Cancel)
+            return;
+        if (answer == Dialogs::Yes && dosave() == 0)
+            return;
+    }
+    form1.ListBox1->clear();
+    form1.Memo1.clear();
+    fillFreshDocument(form1.Memo1, form1.ProgramFolder);
+    dosave();
+    if (form1.dialogs.question(QStringLiteral("Do you want to load an existing picture now?"), kQuestion,
+                               Dialogs::Yes | Dialogs::No) == Dialogs::Yes) {
+        form1.Pictures->SpeedButton11Click();
+        form1.Panel3->hide();
+    }
+}
+
+void ProjectCommands::BitBtn3Click() {
+    form1.BitBtn2->setEnabled(true);
+    if (readProject() != ReadResult::WrongExtension)
+        form1.Panel3->hide();
+}
+
+void ProjectCommands::saveAll() {
+    form1.Pictures->savepic();
+    dosave();
+    form1.ProjectOpen = 0;
+    form1.Panel3->hide();
+}
+
+void ProjectCommands::BitBtn2Click() {
+    saveAll();
+}
+
+void ProjectCommands::Button13Click() {
+    const Dialogs::Button answer = form1.dialogs.question(QStringLiteral("Save project before exit?"), kQuestion,
+                                                          Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
+    if (answer == Dialogs::Cancel)
+        return;
+    if (answer == Dialogs::Yes)
+        saveAll();
+    exiting_ = true;
+    form1.close();
+}
+
+bool ProjectCommands::mayClose() {
+    if (exiting_ || !hasUnsavedWork())
+        return true;
+    const Dialogs::Button answer = form1.dialogs.question(QStringLiteral("Save project before exit?"), kQuestion,
+                                                          Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
+    if (answer == Dialogs::Cancel)
+        return false;
+    if (answer == Dialogs::Yes)
+        saveAll();
+    return true;
+}
+
+void ProjectCommands::offerRecovery() {
+    if (!runMarker_->previousRunEndedAbnormally())
+        return;
+    const QString autosave = form1.ProgramFolder + autosaveName();
+    const QFileInfo info(autosave);
+    if (!info.isFile() || info.size() > ProjectFile::kMaxDocumentFileSize)
+        return;
+    if (form1.dialogs.question(
+            QStringLiteral("Zendolyn did not close normally last time. Restore the page it saved automatically?"),
+            kQuestion, Dialogs::Yes | Dialogs::No) == Dialogs::Yes)
+        form1.Memo1.loadFromFile(autosave);
+}

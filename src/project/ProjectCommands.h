@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class TForm1;
+class RunMarker;
+
+// The project commands of the start menu (new, open, save, exit), the project writer
+// dosave and the project reader, the autosave of the page document, and the recovery
+// of the autosaved page after a run that did not end normally. Owned by the main
+// window, whose state they change.
+class ProjectCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit ProjectCommands(TForm1& form);
+    ~ProjectCommands() override;
+
+    // The autosave copy of the page document, one fixed file for every project.
+    static QString autosaveName() { return QStringLiteral("2783gyten123tmp.iicr"); }
+
+    // Runs the project save dialog and writes the project file and the page-document
+    // file. 1 when written or cancelled, 0 when writing failed (already reported).
+    quint8 dosave();
+
+    // What the project reader did.
+    enum class ReadResult { Cancelled, WrongExtension, Read, Failed };
+    // The open dialog and the reading of the chosen project file.
+    ReadResult readProject();
+    // Reads the given project file as the reader does after its dialog.
+    ReadResult readProjectFile(const QString& fileName);
+
+    // Arms the autosave after a change of the page: the page document is written to
+    // the autosave file one second later, while a project is open.
+    void pageEdited();
+
+    // True when the page document or the picture changed since the project was last
+    // saved or opened (or since start).
+    bool hasUnsavedWork() const;
+
+    // Decides whether the main window may close now: asks about unsaved work when
+    // the window is closed other than through "&Exit". False keeps it open.
+    bool mayClose();
+
+    // At start: when the last run did not end normally and left an autosaved page,
+    // offers to restore it into the page document.
+    void offerRecovery();
+
+public slots:
+    void BitBtn1Click();   // "&New Web Page Project"
+    void BitBtn3Click();   // "&Open Existing Project"
+    void BitBtn2Click();   // "&Save Project"
+    void Button13Click();  // "&Exit"
+    void Timer3Timer();
+
+private:
+    bool writeProject(const QString& fileName);
+    void showSaveError();
+    void showLoadError();
+    // Saves the picture and the project, closes the project and puts the start menu away.
+    void saveAll();
+    // Takes the current page and picture as the saved state.
+    void markSaved();
+
+    TForm1& form1;
+    std::unique_ptr<RunMarker> runMarker_;
+    bool exiting_ = false;
+    QList<QByteArray> savedDocument_;
+    qint64 savedPictureKey_ = 0;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The project file: nine text lines (page-document path, the page-information
+// texts, the picture's file name), each followed by CR LF. Lines are written in the
+// system's 8-bit encoding; on reading, a line that is valid UTF-8 is taken as UTF-8,
+// any other as Windows-1252, so projects made on Windows machines keep their accents.
+namespace ProjectFile {
+
+// The extension of project files, upper-cased as the extension test compares it.
+inline const char* const kExtension = ".ZDLP";
+
+// Files larger than these cannot be projects; they are refused before being read.
+constexpr qint64 kMaxProjectFileSize = qint64(1) << 20;
+constexpr qint64 kMaxDocumentFileSize = qint64(64) << 20;
+
+// The project file's bytes for the given lines.
+QByteArray encode(const QStringList& lines);
+// The lines of a project file's bytes, split as the page document splits its lines.
+QStringList decode(const QByteArray& bytes);
+// One line's text: UTF-8 when valid, otherwise Windows-1252.
+QString decodeLine(const QByteArray& line);
+
+// Writes the lines to path through a temporary file renamed over the old one.
+// Returns false when the file could not be written; the old file is then untouched.
+bool write(const QString& path, const QStringList& lines);
+
+// Reads a project file. Returns false, and leaves lines alone, when the file cannot
+// be read or cannot be a project: larger than kMaxProjectFileSize, empty, or binary.
+bool read(const QString& path, QStringList& lines);
+
+// The page-document file a project names in its first line: that path when the
+// file exists there, otherwise a file of the same name beside the project file (a
+// project moved to another folder or machine, with either separator in the stored
+// path), otherwise an empty string.
+QString findDocument(const QString& storedPath, const QString& projectFilePath);
+
+// The project's name for a chosen project file: the file name without its folder,
+// cut before its first dot ("site.old.zdlp" gives "site").
+QString projectNameOf(const QString& projectFilePath);
+
+}  // namespace ProjectFile
