@@ -1,8 +1,8 @@
 #include "app/main1.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFrame>
@@ -89,6 +89,10 @@ TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialog
     Timer3 = new QTimer(this);
     Timer3->setInterval(1000);
 
+    SaveDialog1.title = QStringLiteral("Save Project File");
+    SaveDialog1.filter = QStringLiteral("Zendolyn Project Files|*.zdlp|Web Pages (*.HTML)|*.html;*.htm");
+    OpenDialog1.title = QStringLiteral("Open Project File");
+    OpenDialog1.filter = QStringLiteral("Zendolyn Project Files|*.zdlp;ZDLP|All Files (*.*)|*.*");
     OpenPictureDialog1.filter = QStringLiteral("Bitmap (*.bmp)|*.bmp|JPG (*.jpg,*.jpeg)|*.jpg;*.jpeg");
     OpenPictureDialog1.filterIndex = 2;
     SavePictureDialog1.title = QStringLiteral("Save Image As");

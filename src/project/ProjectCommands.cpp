@@ -43,8 +43,9 @@ bool ProjectCommands::hasUnsavedWork() const {
 
 quint8 ProjectCommands::dosave() {
     Dialogs::FileRequest& dialog = form1.SaveDialog1;
-    dialog.folder = form1.FirstProjectSave ? form1.ProgramFolder + QStringLiteral("Projects") + QDir::separator()
-                                           : form1.ProjectsFolder;
+    dialog.folder = form1.FirstProjectSave
+                        ? form1.ProgramFolder + QStringLiteral("Projects") + QDir::separator()
+                        : form1.ProjectsFolder;
     dialog.fileName = form1.ProjectName + QStringLiteral(".zdlp");
     const QString chosen = form1.dialogs.saveFile(dialog);
     if (chosen.isEmpty())
@@ -172,9 +173,9 @@ void ProjectCommands::Timer3Timer() {
 void ProjectCommands::BitBtn1Click() {
     form1.BitBtn2->setEnabled(true);
     if (form1.ProjectOpen) {
-        const Dialogs::Button answer =
-            form1.dialogs.question(QStringLiteral("Save Project First?"), QStringLiteral("Project Already Open"),
-                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
+        const Dialogs::Button answer = form1.dialogs.question(QStringLiteral("Save Project First?"),
+                                                              QStringLiteral("Project Already Open"),
+                                                              Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
         if (answer == Dialogs::Cancel)
             return;
         if (answer == Dialogs::Yes && dosave() == 0)
@@ -209,8 +210,8 @@ void ProjectCommands::BitBtn2Click() {
 }
 
 void ProjectCommands::Button13Click() {
-    const Dialogs::Button answer = form1.dialogs.question(QStringLiteral("Save project before exit?"), kQuestion,
-                                                          Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
+    const Dialogs::Button answer = form1.dialogs.question(
+        QStringLiteral("Save project before exit?"), kQuestion, Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
     if (answer == Dialogs::Cancel)
         return;
     if (answer == Dialogs::Yes)
@@ -222,8 +223,8 @@ void ProjectCommands::Button13Click() {
 bool ProjectCommands::mayClose() {
     if (exiting_ || !hasUnsavedWork())
         return true;
-    const Dialogs::Button answer = form1.dialogs.question(QStringLiteral("Save project before exit?"), kQuestion,
-                                                          Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
+    const Dialogs::Button answer = form1.dialogs.question(
+        QStringLiteral("Save project before exit?"), kQuestion, Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
     if (answer == Dialogs::Cancel)
         return false;
     if (answer == Dialogs::Yes)
@@ -239,7 +240,8 @@ void ProjectCommands::offerRecovery() {
     if (!info.isFile() || info.size() > ProjectFile::kMaxDocumentFileSize)
         return;
     if (form1.dialogs.question(
-            QStringLiteral("Zendolyn did not close normally last time. Restore the page it saved automatically?"),
+            QStringLiteral(
+                "Zendolyn did not close normally last time. Restore the page it saved automatically?"),
             kQuestion, Dialogs::Yes | Dialogs::No) == Dialogs::Yes)
         form1.Memo1.loadFromFile(autosave);
 }

@@ -1,0 +1,526 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/AppWindows.h"
+#include "document/PageInfoPanel.h"
+#include "document/memoinit.h"
+#include "imaging/PictureFiles.h"
+#include "imaging/PictureView.h"
+#include "links/AreaTag.h"
+#include "project/ProjectCommands.h"
+#include "project/ProjectFile.h"
+#include "support/AppFixture.h"
+#include "support/NoWriteAccess.h"
+#include "support/WindowTestMain.h"
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QImage gradient(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, 128));
+    return image;
+}
+
+const QByteArray kArea1 =
+    R"(<AREA SHAPE="RECT" ALT="One" COORDS="1,2,30,40" HREF="one.html" TARGET="_self" >)";
+const QByteArray kArea2 = R"(<AREA SHAPE="CIRCLE" COORDS="50,50,10" HREF="two.html" TARGET="_self" >)";
+
+}  // namespace
+
+// Projects: the writer and the reader of project files, the four commands of the
+// start menu, the autosave, closing the window and the recovery after a crash.
+class ProjectCommandsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppFixture> app;
+
+    TForm1& f() { return app->form1(); }
+    TForm2& link() { return app->form2(); }
+    ProjectCommands& projects() { return *f().Projects; }
+    ScriptedDialogs& dialogs() { return app->dialogs; }
+    QString projectsFolder() { return app->folder.file("Projects") + QDir::separator(); }
+    QString autosaveFile() { return app->folder.file(ProjectCommands::autosaveName()); }
+
+    void setTexts(const QStringList& texts) {
+        QLineEdit* boxes[] = {
+            f().PageInfo->Edit1, f().PageInfo->Edit2, f().PageInfo->Edit3, f().PageInfo->Edit4,
+            f().PageInfo->Edit5, f().Edit6,           f().Edit7,           f().Edit8};
+        for (int i = 0; i < 8; ++i)
+            boxes[i]->setText(texts[i]);
+    }
+    QStringList texts() {
+        return {f().PageInfo->Edit1->text(), f().PageInfo->Edit2->text(),
+                f().PageInfo->Edit3->text(), f().PageInfo->Edit4->text(),
+                f().PageInfo->Edit5->text(), f().Edit6->text(),
+                f().Edit7->text(),           f().Edit8->text()};
+    }
+    // Saves the project under a name through the dialog.
+    quint8 saveProjectAs(const QString& fileName) {
+        dialogs().fileNames << fileName;
+        return projects().dosave();
+    }
+    // Outlines a rectangle with the mouse and writes it with "Write HTML".
+    void writeAreaWithTheMouse(const QString& url) {
+        QTest::mouseClick(f().SpeedButton2, Qt::LeftButton);
+        QTest::mousePress(f().Image1, Qt::LeftButton, {}, {40, 40});
+        QTest::mouseMove(f().Image1, {90, 80});
+        QTest::mouseRelease(f().Image1, Qt::LeftButton, {}, {90, 80});
+        link().Edit1->setText(url);
+        QTest::mouseClick(link().BitBtn6, Qt::LeftButton);
+    }
+
+private slots:
+    void init() {
+        app = std::make_unique<AppFixture>();
+        app->showMainWindow();
+    }
+    void cleanup() { app.reset(); }
+
+    void writerNamesTheProjectAndItsFiles_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("projectFile");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("proposed name") << "Project1.zdlp"
+                                       << "Project1.zdlp"
+                                       << "Project1";
+        QTest::newRow("second dot") << "site.old"
+                                    << "site.old.zdlp"
+                                    << "site";
+        QTest::newRow("upper case") << "SITE.ZDLP"
+                                    << "SITE.ZDLP"
+                                    << "SITE";
+        QTest::newRow("other extension") << "notes.txt"
+                                         << "notes.txt.zdlp"
+                                         << "notes";
+    }
+    void writerNamesTheProjectAndItsFiles() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, projectFile);
+        QFETCH(QString, name);
+        setTexts({"Ann", "Arts", "About", "k1,k2", "Title", "pic.jpg", "(c) Ann", "ann@example.com"});
+
+        QCOMPARE(saveProjectAs(projectsFolder() + chosen), quint8(1));
+
+        const ScriptedDialogs::Shown& shown = dialogs().shown.last();
+        QCOMPARE(shown.request.title, QString("Save Project File"));
+        QCOMPARE(shown.request.filter,
+                 QString("Zendolyn Project Files|*.zdlp|Web Pages (*.HTML)|*.html;*.htm"));
+        QCOMPARE(shown.request.folder, projectsFolder());
+        QCOMPARE(shown.request.fileName, QString("Project1.zdlp"));
+
+        const QString document = projectsFolder() + name + ".iicr";
+        QCOMPARE(readAll(document), f().Memo1.toBytes());
+        QCOMPARE(readAll(projectsFolder() + projectFile),
+                 (document +
+                  "\r\nAnn\r\nArts\r\nAbout\r\nk1,k2\r\nTitle\r\npic.jpg\r\n(c) Ann\r\nann@example.com\r\n")
+                     .toLocal8Bit());
+        QCOMPARE(QDir(projectsFolder()).entryList(QDir::Files).size(), 2);
+        QCOMPARE(f().ProjectName, name);
+        QCOMPARE(f().windowTitle(), name);
+        QCOMPARE(f().ProjectsFolder, projectsFolder());
+        QCOMPARE(f().ProjectOpen, quint8(1));
+        QCOMPARE(f().FirstProjectSave, quint8(0));
+        QCOMPARE(f().ListBox1->count(), 9);
+    }
+
+    void saveDialogStartsInTheOpenedProjectsFolderOnlyAfterAFirstSave() {
+        // Opening a project elsewhere leaves the first save in the program's Projects folder.
+        const QString other = app->folder.file("other") + QDir::separator();
+        QDir().mkpath(other);
+        writeBytes(other + "x.zdlp", "\r\n");
+        QCOMPARE(projects().readProjectFile(other + "x.zdlp"), ProjectCommands::ReadResult::Read);
+        QCOMPARE(f().ProjectsFolder, other);
+        QCOMPARE(projects().dosave(), quint8(1));  // cancelled
+        QCOMPARE(dialogs().shown.last().request.folder, projectsFolder());
+        QCOMPARE(dialogs().shown.last().request.fileName, QString("Project1.zdlp"));
+        QCOMPARE(saveProjectAs(other + "y.zdlp"), quint8(1));
+        QCOMPARE(projects().dosave(), quint8(1));
+        QCOMPARE(dialogs().shown.last().request.folder, other);
+        QCOMPARE(dialogs().shown.last().request.fileName, QString("y.zdlp"));
+    }
+
+    void failedWriteKeepsTheOldProjectFile() {
+        const QString project = projectsFolder() + "site.zdlp";
+        QCOMPARE(saveProjectAs(project), quint8(1));
+        const QByteArray before = readAll(project);
+        const QByteArray documentBefore = readAll(projectsFolder() + "site.iicr");
+        f().PageInfo->Edit1->setText("changed");
+        insertBelowAreaMarkers(f().Memo1, kArea1);
+        dialogs().shown.clear();
+        quint8 result;
+        {
+            NoWriteAccess readOnly(projectsFolder());
+            result = saveProjectAs(project);
+        }
+        QCOMPARE(result, quint8(0));
+        QCOMPARE(f().ProjectOpen, quint8(0));
+        QCOMPARE(dialogs().shown.last().text, QString("Unable to save project file"));
+        QCOMPARE(dialogs().shown.last().caption, QString("Save Error"));
+        QCOMPARE(readAll(project), before);
+        QCOMPARE(readAll(projectsFolder() + "site.iicr"), documentBefore);
+    }
+
+    void projectReopensIdentical() {
+        const QString project = projectsFolder() + "trip.zdlp";
+        const QStringList values = {
+            QString::fromUtf8("Zoë"),   "Arts",         "About", "k", "Title", "trip.jpg",
+            QString::fromUtf8("© Zoë"), "z@example.com"};
+        f().Image1->setPicture(gradient(440, 220));
+        dialogs().fileNames << projectsFolder() + "trip.jpg";
+        QVERIFY(f().Pictures->savepic());
+        f().Pictures->loadpic(projectsFolder() + "trip.jpg");  // the picture as the file holds it
+        insertBelowAreaMarkers(f().Memo1, kArea1);
+        insertBelowAreaMarkers(f().Memo1, kArea2);
+        setTexts(values);
+        QCOMPARE(saveProjectAs(project), quint8(1));
+        const QByteArray document = f().Memo1.toBytes();
+        const QImage picture = f().Image1->picture();
+        QCOMPARE(picture.size(), QSize(440, 220));
+
+        // Everything changes, then the project is opened again.
+        f().Memo1.clear();
+        fillFreshDocument(f().Memo1, f().ProgramFolder);
+        setTexts({"a", "b", "c", "d", "e", "", "g", "h"});
+        f().Image1->setPicture(gradient(100, 100).mirrored());
+        f().ProjectsFolder = app->folder.programFolder();
+        QCOMPARE(projects().readProjectFile(project), ProjectCommands::ReadResult::Read);
+
+        QCOMPARE(f().Memo1.toBytes(), document);
+        QCOMPARE(texts(), values);
+        QCOMPARE(f().Image1->picture(), picture);
+        QCOMPARE(f().ProjectsFolder, projectsFolder());
+        QCOMPARE(f().ProjectOpen, quint8(1));
+        QVERIFY(!projects().hasUnsavedWork());
+    }
+
+    void shortAndForeignProjectFiles() {
+        setTexts({"a", "b", "c", "d", "e", "", "g", "h"});
+        // Six lines: the picture name and the two texts after it stay.
+        const QString six = projectsFolder() + "six.zdlp";
+        writeBytes(six, "C:\\nowhere\\six.iicr\r\nA1\r\nA2\r\nA3\r\nA4\r\nA5\r\n");
+        const QByteArray document = f().Memo1.toBytes();
+        QCOMPARE(projects().readProjectFile(six), ProjectCommands::ReadResult::Read);
+        QCOMPARE(texts(), QStringList({"A1", "A2", "A3", "A4", "A5", "", "g", "h"}));
+        QCOMPARE(f().Memo1.toBytes(), document);  // its page document exists nowhere
+
+        // Written on Windows: a path with backslashes and Windows-1252 accents. The
+        // page document was moved beside the project file.
+        const QString windows = projectsFolder() + "win.zdlp";
+        writeBytes(projectsFolder() + "win.iicr", "<HTML>\r\n" + kArea1 + "\r\n</HTML>\r\n");
+        writeBytes(windows,
+                   "C:\\Program Files\\Zendolyn\\Projects\\win.iicr\r\nRen\xe9\r\nCaf\xe9s\r\n\x93"
+                   "Best\x94\r\nk\r\n"
+                   "T\xea"
+                   "te\r\n\r\n\xa9 Ren\xe9\r\nr@example.com\r\n");
+        QCOMPARE(projects().readProjectFile(windows), ProjectCommands::ReadResult::Read);
+        QCOMPARE(texts(), QStringList({QString::fromUtf8("René"), QString::fromUtf8("Cafés"),
+                                       QString::fromUtf8("“Best”"), "k", QString::fromUtf8("Tête"), "",
+                                       QString::fromUtf8("© René"), "r@example.com"}));
+        QCOMPARE(f().Memo1.toBytes(), readAll(projectsFolder() + "win.iicr"));
+    }
+
+    void filesThatCannotBeProjectsChangeNothing_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("hugeDocument");
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << false;
+        QTest::newRow("oversized") << QByteArray(ProjectFile::kMaxProjectFileSize + 10, 'a') << false;
+        QTest::newRow("oversized page document") << QByteArray() << true;
+    }
+    void filesThatCannotBeProjectsChangeNothing() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, hugeDocument);
+        const QString project = projectsFolder() + "bad.zdlp";
+        if (hugeDocument) {
+            const QString document = projectsFolder() + "huge.iicr";
+            QFile big(document);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(ProjectFile::kMaxDocumentFileSize + 1));
+            bytes = (document + "\r\nX\r\n").toLocal8Bit();
+        }
+        writeBytes(project, bytes);
+        setTexts({"a", "b", "c", "d", "e", "", "g", "h"});
+        f().ProjectOpen = 1;
+        const QByteArray document = f().Memo1.toBytes();
+        const QString folder = f().ProjectsFolder;
+
+        QCOMPARE(projects().readProjectFile(project), ProjectCommands::ReadResult::Failed);
+        QCOMPARE(dialogs().texts(), QStringList({"Unable to open project file"}));
+        QCOMPARE(dialogs().shown.last().caption, QString("Load Error"));
+        QCOMPARE(f().Memo1.toBytes(), document);
+        QCOMPARE(texts(), QStringList({"a", "b", "c", "d", "e", "", "g", "h"}));
+        QCOMPARE(f().ProjectsFolder, folder);
+        QCOMPARE(f().ProjectOpen, quint8(1));
+    }
+
+    void aPictureThatCannotBeReadFailsTheRead() {
+        const QString project = projectsFolder() + "pic.zdlp";
+        writeBytes(projectsFolder() + "broken.bmp", "BM not really");
+        writeBytes(project, "\r\n\r\n\r\n\r\n\r\n\r\nbroken.bmp\r\n");
+        QCOMPARE(projects().readProjectFile(project), ProjectCommands::ReadResult::Failed);
+        QCOMPARE(dialogs().texts(), QStringList({"Unable to open project file"}));
+        QCOMPARE(f().ProjectOpen, quint8(0));
+        QCOMPARE(f().Edit6->text(), QString("broken.bmp"));  // values applied before the failure stay
+    }
+
+    void autosaveWritesOnlyWhileAProjectIsOpenAndResumes() {
+        // No project: the tick writes nothing, and does not stop later autosaves.
+        writeAreaWithTheMouse("first.html");
+        QCOMPARE(f().PageChanged, quint8(1));
+        QTRY_COMPARE_WITH_TIMEOUT(f().PageChanged, quint8(0), 3000);
+        QVERIFY(!f().Timer3->isActive());
+        QVERIFY(!QFile::exists(autosaveFile()));
+
+        QCOMPARE(saveProjectAs(projectsFolder() + "auto.zdlp"), quint8(1));
+        writeAreaWithTheMouse("second.html");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(autosaveFile()), 3000);
+        QCOMPARE(readAll(autosaveFile()), f().Memo1.toBytes());
+        QVERIFY(readAll(autosaveFile()).contains("second.html"));
+
+        // An area written after the tick that followed the last release is autosaved too.
+        QTest::mouseClick(f().SpeedButton2, Qt::LeftButton);
+        QTest::mousePress(f().Image1, Qt::LeftButton, {}, {20, 20});
+        QTest::mouseRelease(f().Image1, Qt::LeftButton, {}, {60, 50});
+        QTRY_COMPARE_WITH_TIMEOUT(f().PageChanged, quint8(0), 3000);
+        link().Edit1->setText("third.html");
+        QTest::mouseClick(link().BitBtn6, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(readAll(autosaveFile()).contains("third.html"), 3000);
+        QCOMPARE(readAll(autosaveFile()), f().Memo1.toBytes());
+
+        // After "&Save Project" the project counts as closed: no more autosaves.
+        f().Panel3->show();
+        f().BitBtn2->setEnabled(true);
+        QTest::mouseClick(f().BitBtn2, Qt::LeftButton);  // both dialogs cancelled
+        QCOMPARE(f().ProjectOpen, quint8(0));
+        writeAreaWithTheMouse("fourth.html");
+        QTRY_COMPARE_WITH_TIMEOUT(f().PageChanged, quint8(0), 3000);
+        QVERIFY(!readAll(autosaveFile()).contains("fourth.html"));
+    }
+
+    // The four commands of the start menu: what they ask, and the project state and
+    // start menu they leave.
+    void commands_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("openBefore");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QStringList>("files");  // "" cancels; "@" is the Projects folder
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<int>("openAfter");
+        QTest::addColumn<bool>("freshDocument");
+        QTest::addColumn<bool>("menuShown");
+
+        using D = Dialogs;
+        const QString saveFirst = "Save Project First?";
+        const QString loadPicture = "Do you want to load an existing picture now?";
+        QTest::newRow("new, nothing open, saved") << "new" << 0 << QList<int>{D::No} << QStringList{"@n.zdlp"}
+                                                  << QStringList{loadPicture} << 1 << true << true;
+        QTest::newRow("new, nothing open, cancelled") << "new" << 0 << QList<int>{D::No} << QStringList{""}
+                                                      << QStringList{loadPicture} << 0 << true << true;
+        QTest::newRow("new, picture wanted") << "new" << 0 << QList<int>{D::Yes} << QStringList{"@n.zdlp", ""}
+                                             << QStringList{loadPicture} << 1 << true << false;
+        QTest::newRow("new, open, No, cancelled") << "new" << 1 << QList<int>{D::No, D::No} << QStringList{""}
+                                                  << QStringList{saveFirst, loadPicture} << 1 << true << true;
+        QTest::newRow("new, open, Yes, cancelled goes on")
+            << "new" << 1 << QList<int>{D::Yes, D::No} << QStringList{"", ""}
+            << QStringList{saveFirst, loadPicture} << 1 << true << true;
+        QTest::newRow("new, open, Yes, save fails")
+            << "new" << 1 << QList<int>{D::Yes} << QStringList{"@missing/x.zdlp"}
+            << QStringList{saveFirst, "Unable to save project file"} << 0 << false << true;
+        QTest::newRow("new, open, Cancel") << "new" << 1 << QList<int>{D::Cancel} << QStringList{}
+                                           << QStringList{saveFirst} << 1 << false << true;
+        QTest::newRow("open, read") << "open" << 0 << QList<int>{} << QStringList{"@good.zdlp"}
+                                    << QStringList{} << 1 << false << false;
+        QTest::newRow("open, read fails")
+            << "open" << 1 << QList<int>{} << QStringList{"@empty.zdlp"}
+            << QStringList{"Unable to open project file"} << 1 << false << false;
+        QTest::newRow("open, picture fails")
+            << "open" << 1 << QList<int>{} << QStringList{"@badpic.zdlp"}
+            << QStringList{"Unable to open project file"} << 0 << false << false;
+        QTest::newRow("open, cancelled")
+            << "open" << 1 << QList<int>{} << QStringList{""} << QStringList{} << 1 << false << false;
+        QTest::newRow("open, wrong extension")
+            << "open" << 1 << QList<int>{} << QStringList{"@good.txt"}
+            << QStringList{"Not a Zendolyn Project File"} << 1 << false << true;
+        QTest::newRow("save, both dialogs cancelled")
+            << "save" << 1 << QList<int>{} << QStringList{"", ""} << QStringList{} << 0 << false << false;
+        QTest::newRow("save, written") << "save" << 0 << QList<int>{} << QStringList{"@s.jpg", "@s.zdlp"}
+                                       << QStringList{} << 0 << false << false;
+        QTest::newRow("exit, Cancel") << "exit" << 1 << QList<int>{D::Cancel} << QStringList{}
+                                      << QStringList{"Save project before exit?"} << 1 << false << true;
+    }
+    void commands() {
+        QFETCH(QString, command);
+        QFETCH(int, openBefore);
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, asked);
+        QFETCH(int, openAfter);
+        QFETCH(bool, freshDocument);
+        QFETCH(bool, menuShown);
+        writeBytes(projectsFolder() + "good.zdlp", "\r\nA\r\n");
+        writeBytes(projectsFolder() + "empty.zdlp", "");
+        writeBytes(projectsFolder() + "badpic.zdlp", "\r\n\r\n\r\n\r\n\r\n\r\nbad.bmp\r\n");
+        writeBytes(projectsFolder() + "bad.bmp", "BM?");
+        f().ProjectOpen = quint8(openBefore);
+        insertBelowAreaMarkers(f().Memo1, kArea1);
+        f().Panel3->show();
+        f().BitBtn2->setEnabled(command == "save");
+        for (int a : answers)
+            dialogs().answers << Dialogs::Button(a);
+        for (const QString& file : files)
+            dialogs().fileNames << (file.startsWith('@') ? projectsFolder() + file.mid(1) : file);
+
+        QToolButton* buttons[] = {f().BitBtn1, f().BitBtn3, f().BitBtn2};
+        const int which = QStringList({"new", "open", "save"}).indexOf(command);
+        if (which >= 0)
+            QTest::mouseClick(buttons[which], Qt::LeftButton);
+        else
+            QTest::mouseClick(f().Button13, Qt::LeftButton);
+
+        QCOMPARE(dialogs().texts(), asked);
+        QCOMPARE(int(f().ProjectOpen), openAfter);
+        QCOMPARE(f().Memo1.indexOfEqual(kArea1) < 0, freshDocument);
+        QCOMPARE(f().Panel3->isVisible(), menuShown);
+        QVERIFY(f().isVisible());
+        QVERIFY(f().BitBtn2->isEnabled() || command == "exit");
+        QVERIFY(dialogs().fileNames.isEmpty());
+    }
+
+    void newProjectAsksToNameItInTheProjectsFolder() {
+        dialogs().answers << Dialogs::No;
+        QTest::mouseClick(f().BitBtn1, Qt::LeftButton);
+        QCOMPARE(dialogs().shown[0].kind, QString("save"));
+        QCOMPARE(dialogs().shown[0].request.folder, projectsFolder());
+        QCOMPARE(dialogs().shown[0].request.fileName, QString("Project1.zdlp"));
+        QCOMPARE(dialogs().shown[1].caption, QString("Question"));
+        QCOMPARE(dialogs().shown[1].buttons, int(Dialogs::Yes | Dialogs::No));
+    }
+
+    void exitEndsTheRunWhateverTheSavesDid_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("dialogsShown");
+        QTest::newRow("Yes, both cancelled") << int(Dialogs::Yes) << QStringList{"question", "save", "save"};
+        QTest::newRow("No") << int(Dialogs::No) << QStringList{"question"};
+    }
+    void exitEndsTheRunWhateverTheSavesDid() {
+        QFETCH(int, answer);
+        QFETCH(QStringList, dialogsShown);
+        f().ProjectOpen = 1;
+        insertBelowAreaMarkers(f().Memo1, kArea1);  // unsaved work: "&Exit" asks once only
+        dialogs().answers << Dialogs::Button(answer);
+        QTest::mouseClick(f().Button13, Qt::LeftButton);
+        QStringList kinds;
+        for (const auto& s : dialogs().shown)
+            kinds << s.kind;
+        QCOMPARE(kinds, dialogsShown);
+        QVERIFY(!f().isVisible());
+        QCOMPARE(f().ProjectOpen, quint8(answer == Dialogs::Yes ? 0 : 1));
+    }
+
+    void closingByTheTitleBarAsksOnlyAboutUnsavedWork() {
+        // Nothing done since start: closes without a word.
+        QVERIFY(!projects().hasUnsavedWork());
+        QVERIFY(f().close());
+        QVERIFY(dialogs().shown.isEmpty());
+
+        app->restart();
+        app->showMainWindow();
+        insertBelowAreaMarkers(f().Memo1, kArea1);
+        dialogs().answers << Dialogs::Cancel;
+        QVERIFY(!f().close());
+        QVERIFY(f().isVisible());
+        QCOMPARE(dialogs().texts(), QStringList({"Save project before exit?"}));
+
+        // Yes saves the picture and the project, then closes.
+        dialogs().reset();
+        dialogs().answers << Dialogs::Yes;
+        dialogs().fileNames << projectsFolder() + "t.jpg" << projectsFolder() + "t.zdlp";
+        QVERIFY(f().close());
+        QVERIFY(QFile::exists(projectsFolder() + "t.jpg"));
+        QCOMPARE(readAll(projectsFolder() + "t.iicr"), f().Memo1.toBytes());
+
+        // A changed picture counts as unsaved work; saving the project clears it.
+        app->restart();
+        app->showMainWindow();
+        f().Image1->setPicture(gradient(40, 20));
+        QVERIFY(projects().hasUnsavedWork());
+        QCOMPARE(saveProjectAs(projectsFolder() + "u.zdlp"), quint8(1));
+        QVERIFY(!projects().hasUnsavedWork());
+        dialogs().reset();
+        QVERIFY(f().close());
+        QVERIFY(dialogs().shown.isEmpty());
+    }
+
+    void recoveryOffersTheAutosavedPageAfterAKill() {
+        const QString project = projectsFolder() + "crash.zdlp";
+        QCOMPARE(saveProjectAs(project), quint8(1));
+        app->windows.reset();  // the helper process runs the program over the same folder
+
+        auto runHelper = [&](const QString& end) {
+            QProcess helper;
+            helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            helper.start(ZENDOLYN_RECOVERY_HELPER, {app->folder.executablePath(), project, end});
+            QVERIFY(helper.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(helper.canReadLine() || helper.waitForReadyRead(100), 30000);
+            QCOMPARE(helper.readLine().trimmed(), QByteArray("ready"));
+            if (end == "kill")
+                helper.kill();  // SIGKILL: nothing of the program runs after this
+            QVERIFY(helper.waitForFinished(30000));
+        };
+
+        runHelper("kill");
+        QVERIFY(readAll(autosaveFile()).contains("crashed.html"));
+        dialogs().reset();
+        dialogs().answers << Dialogs::Yes;
+        app->restart();
+        app->showMainWindow();
+        QCOMPARE(
+            dialogs().texts(),
+            QStringList(
+                {"Zendolyn did not close normally last time. Restore the page it saved automatically?"}));
+        QCOMPARE(f().Memo1.toBytes(), readAll(autosaveFile()));
+
+        // Answered No: the page stays the start-up page.
+        app->windows.reset();
+        runHelper("kill");
+        dialogs().reset();
+        dialogs().answers << Dialogs::No;
+        app->restart();
+        app->showMainWindow();
+        QCOMPARE(dialogs().texts().size(), 1);
+        QVERIFY(f().Memo1.indexOfContaining("crashed.html") < 0);
+
+        // A run that ends normally leaves nothing to offer.
+        app->windows.reset();
+        runHelper("normal");
+        QVERIFY(!QFile::exists(app->folder.file("bin") + QDir::separator() + "zendolyn-running.lock"));
+        dialogs().reset();
+        app->restart();
+        app->showMainWindow();
+        QVERIFY(dialogs().shown.isEmpty());
+    }
+};
+
+ZENDOLYN_QTEST_MAIN(ProjectCommandsTest)
+#include "ProjectCommandsTest.moc"

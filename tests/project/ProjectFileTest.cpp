@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "project/ProjectFile.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+}  // namespace
+
+TEST(ProjectFile, LinesAreTakenAsUtf8WhenValidOtherwiseAsWindows1252) {
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"plain ascii", "plain ascii"},
+        {"Caf\xc3\xa9 \xe2\x82\xac", QString::fromUtf8("Café €")},  // UTF-8
+        {"Caf\xe9", QString::fromUtf8("Café")},                     // Windows-1252
+        {"\x80 \x93quoted\x94 \x9f", QString::fromUtf8("€ “quoted” Ÿ")},
+        {"\xc3", QString::fromUtf8("Ã")},  // a lone lead byte is not UTF-8
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProjectFile::decodeLine(c.bytes), c.text) << c.bytes.toHex().constData();
+}
+
+TEST(ProjectFile, EncodesEveryLineWithCrLfAndReadsItBack) {
+    const QStringList lines = {
+        "C:\\Projects\\site.iicr",   QString::fromUtf8("Zoë"), "", "d", "k", "t", "site.jpg",
+        QString::fromUtf8("© 2026"), "me@example.com"};
+    const QByteArray bytes = ProjectFile::encode(lines);
+    EXPECT_TRUE(bytes.endsWith("me@example.com\r\n"));
+    EXPECT_EQ(bytes.count("\r\n"), 9);
+    EXPECT_EQ(ProjectFile::decode(bytes), lines);
+    // Files written elsewhere may end their lines differently.
+    EXPECT_EQ(ProjectFile::decode("a\nb\rc\r\n"), QStringList({"a", "b", "c"}));
+}
+
+TEST(ProjectFile, RefusesFilesThatCannotBeProjects) {
+    TempFolder folder;
+    const QString ok = folder.file("ok.zdlp");
+    writeBytes(ok, "a\r\nb\r\n");
+    QStringList lines = {"untouched"};
+    ASSERT_TRUE(ProjectFile::read(ok, lines));
+    EXPECT_EQ(lines, QStringList({"a", "b"}));
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    } refused[] = {
+        {"empty.zdlp", ""},
+        {"binary.zdlp", QByteArray("\xff\xd8\xff\xe0\0\x10JFIF\0", 12)},
+        {"huge.zdlp", QByteArray(ProjectFile::kMaxProjectFileSize + 1, 'x')},
+    };
+    for (const Case& c : refused) {
+        writeBytes(folder.file(c.name), c.bytes);
+        lines = {"untouched"};
+        EXPECT_FALSE(ProjectFile::read(folder.file(c.name), lines)) << c.name;
+        EXPECT_EQ(lines, QStringList({"untouched"})) << c.name;
+    }
+    EXPECT_FALSE(ProjectFile::read(folder.file("missing.zdlp"), lines));
+    // The largest allowed file is read.
+    writeBytes(folder.file("max.zdlp"), QByteArray(ProjectFile::kMaxProjectFileSize, 'y'));
+    EXPECT_TRUE(ProjectFile::read(folder.file("max.zdlp"), lines));
+}
+
+TEST(ProjectFile, WriteReplacesTheFileOnlyWhenComplete) {
+    TempFolder folder;
+    const QString path = folder.file("p.zdlp");
+    ASSERT_TRUE(ProjectFile::write(path, {"one", "two"}));
+    EXPECT_EQ(readAll(path), QByteArray("one\r\ntwo\r\n"));
+    // A folder that does not exist cannot hold the file.
+    EXPECT_FALSE(ProjectFile::write(folder.file("missing") + QDir::separator() + "p.zdlp", {"x"}));
+}
+
+TEST(ProjectFile, FindsThePageDocumentWhereStoredOrBesideAMovedProject) {
+    TempFolder folder;
+    const QString project = folder.file("Projects") + QDir::separator() + "site.zdlp";
+    const QString beside = folder.file("Projects") + QDir::separator() + "site.iicr";
+    const QString elsewhere = folder.file("site2.iicr");
+    writeBytes(elsewhere, "x\r\n");
+
+    EXPECT_EQ(ProjectFile::findDocument(elsewhere, project), elsewhere);
+    // Moved: the stored path is gone, the file of the same name is beside the project.
+    EXPECT_EQ(ProjectFile::findDocument("C:\\Old Place\\Projects\\site.iicr", project), QString());
+    writeBytes(beside, "y\r\n");
+    for (const QString stored :
+         {"C:\\Old Place\\Projects\\site.iicr", "/home/someone/Projects/site.iicr", "site.iicr"})
+        EXPECT_EQ(ProjectFile::findDocument(stored, project), beside) << stored.toStdString();
+    // A stored path that names a folder or nothing finds nothing.
+    EXPECT_EQ(ProjectFile::findDocument("C:\\Old Place\\", project), QString());
+    EXPECT_EQ(ProjectFile::findDocument("", project), QString());
+}
+
+TEST(ProjectFile, ProjectNameIsTheFileNameCutBeforeItsFirstDot) {
+    const QString sep = QDir::separator();
+    EXPECT_EQ(ProjectFile::projectNameOf(sep + "p" + sep + "Project1.zdlp"), "Project1");
+    EXPECT_EQ(ProjectFile::projectNameOf(sep + "p" + sep + "site.old.zdlp"), "site");
+    EXPECT_EQ(ProjectFile::projectNameOf(sep + "p.q" + sep + "SITE.ZDLP"), "SITE");
+    EXPECT_EQ(ProjectFile::projectNameOf(sep + "p" + sep + ".zdlp"), "");
+}
