@@ -2,6 +2,7 @@
 
 #include "base/Folders.h"
 #include "document/PageDocument.h"
+#include "document/PageText.h"
 
 namespace {
 
@@ -14,32 +15,38 @@ void replaceFirst(PageDocument& document, qsizetype index, const QByteArray& tex
 
 void writePageInfo(PageDocument& document, const PageInfoValues& v) {
     if (v.authorTicked)
-        replaceFirst(document, document.indexOfContaining("~Unknown Author"), v.author);
+        replaceFirst(document, document.indexOfContaining("~Unknown Author"),
+                     pageTextFromLocal8Bit(v.author));
     if (v.classificationTicked)
-        replaceFirst(document, document.indexOfEqual("~Unkown Classification"), v.classification);
+        replaceFirst(document, document.indexOfEqual("~Unkown Classification"),
+                     pageTextFromLocal8Bit(v.classification));
     if (v.descriptionTicked)
-        replaceFirst(document, document.indexOfEqual("~Unknown Description"), v.description);
+        replaceFirst(document, document.indexOfEqual("~Unknown Description"),
+                     pageTextFromLocal8Bit(v.description));
     if (v.keywordsTicked)
-        replaceFirst(document, document.indexOfEqual("~Unknown Keywords"), v.keywords);
+        replaceFirst(document, document.indexOfEqual("~Unknown Keywords"), pageTextFromLocal8Bit(v.keywords));
     if (v.titleTicked)
-        replaceFirst(document, document.indexOfEqual("~Blank"), v.title);
+        replaceFirst(document, document.indexOfEqual("~Blank"), pageTextFromLocal8Bit(v.title));
     if (v.copyrightTicked)
-        replaceFirst(document, document.indexOfEqual("<!~(c)>"), "<!" + v.copyright + ">");
+        replaceFirst(document, document.indexOfEqual("<!~(c)>"),
+                     "<!" + pageTextFromLocal8Bit(v.copyright) + ">");
 }
 
 void writeImageName(PageDocument& document, const QByteArray& imageName) {
     for (qsizetype i = 0; i + 1 < document.count(); ++i) {
         if (document.line(i) == "</MAP>" && document.line(i + 1).contains("<img src=\"")) {
             if (i + 2 < document.count())
-                document.put(i + 2, imageName);
+                document.put(i + 2, pageTextFromLocal8Bit(imageName));
             return;
         }
     }
 }
 
 bool blankHeadLine(PageDocument& document, const QByteArray& text) {
+    // The line holds the text as writePageInfo wrote it.
+    const QByteArray written = pageTextFromLocal8Bit(text);
     for (qsizetype i = 0; i < document.count(); ++i) {
-        if (document.line(i) == text) {
+        if (document.line(i) == written) {
             document.put(i, QByteArray());
             return true;
         }

@@ -6,7 +6,8 @@
 class PageDocument;
 
 // The rows of the page-information panel that go into the page's head: each ticked
-// row replaces the first line matching its placeholder.
+// row replaces the first line matching its placeholder. The texts are the user's, in
+// the local 8-bit encoding; they are written as page text (pageText).
 struct PageInfoValues {
     bool authorTicked = false;
     QByteArray author;
@@ -27,13 +28,13 @@ struct PageInfoValues {
 // placeholder is passed over.
 void writePageInfo(PageDocument& document, const PageInfoValues& values);
 
-// Puts the picture's file name into the line two below the first "</MAP>" line that
-// is directly followed by the image line. Nothing changes without such a pair, or
-// when the pair ends the document.
+// Puts the picture's file name, as page text, into the line two below the
+// first "</MAP>" line that is directly followed by the image line. Nothing changes
+// without such a pair, or when the pair ends the document.
 void writeImageName(PageDocument& document, const QByteArray& imageName);
 
-// Empties the first line equal to text, looking no further than the first "</HEAD>"
-// line. Returns whether a line was emptied.
+// Empties the first line equal to text as page text, looking no further
+// than the first "</HEAD>" line. Returns whether a line was emptied.
 bool blankHeadLine(PageDocument& document, const QByteArray& text);
 
 // The published page's path: the image path with the extension of its file name

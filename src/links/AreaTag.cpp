@@ -1,12 +1,12 @@
 #include "links/AreaTag.h"
 
 #include "document/PageDocument.h"
+#include "document/PageText.h"
 
 namespace {
 
-QByteArray quoted(QByteArray text) {
-    text.replace('"', "&quot;");
-    return '"' + text + '"';
+QByteArray quoted(const QByteArray& text) {
+    return '"' + pageTextFromLocal8Bit(text) + '"';
 }
 
 QByteArray numbers(std::initializer_list<qint64> values) {
@@ -69,7 +69,7 @@ QByteArray areaLine(const AreaFields& area) {
             break;
         }
         case AreaFields::Shape::Poly:
-            line += area.points;
+            line += pageTextFromLocal8Bit(area.points);
             break;
     }
     line += " HREF=" + quoted(area.url);

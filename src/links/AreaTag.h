@@ -7,7 +7,7 @@
 class PageDocument;
 
 // One link area of the page's image map, as the link window holds it when the
-// area is written.
+// area is written. The texts are the user's, in the local 8-bit encoding.
 struct AreaFields {
     enum class Shape { Rect, Circle, Poly };
 
@@ -29,8 +29,9 @@ std::optional<AreaFields::Shape> areaShapeForTool(int toolMode);
 // Half the outline width, at least 1, an exact half going to the even neighbour.
 qint32 circleRadius(qint32 outlineWidth);
 
-// The AREA line of the image map. A double quote in the ALT text or the URL is
-// written as &quot; so that it cannot end the attribute.
+// The AREA line of the image map. The ALT text, the URL and the point list are
+// written as page text (pageText): ASCII, with a double quote as &quot; so that it
+// cannot end the attribute.
 QByteArray areaLine(const AreaFields& area);
 
 // The line that marks where AREA lines go in the page.

@@ -56,6 +56,37 @@ TEST(PageInfo, EveryTickedRowReplacesItsPlaceholderLine) {
     EXPECT_EQ(doc.count(), 35);
 }
 
+// Every text of the panel enters the head as ASCII page text; the head lines
+// around it are untouched.
+TEST(PageInfo, UserTextIsWrittenAsAsciiPageText) {
+    const auto text = [](const char* utf8) { return QString::fromUtf8(utf8).toLocal8Bit(); };
+    PageDocument doc = freshTemplate();
+    PageInfoValues v = panelDefaults();
+    v.authorTicked = v.classificationTicked = v.descriptionTicked = v.keywordsTicked = true;
+    v.author = text("Zoë \"Z\" Ångström");
+    v.classification = text("Food & Drink");
+    v.description = text("Fish &amp; chips <fresh>");
+    v.keywords = text("café, crème brûlée, 😀");
+    v.title = text("Café <Ann> & Co");
+    v.copyright = text("© 2026 Ann --> x");
+    writePageInfo(doc, v);
+    PageDocument expected = freshTemplate();
+    expected.put(3, "Zo&#235; &quot;Z&quot; &#197;ngstr&#246;m");
+    expected.put(6, "Food &amp; Drink");
+    expected.put(9, "Fish &amp; chips &lt;fresh&gt;");
+    expected.put(12, "caf&#233;, cr&#232;me br&#251;l&#233;e, &#128512;");
+    expected.put(19, "Caf&#233; &lt;Ann&gt; &amp; Co");
+    expected.put(21, "<!&#169; 2026 Ann --&gt; x>");
+    EXPECT_EQ(doc.lines(), expected.lines());
+
+    // The removal buttons find the line by the box's text.
+    EXPECT_TRUE(blankHeadLine(doc, v.title));
+    EXPECT_EQ(doc.line(19), "");
+
+    writeImageName(doc, text("Café & Co.jpg"));
+    EXPECT_EQ(doc.line(30), "Caf&#233; &amp; Co.jpg");
+}
+
 TEST(PageInfo, AuthorIsFoundInsideALineTheOthersOnlyAsTheWholeLine) {
     PageDocument doc = freshTemplate();
     doc.put(3, "by ~Unknown Author here");

@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -130,6 +131,58 @@ private slots:
         QVERIFY(chromium.navigate(pageUrl));
         QVERIFY(chromium.click(left + 420, top + 200));
         QCOMPARE(chromium.location(pageUrl, 1500), pageUrl);
+    }
+
+    // Texts typed with quotes, ampersands, angle brackets, accents and an emoji, and
+    // a picture name with an accent, come back from the browser exactly as typed,
+    // although the page declares no character set.
+    void typedTextReadsBackAsTyped() {
+        AppFixture app;
+        app.showMainWindow();
+        TForm1& form = app.form1();
+        ScriptedDialogs& dialogs = app.dialogs;
+
+        QImage picture(440, 220, QImage::Format_RGB888);
+        picture.fill(QColor(200, 230, 240));
+        form.Image1->setPicture(picture);
+
+        const QString title = QString::fromUtf8("Café <Ann> & \"Co\" &amp 😀");
+        const QString author = QString::fromUtf8("Zoë Ångström & Søn");
+        const QString alt = QString::fromUtf8("Fish & chips <b>\"best\"</b> – crème brûlée 😀");
+        const QString url = QString::fromUtf8("http://example.com/menü?a=1&b=<2>&c=\"3\"");
+
+        outline(form, form.SpeedButton2, QPoint(20, 30), QPoint(140, 110));
+        writeLink(app.form2(), url, alt);
+
+        form.PageInfo->Label4Click();
+        form.PageInfo->Edit5->setText(title);
+        form.PageInfo->Edit1->setText(author);
+        form.PageInfo->CheckBox1->setChecked(true);
+        dialogs.answers = {Dialogs::Ok};
+        const QString projects = form.ProjectsFolder;
+        dialogs.fileNames = {projects + QString::fromUtf8("Café page.jpg")};
+        QTest::mouseClick(form.PageInfo->Button2, Qt::LeftButton);
+        QTest::mouseClick(form.bwebsave, Qt::LeftButton);
+        const QString page = projects + QString::fromUtf8("Café page.html");
+        QVERIFY2(QFile::exists(page), qPrintable(dialogs.texts().join('\n')));
+
+        QFile published(page);
+        QVERIFY(published.open(QIODevice::ReadOnly));
+        for (char c : published.readAll())
+            QVERIFY2(static_cast<unsigned char>(c) < 0x80, "the page is not plain ASCII");
+
+        HeadlessChromium chromium;
+        QVERIFY2(chromium.start(), qPrintable(chromium.error()));
+        QVERIFY(chromium.navigate(QUrl::fromLocalFile(page).toString()));
+        QCOMPARE(chromium.evaluate("document.title").toString(), title);
+        QCOMPARE(chromium.evaluate("document.querySelector('meta[name=AUTHOR]').content.trim()").toString(),
+                 author);
+        QCOMPARE(chromium.evaluate("document.querySelectorAll('area').length").toInt(), 1);
+        QCOMPARE(chromium.evaluate("document.querySelector('area').alt").toString(), alt);
+        QCOMPARE(chromium.evaluate("document.querySelector('area').getAttribute('href')").toString(), url);
+        // The picture named with an accent is found and shown.
+        QTRY_VERIFY_WITH_TIMEOUT(chromium.evaluate("document.images[0].complete").toBool(), 5000);
+        QCOMPARE(chromium.evaluate("document.images[0].naturalWidth").toInt(), 440);
     }
 };
 

@@ -65,11 +65,33 @@ TEST(AreaLine, MatchesTheFormatForEveryShapeAndText) {
          R"(<AREA SHAPE="RECT" ALT="Home" COORDS="100,51,70,49" HREF="page2.html" TARGET="_self" >)"},
         {"double quotes", rect(R"(say "hi")", R"(a"b.html)"),
          R"(<AREA SHAPE="RECT" ALT="say &quot;hi&quot;" COORDS="100,51,178,89" HREF="a&quot;b.html" TARGET="_self" >)"},
-        {"other bytes kept", rect("caf\xe9 <b>&amp;", "http://"),
-         "<AREA SHAPE=\"RECT\" ALT=\"caf\xe9 <b>&amp;\" COORDS=\"100,51,178,89\" HREF=\"http://\" "
-         "TARGET=\"_self\" >"},
         {"sum beyond 32 bits", bigger,
          R"(<AREA SHAPE="RECT" COORDS="2147483647,51,2147483648,89" HREF="http://" TARGET="_self" >)"},
+    };
+    for (const LineCase& c : cases)
+        EXPECT_EQ(areaLine(c.area).toStdString(), c.expected.toStdString()) << c.name;
+}
+
+// ALT, URL and points arrive as the window hands them on (local 8-bit, UTF-8 here)
+// and leave as ASCII page text.
+TEST(AreaLine, UserTextIsWrittenAsAsciiPageText) {
+    const auto text = [](const char* utf8) { return QString::fromUtf8(utf8).toLocal8Bit(); };
+    AreaFields points = poly(text("10,10,60,10,35,50\" onclick=\"x"));
+    const LineCase cases[] = {
+        {"accents and emoji", rect(text("Café 😀"), text("http://example.com/menü.html")),
+         R"(<AREA SHAPE="RECT" ALT="Caf&#233; &#128512;" COORDS="100,51,178,89" )"
+         R"(HREF="http://example.com/men&#252;.html" TARGET="_self" >)"},
+        {"ampersands", rect(text("Fish & chips &amp; peas"), text("shop.html?a=1&b=2")),
+         R"(<AREA SHAPE="RECT" ALT="Fish &amp; chips &amp; peas" COORDS="100,51,178,89" )"
+         R"(HREF="shop.html?a=1&amp;b=2" TARGET="_self" >)"},
+        {"angle brackets and quotes", rect(text("<b>\"big\"</b>"), text("x.html\"><script>")),
+         R"(<AREA SHAPE="RECT" ALT="&lt;b&gt;&quot;big&quot;&lt;/b&gt;" COORDS="100,51,178,89" )"
+         R"(HREF="x.html&quot;&gt;&lt;script&gt;" TARGET="_self" >)"},
+        {"references kept", rect(text("&copy; caf&#233;"), text("a&#38;b")),
+         R"(<AREA SHAPE="RECT" ALT="&copy; caf&#233;" COORDS="100,51,178,89" HREF="a&#38;b" TARGET="_self" >)"},
+        {"points", points,
+         R"(<AREA SHAPE="POLY" ALT="Home" COORDS=10,10,60,10,35,50&quot; onclick=&quot;x )"
+         R"(HREF="page2.html" TARGET="_self" >)"},
     };
     for (const LineCase& c : cases)
         EXPECT_EQ(areaLine(c.area).toStdString(), c.expected.toStdString()) << c.name;

@@ -243,8 +243,8 @@ private slots:
         link().Edit2->setText(QString::fromUtf8("caf\u00e9"));
         QTest::mouseClick(link().BitBtn6, Qt::LeftButton);
         QCOMPARE(f().Memo1.line(markerLine() + 1),
-                 "<AREA SHAPE=\"POLY\" ALT=\"" + QString::fromUtf8("caf\u00e9").toLocal8Bit() +
-                     "\" COORDS=10,10,60,10,35,50,70,80 HREF=\"a&quot;b.html\" TARGET=\"_self\" >");
+                 QByteArray("<AREA SHAPE=\"POLY\" ALT=\"caf&#233;\" COORDS=10,10,60,10,35,50,70,80 "
+                            "HREF=\"a&quot;b.html\" TARGET=\"_self\" >"));
         verifyOutlineReset();
     }
 
