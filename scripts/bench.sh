@@ -19,7 +19,7 @@ for tool in cjpeg djpeg; do
 done
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZENDOLYN_BUILD_BENCH=ON -DZENDOLYN_BUILD_TESTS=OFF >/dev/null
-cmake --build build-bench --target zendolyn_bench -j"$(nproc)" >/dev/null
+cmake --build build-bench --target zendolyn_bench zendolyn_document_bench -j"$(nproc)" >/dev/null
 bench=build-bench/bench/zendolyn_bench
 
 work=$(mktemp -d)
@@ -81,3 +81,9 @@ for size in 880x440 24MP; do
   index=$((index + 1))
 done
 printf '\nProcess start of a tool (fastest djpeg -version): %s ms\n' "$start"
+
+# The page document at scale: time per area written ("Write HTML") and time to publish.
+echo
+echo "Page document: 1,000 and 10,000 areas written one after another, and published"
+build-bench/bench/zendolyn_document_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
+  grep -E '_(median|min)' || true

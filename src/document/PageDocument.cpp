@@ -1,9 +1,70 @@
 #include "document/PageDocument.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QSaveFile>
 
 #include "base/AppError.h"
+
+void PageDocument::put(qsizetype i, const QByteArray& text) {
+    lines_[i] = text;
+    if (!indexed_)
+        return;
+    const auto at = std::lower_bound(indexedLines_.begin(), indexedLines_.end(), i);
+    const bool was = at != indexedLines_.end() && *at == i;
+    const bool is = text.contains(indexedText_);
+    if (was && !is)
+        indexedLines_.erase(at);
+    else if (!was && is)
+        indexedLines_.insert(at, i);
+}
+
+void PageDocument::insert(qsizetype i, const QByteArray& text) {
+    lines_.insert(i, text);
+    if (!indexed_)
+        return;
+    auto at = std::lower_bound(indexedLines_.begin(), indexedLines_.end(), i);
+    for (auto it = at; it != indexedLines_.end(); ++it)
+        ++*it;
+    if (text.contains(indexedText_))
+        indexedLines_.insert(at, i);
+}
+
+void PageDocument::remove(qsizetype i) {
+    lines_.removeAt(i);
+    if (!indexed_)
+        return;
+    auto at = std::lower_bound(indexedLines_.begin(), indexedLines_.end(), i);
+    if (at != indexedLines_.end() && *at == i)
+        at = indexedLines_.erase(at);
+    for (auto it = at; it != indexedLines_.end(); ++it)
+        --*it;
+}
+
+void PageDocument::append(const QByteArray& text) {
+    lines_.append(text);
+    if (indexed_ && text.contains(indexedText_))
+        indexedLines_.append(lines_.size() - 1);
+}
+
+void PageDocument::clear() {
+    lines_.clear();
+    indexed_ = false;
+}
+
+const QList<qsizetype>& PageDocument::linesContaining(const QByteArray& text) const {
+    if (!indexed_ || indexedText_ != text) {
+        indexedText_ = text;
+        indexedLines_.clear();
+        for (qsizetype i = 0; i < lines_.size(); ++i) {
+            if (lines_[i].contains(text))
+                indexedLines_.append(i);
+        }
+        indexed_ = true;
+    }
+    return indexedLines_;
+}
 
 qsizetype PageDocument::indexOfEqual(const QByteArray& text, qsizetype from) const {
     for (qsizetype i = from; i < lines_.size(); ++i) {
@@ -71,4 +132,5 @@ void PageDocument::loadFromFile(const QString& path) {
     if (file.error() != QFileDevice::NoError)
         throw AppError::cannotOpenFile(path);
     lines_ = splitLines(bytes);
+    indexed_ = false;
 }

@@ -11,12 +11,17 @@ class PageDocument {
 public:
     qsizetype count() const { return lines_.size(); }
     const QByteArray& line(qsizetype i) const { return lines_.at(i); }
-    void put(qsizetype i, const QByteArray& text) { lines_[i] = text; }
-    void insert(qsizetype i, const QByteArray& text) { lines_.insert(i, text); }
-    void remove(qsizetype i) { lines_.removeAt(i); }
-    void append(const QByteArray& text) { lines_.append(text); }
-    void clear() { lines_.clear(); }
+    void put(qsizetype i, const QByteArray& text);
+    void insert(qsizetype i, const QByteArray& text);
+    void remove(qsizetype i);
+    void append(const QByteArray& text);
+    void clear();
     const QList<QByteArray>& lines() const { return lines_; }
+
+    // Indices, in order, of the lines that contain text. The answer for the text
+    // asked last is kept current through every change of the document, so a page
+    // of thousands of lines is not searched again for each area written into it.
+    const QList<qsizetype>& linesContaining(const QByteArray& text) const;
 
     // Index of the first line equal to text, or of the first line containing it;
     // -1 when there is none.
@@ -38,4 +43,8 @@ public:
 
 private:
     QList<QByteArray> lines_;
+    // The lines holding indexedText_, while indexed_ is set.
+    mutable QByteArray indexedText_;
+    mutable QList<qsizetype> indexedLines_;
+    mutable bool indexed_ = false;
 };

@@ -78,15 +78,19 @@ QByteArray areaLine(const AreaFields& area) {
 }
 
 int insertBelowAreaMarkers(PageDocument& document, const QByteArray& line) {
+    // Each line holding the marker, as the document stood, gets the new line below
+    // it. The search runs over the first count() lines by position, so a marker that
+    // earlier insertions have pushed past that end is left alone; the line just
+    // inserted is never taken for a marker.
     const qsizetype n = document.count();
-    qsizetype justInserted = -1;
+    const QList<qsizetype> markers = document.linesContaining(areaMarker);
     int inserted = 0;
-    for (qsizetype k = 0; k < n; ++k) {
-        if (k != justInserted && document.line(k).contains(areaMarker)) {
-            document.insert(k + 1, line);
-            justInserted = k + 1;
-            ++inserted;
-        }
+    for (const qsizetype original : markers) {
+        const qsizetype position = original + inserted;
+        if (position >= n)
+            break;
+        document.insert(position + 1, line);
+        ++inserted;
     }
     return inserted;
 }

@@ -163,3 +163,50 @@ TEST(PageDocumentMarkers, SearchesAreExactAndFromTheStart) {
     EXPECT_EQ(doc.indexOfEqual("~Unknown"), -1);
     EXPECT_EQ(doc.indexOfContaining("~Unknown"), 3);
 }
+
+// The kept index of lines holding a text agrees with a plain search after any
+// sequence of changes.
+TEST(PageDocument, LinesContainingFollowsEveryChange) {
+    const QByteArray marker = "<! area tags >";
+    auto naive = [&](const PageDocument& d) {
+        QList<qsizetype> hits;
+        for (qsizetype i = 0; i < d.count(); ++i) {
+            if (d.line(i).contains(marker))
+                hits << i;
+        }
+        return hits;
+    };
+    PageDocument d;
+    for (const char* l : {"a", "x<! area tags >y", "b", "<! area tags >"})
+        d.append(l);
+    ASSERT_EQ(d.linesContaining(marker), naive(d));
+    unsigned state = 7;
+    for (int step = 0; step < 2000; ++step) {
+        state = state * 1103515245u + 12345u;
+        const int op = (state >> 16) % 5;
+        const bool withMarker = (state >> 8) % 3 == 0;
+        const QByteArray text = withMarker ? "z" + marker : QByteArray("plain");
+        const qsizetype at = d.count() == 0 ? 0 : qsizetype((state >> 4) % d.count());
+        switch (op) {
+            case 0:
+                d.insert(at, text);
+                break;
+            case 1:
+                if (d.count() > 0)
+                    d.put(at, text);
+                break;
+            case 2:
+                if (d.count() > 0)
+                    d.remove(at);
+                break;
+            case 3:
+                d.append(text);
+                break;
+            case 4:
+                if (step % 500 == 4)
+                    d.clear();
+                break;
+        }
+        ASSERT_EQ(d.linesContaining(marker), naive(d)) << "step " << step;
+    }
+}

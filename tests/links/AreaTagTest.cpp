@@ -175,3 +175,37 @@ TEST(AreaInsertion, LineHoldingTheMarkerIsInsertedOnce) {
     EXPECT_EQ(d.line(1), line);
     EXPECT_EQ(d.line(2), QByteArray("a"));
 }
+
+// The insertion gives exactly what the plain loop over the first count() lines
+// gives, on documents with markers anywhere, adjacent and near the end.
+TEST(AreaInsertion, AgreesWithThePlainLoopOverTheLines) {
+    auto plainLoop = [](PageDocument& d, const QByteArray& line) {
+        const qsizetype n = d.count();
+        qsizetype justInserted = -1;
+        for (qsizetype k = 0; k < n; ++k) {
+            if (k != justInserted && d.line(k).contains("<! area tags >")) {
+                d.insert(k + 1, line);
+                justInserted = k + 1;
+            }
+        }
+    };
+    unsigned state = 99;
+    for (int round = 0; round < 300; ++round) {
+        PageDocument ours, plain;
+        const int lines = round % 12;
+        for (int i = 0; i < lines; ++i) {
+            state = state * 1103515245u + 12345u;
+            const QByteArray text =
+                (state >> 16) % 3 == 0 ? "<! area tags >" : "line " + QByteArray::number(i);
+            ours.append(text);
+            plain.append(text);
+        }
+        for (int write = 0; write < 3; ++write) {
+            state = state * 1103515245u + 12345u;
+            const QByteArray line = (state >> 16) % 4 == 0 ? "ALT <! area tags >" : "area";
+            insertBelowAreaMarkers(ours, line);
+            plainLoop(plain, line);
+            ASSERT_EQ(ours.lines(), plain.lines()) << "round " << round << " write " << write;
+        }
+    }
+}
