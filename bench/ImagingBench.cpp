@@ -69,7 +69,7 @@ void BM_saveasjpg(benchmark::State& state) {
     const QImage picture = loadFixture(s);
     const QString out = fixtureDir + "/ours_" + s.name + ".jpg";
     for (auto _ : state)
-        JpegCodec::writeEncoded(JpegCodec::encode(picture), out);
+        JpegCodec::saveToFile(picture, out);
     state.SetLabel(s.name);
 }
 
@@ -111,7 +111,7 @@ void BM_resize_jpg(benchmark::State& state) {
     const QImage picture = loadFixture(s);
     const QString temporary = fixtureDir + "/temp_" + s.name + ".jpg";
     for (auto _ : state) {
-        JpegCodec::writeEncoded(JpegCodec::encode(stretchColorOnColor(picture, QSize(880, 440))), temporary);
+        JpegCodec::saveToFile(stretchColorOnColor(picture, QSize(880, 440)), temporary);
         JpegCodec codec;
         codec.loadFromFile(temporary);
         codec.setHalfScale(true);

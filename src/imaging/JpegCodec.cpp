@@ -7,10 +7,14 @@
 
 #include <sys/mman.h>
 
+#include <memory>
+
+#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 
 // jpeglib.h needs size_t and FILE declared before it.
+#include <jerror.h>
 #include <jpeglib.h>
 
 #include "base/AppError.h"
@@ -196,12 +200,47 @@ DecodeJob::Result runDecode(DecodeJob& job) {
     return DecodeJob::Ok;
 }
 
+// libjpeg's destination: the coded data goes through one fixed buffer straight to a
+// device (the temporary file of a safe save, or a buffer in memory), so a large
+// picture is neither held twice nor copied through a growing memory block.
+struct DeviceDestination {
+    static constexpr size_t bufferSize = 256 * 1024;
+    jpeg_destination_mgr pub{};
+    QIODevice* device = nullptr;
+    bool writeFailed = false;
+    unsigned char buffer[bufferSize];
+
+    static DeviceDestination* of(j_compress_ptr cinfo) {
+        return reinterpret_cast<DeviceDestination*>(cinfo->dest);
+    }
+
+    static void init(j_compress_ptr cinfo) {
+        DeviceDestination* d = of(cinfo);
+        d->pub.next_output_byte = d->buffer;
+        d->pub.free_in_buffer = bufferSize;
+    }
+    static void put(j_compress_ptr cinfo, size_t count) {
+        DeviceDestination* d = of(cinfo);
+        if (count > 0 &&
+            d->device->write(reinterpret_cast<const char*>(d->buffer), qint64(count)) != qint64(count)) {
+            d->writeFailed = true;
+            cinfo->err->msg_code = JERR_FILE_WRITE;
+            (*cinfo->err->error_exit)(reinterpret_cast<j_common_ptr>(cinfo));
+        }
+    }
+    static boolean empty(j_compress_ptr cinfo) {
+        put(cinfo, bufferSize);
+        init(cinfo);
+        return TRUE;
+    }
+    static void term(j_compress_ptr cinfo) { put(cinfo, bufferSize - of(cinfo)->pub.free_in_buffer); }
+};
+
 struct EncodeJob {
     const QImage* picture = nullptr;
     jpeg_compress_struct cinfo{};
     ErrorManager err{};
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
+    DeviceDestination* dest = nullptr;
 };
 
 bool runEncode(EncodeJob& job) {
@@ -209,14 +248,14 @@ bool runEncode(EncodeJob& job) {
     installErrorManager(job.err);
     if (setjmp(job.err.jump)) {
         jpeg_destroy_compress(&job.cinfo);
-        std::free(job.buffer);
-        job.buffer = nullptr;
-        job.size = 0;
         return false;
     }
     jpeg_create_compress(&job.cinfo);
     jpeg_compress_struct& c = job.cinfo;
-    jpeg_mem_dest(&c, &job.buffer, &job.size);
+    job.dest->pub.init_destination = DeviceDestination::init;
+    job.dest->pub.empty_output_buffer = DeviceDestination::empty;
+    job.dest->pub.term_destination = DeviceDestination::term;
+    c.dest = &job.dest->pub;
     const QImage& picture = *job.picture;
     c.image_width = static_cast<JDIMENSION>(picture.width());
     c.image_height = static_cast<JDIMENSION>(picture.height());
@@ -315,21 +354,36 @@ QImage JpegCodec::decode() const {
                        .arg(sourceName_, QString::fromLocal8Bit(job.err.message)));
 }
 
-QByteArray JpegCodec::encode(const QImage& picture) {
+void JpegCodec::encodeTo(const QImage& picture, QIODevice& device, const QString& deviceName) {
     const QImage rgb =
         picture.format() == QImage::Format_RGB888 ? picture : picture.convertToFormat(QImage::Format_RGB888);
+    auto dest = std::make_unique<DeviceDestination>();
+    dest->device = &device;
     EncodeJob job;
     job.picture = &rgb;
-    if (!runEncode(job))
-        throw AppError(
-            QStringLiteral("Cannot write JPEG data: %1").arg(QString::fromLocal8Bit(job.err.message)));
-    QByteArray result(reinterpret_cast<const char*>(job.buffer), static_cast<qsizetype>(job.size));
-    std::free(job.buffer);
-    return result;
+    job.dest = dest.get();
+    if (runEncode(job))
+        return;
+    if (dest->writeFailed)
+        throw AppError::cannotCreateFile(deviceName);
+    throw AppError(QStringLiteral("Cannot write JPEG data: %1").arg(QString::fromLocal8Bit(job.err.message)));
+}
+
+QByteArray JpegCodec::encode(const QImage& picture) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    encodeTo(picture, buffer, QString());
+    return data;
 }
 
 void JpegCodec::saveToFile(const QImage& picture, const QString& path) {
-    writeEncoded(encode(picture), path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppError::cannotCreateFile(path);
+    encodeTo(picture, file, path);
+    if (!file.commit())
+        throw AppError::cannotCreateFile(path);
 }
 
 void JpegCodec::writeEncoded(const QByteArray& data, const QString& path) {

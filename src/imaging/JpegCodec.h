@@ -18,6 +18,8 @@
 //
 // Failures are AppErrors carrying a readable text; libjpeg never ends the process
 // and nothing of its types is visible here.
+class QIODevice;
+
 class JpegCodec {
 public:
     // Pictures with more pixels than this are refused before decoding.
@@ -45,8 +47,12 @@ public:
     // picture is too large to hold or its data cannot be decoded.
     QImage decode() const;
 
-    // Encodes the picture (converted to 24-bit RGB). Throws AppError on failure.
+    // Encodes the picture (converted to 24-bit RGB) into memory. Throws AppError on failure.
     static QByteArray encode(const QImage& picture);
+    // Encodes the picture and writes the data to the device as it is produced. Throws
+    // AppError "Cannot create file <deviceName>" when the device refuses data, another
+    // AppError when the picture cannot be encoded.
+    static void encodeTo(const QImage& picture, QIODevice& device, const QString& deviceName);
     // Encodes the picture and writes it to a temporary file beside the target, which
     // is then renamed over it: a failed save leaves an existing file intact. Throws
     // AppError "Cannot create file <path>" when the file cannot be written.

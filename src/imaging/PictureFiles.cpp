@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSaveFile>
 
-#include "base/Folders.h"
 #include "app/main1.h"
+#include "base/AppError.h"
+#include "base/Folders.h"
 #include "imaging/BmpFile.h"
 #include "imaging/PictureView.h"
 #include "imaging/Stretch.h"
@@ -44,9 +46,15 @@ void PictureFiles::saveasjpg(const QString& fileName) {
     QCoreApplication::processEvents();
     // The encoder works on its own copy: input handled by the pumps may change the picture.
     const QImage pixels = form1.Image1->picture();
-    const QByteArray data = JpegCodec::encode(pixels);
+    // The data goes straight into a temporary file beside the target, which replaces
+    // the target only after the second pump: a failure leaves an existing file whole.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppError::cannotCreateFile(fileName);
+    JpegCodec::encodeTo(pixels, file, fileName);
     QCoreApplication::processEvents();
-    JpegCodec::writeEncoded(data, fileName);
+    if (!file.commit())
+        throw AppError::cannotCreateFile(fileName);
 }
 
 void PictureFiles::SetJPEGOptions() {

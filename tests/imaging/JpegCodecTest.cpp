@@ -373,3 +373,38 @@ TEST_F(JpegCodecTest, FailedSavesAreErrorsAndKeepTheOldFile) {
         EXPECT_EQ(e.text(), "Cannot create file " + path("plainfile/new.jpg"));
     }
 }
+
+// The coded data streams to its device; a device that stops taking data (a full
+// disk) ends the encoding with the file error, and the data written to a device is
+// exactly what encoding into memory gives.
+TEST_F(JpegCodecTest, StreamsToADeviceAndStopsWhenItRefusesData) {
+    class FillingDevice : public QIODevice {
+    public:
+        explicit FillingDevice(qint64 room) : room_(room) { open(QIODevice::WriteOnly); }
+        QByteArray written;
+
+    protected:
+        qint64 readData(char*, qint64) override { return -1; }
+        qint64 writeData(const char* data, qint64 size) override {
+            if (written.size() + size > room_)
+                return -1;
+            written.append(data, size);
+            return size;
+        }
+
+    private:
+        qint64 room_;
+    };
+    const QImage picture = gradientPicture(600, 400, 9);
+    FillingDevice roomy(qint64(1) << 30);
+    JpegCodec::encodeTo(picture, roomy, "roomy");
+    EXPECT_EQ(roomy.written, JpegCodec::encode(picture));
+
+    FillingDevice full(1000);
+    try {
+        JpegCodec::encodeTo(picture, full, "full.jpg");
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.text(), "Cannot create file full.jpg");
+    }
+}

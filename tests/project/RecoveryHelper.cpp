@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         AppWindows windows(dialogs, executablePath);
         TForm1& f = windows.form1;
         f.show();
-        QTest::qWaitForWindowExposed(&f);
+        (void)QTest::qWaitForWindowExposed(&f);
         dialogs.fileNames << project;
         QTest::mouseClick(f.BitBtn3, Qt::LeftButton);
         QTest::mouseClick(f.SpeedButton2, Qt::LeftButton);
