@@ -19,6 +19,7 @@ class QScrollArea;
 class QSpinBox;
 class QTimer;
 class QToolButton;
+class Embossing;
 class OutlineTools;
 class PageInfoPanel;
 class PagePublisher;
@@ -172,6 +173,9 @@ public:
     // The "HTML Menu" page-information panel, and "Save as web page".
     PageInfoPanel* PageInfo = nullptr;
     PagePublisher* Publisher = nullptr;
+
+    // Embossing the copyright or e-mail line into the picture.
+    Embossing* Emboss = nullptr;
 
     // Sets the one-line hint label's text and shows it.
     void showHint(const QString& text);
