@@ -136,7 +136,7 @@ void BM_imprint_pass(benchmark::State& state) {
     int rows = 0;
     for (auto _ : state) {
         const QImage mask = embossTextMask(text, font, Qt::black);
-        QImage work = picture;
+        QImage work = picture.copy();
         embossPass(work, mask, QPoint(240, 210), embossShadowAmount, false, [&rows](bool) { ++rows; });
         putBackAt00(picture, work);
         benchmark::DoNotOptimize(picture.constBits());

@@ -126,7 +126,7 @@ void Embossing::imprintonit(bool highlight, bool lighten, int textSelector) {
     const QPoint at = anchor(highlight);
     const QLineEdit* box = textBox(textSelector);
     const QImage mask = embossTextMask(box->text(), pixelFont(box), box->palette().color(QPalette::Text));
-    QImage work = f.Image1->picture();
+    QImage work = f.Image1->picture().copy();
 
     passRunning_ = true;
     QProgressBar* bar = f.bg1;
