@@ -1,4 +1,5 @@
-// Benchmarks of the picture pipeline on an 880x440 picture and a 24-megapixel one.
+// Benchmarks of the picture pipeline on an 880x440 picture and a 24-megapixel one,
+// and of an emboss pass on the 880x440 picture.
 //
 //   zendolyn_bench --write-fixtures DIR   writes the pictures as PPM (for cjpeg) and
 //                                         as our JPEG (read by both decoders), then exits
@@ -12,11 +13,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QString>
 
 #include <benchmark/benchmark.h>
 
+#include "imaging/Emboss.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/Stretch.h"
 
@@ -121,11 +125,45 @@ void BM_resize_jpg(benchmark::State& state) {
     state.SetLabel(s.name);
 }
 
+// One emboss pass (imprintonit without the window): the text mask, the working copy,
+// the shadow pass over the 200x50 mask and the copy put back onto the picture. The
+// progress callback is there, empty: pumping the window's events is not timed.
+void BM_imprint_pass(benchmark::State& state) {
+    QImage picture = loadFixture(sizes[0]);
+    QFont font(QStringLiteral("Liberation Serif"));
+    font.setPixelSize(9);
+    const QString text = QStringLiteral("Copyright (c) Year -Your Name Here - optional");
+    int rows = 0;
+    for (auto _ : state) {
+        const QImage mask = embossTextMask(text, font, Qt::black);
+        QImage work = picture.copy();
+        embossPass(work, mask, QPoint(240, 210), embossShadowAmount, false, [&rows](bool) { ++rows; });
+        putBackAt00(picture, work);
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+    benchmark::DoNotOptimize(rows);
+    state.SetLabel(sizes[0].name);
+}
+
+// The floor of a pass that works on a copy: copying the picture twice (into the
+// working copy and back).
+void BM_copy_picture_twice(benchmark::State& state) {
+    const QImage picture = loadFixture(sizes[0]);
+    for (auto _ : state) {
+        QImage work = picture.copy();
+        QImage back = work.copy();
+        benchmark::DoNotOptimize(back.constBits());
+    }
+    state.SetLabel(sizes[0].name);
+}
+
 BENCHMARK(BM_saveasjpg)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_saveasjpg_encode)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenJpegFile_full)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenJpegFile_half)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_resize_jpg)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_imprint_pass)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_copy_picture_twice)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int writeFixtures(const QString& dir) {
     QDir().mkpath(dir);
@@ -163,6 +201,10 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
+    // The emboss mask draws text, which needs the fonts of a GUI application.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

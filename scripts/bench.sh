@@ -2,7 +2,8 @@
 # Builds the benchmarks (Release, in build-bench/), times Zendolyn's JPEG writer,
 # reader (full and half scale) and resize on an 880x440 and a 24-megapixel picture,
 # times libjpeg-turbo's cjpeg and djpeg on the same pixels in the same run, and
-# prints each ratio ours/theirs (goal: 1.1 or less).
+# prints each ratio ours/theirs (goal: 1.1 or less). It also times one emboss pass
+# on the 880x440 picture beside its floor, copying that picture twice.
 #
 # saveasjpg is the encoder with the safe write (temporary file, flushed to disk,
 # renamed over the target); saveasjpg_encode is the encoder alone, into memory.
@@ -29,9 +30,12 @@ trap 'rm -rf "$work"' EXIT
 echo "Running Zendolyn's benchmarks..."
 "$bench" --fixtures="$work" --benchmark_repetitions=7 --benchmark_format=csv 2>/dev/null >"$work/ours.csv"
 
-# ours NAME INDEX: fastest repetition's mean real time in ms of BM_NAME/INDEX.
+# ours NAME [INDEX]: fastest repetition's mean real time in ms of BM_NAME/INDEX
+# (of BM_NAME without an index).
 ours() {
-  awk -F, -v want="BM_$1/$2/real_time" '{ gsub(/"/, "", $1) }
+  local want="BM_$1/real_time"
+  if [ $# -gt 1 ]; then want="BM_$1/$2/real_time"; fi
+  awk -F, -v want="$want" '{ gsub(/"/, "", $1) }
     $1 == want && (best == "" || $3 + 0 < best) { best = $3 + 0 } END { print best }' "$work/ours.csv"
 }
 
@@ -81,6 +85,11 @@ for size in 880x440 24MP; do
   index=$((index + 1))
 done
 printf '\nProcess start of a tool (fastest djpeg -version): %s ms\n' "$start"
+
+# The emboss pass has no outside counterpart; its floor is copying the picture twice.
+printf '\n%-20s %-8s %10s\n' "emboss" "picture" "ours (ms)"
+printf '%-20s %-8s %10.3f\n' "imprint_pass" 880x440 "$(ours imprint_pass)"
+printf '%-20s %-8s %10.3f\n' "copy_picture_twice" 880x440 "$(ours copy_picture_twice)"
 
 # The page document at scale: time per area written ("Write HTML") and time to publish.
 echo

@@ -25,6 +25,7 @@
 #include "document/PagePublisher.h"
 #include "document/memoinit.h"
 #include "imaging/BmpFile.h"
+#include "imaging/Embossing.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
 #include "links/OutlineTools.h"
@@ -120,6 +121,10 @@ TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialog
     Outline = new OutlineTools(*this);
     PageInfo = new PageInfoPanel(*this);
     Publisher = new PagePublisher(*this);
+    Emboss = new Embossing(*this);
+    connect(PageInfo->SpeedButton13, &QToolButton::clicked, Emboss, &Embossing::SpeedButton13Click);
+    connect(PageInfo->SpeedButton14, &QToolButton::clicked, Emboss, &Embossing::SpeedButton14Click);
+    connect(PageInfo->Button5, &QPushButton::clicked, Emboss, &Embossing::Button5Click);
 
     FormCreate(executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : executablePath);
 
@@ -294,6 +299,7 @@ void TForm1::buildLowerArea() {
     bg1 = new QProgressBar(this);
     bg1->setGeometry(32, 520, 489, 17);
     bg1->setRange(0, 100);
+    bg1->setValue(0);
     bg1->setTextVisible(false);
     bg1->hide();
 

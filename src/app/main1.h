@@ -19,6 +19,7 @@ class QScrollArea;
 class QSpinBox;
 class QTimer;
 class QToolButton;
+class Embossing;
 class OutlineTools;
 class PageInfoPanel;
 class PagePublisher;
@@ -176,6 +177,8 @@ public:
 
     // The project commands, the autosave and the recovery of an autosaved page.
     ProjectCommands* Projects = nullptr;
+    // Embossing the copyright or e-mail line into the picture.
+    Embossing* Emboss = nullptr;
 
     // Sets the one-line hint label's text and shows it.
     void showHint(const QString& text);

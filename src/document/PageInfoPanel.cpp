@@ -22,11 +22,6 @@
 
 namespace {
 
-// Row labels sit a little lower than their boxes, level with the box's text.
-QLabel* rowLabel(QWidget* parent, int x, int y, const QString& text) {
-    return placedLabel(parent, x, y + 3, text);
-}
-
 QLineEdit* rowEdit(QWidget* parent, int y, const QString& text) {
     auto* e = new QLineEdit(text, parent);
     e->setGeometry(104, y, 361, 21);
@@ -64,33 +59,33 @@ PageInfoPanel::PageInfoPanel(TForm1& form) : QObject(&form), form_(form) {
 void PageInfoPanel::build() {
     QFrame* p = form_.Panel4;
     const QString removeHint = QStringLiteral("Remove text in box");
-    Label5 = rowLabel(p, 64, 8, QStringLiteral("Author"));
+    Label5 = placedLabel(p, 64, 8, QStringLiteral("Author"));
     Edit1 = rowEdit(p, 8, QStringLiteral("Your name here - optional"));
     SpeedButton4 = removalButton(p, 464, 8, removeHint);
     CheckBox1 = tick(p, 488, 8, false);
-    Label6 = rowLabel(p, 16, 40, QStringLiteral("Classification"));
+    Label6 = placedLabel(p, 16, 40, QStringLiteral("Classification"));
     Edit2 = rowEdit(
         p, 40,
         QStringLiteral("Classification of page for web search sites - optional eg:Electronics Retail"));
     SpeedButton5 = removalButton(p, 464, 40, removeHint);
     CheckBox2 = tick(p, 488, 40, false);
-    Label7 = rowLabel(p, 16, 72, QStringLiteral("Description"));
+    Label7 = placedLabel(p, 16, 72, QStringLiteral("Description"));
     Edit3 = rowEdit(p, 72, QStringLiteral("Description of page content - optional"));
     SpeedButton6 = removalButton(p, 464, 72, removeHint);
     CheckBox3 = tick(p, 488, 72, false);
-    Label8 = rowLabel(p, 16, 104, QStringLiteral("Key Words"));
+    Label8 = placedLabel(p, 16, 104, QStringLiteral("Key Words"));
     Edit4 = rowEdit(p, 104, QStringLiteral("Key words for search engines - optional"));
     SpeedButton7 = removalButton(p, 464, 104, removeHint);
     CheckBox4 = tick(p, 488, 104, false);
-    Label9 = rowLabel(p, 16, 136, QStringLiteral("Page Title"));
+    Label9 = placedLabel(p, 16, 136, QStringLiteral("Page Title"));
     Edit5 = rowEdit(p, 136, QStringLiteral("Blank"));
     SpeedButton8 = removalButton(p, 464, 136, removeHint);
     CheckBox5 = tick(p, 488, 136, true);
-    Label11 = rowLabel(p, 16, 168, QStringLiteral("Copyright"));
+    Label11 = placedLabel(p, 16, 168, QStringLiteral("Copyright"));
     Button4 =
         removalButton(p, 360, 168, QStringLiteral("Places the copyright information into the HTML document"));
     CheckBox6 = tick(p, 384, 168, true);
-    Label12 = rowLabel(p, 16, 200, QStringLiteral("e-mail address"));
+    Label12 = placedLabel(p, 16, 200, QStringLiteral("e-mail address"));
     CheckBox7 = tick(p, 488, 200, true);
 
     Button7 = new QPushButton(QStringLiteral("Cancel"), p);
@@ -105,10 +100,15 @@ void PageInfoPanel::build() {
     SpeedButton14->setText(QStringLiteral("Emboss"));
     SpeedButton14->setToolTip(QStringLiteral("Imprint e-mail address onto page"));
     SpeedButton14->setGeometry(272, 200, 89, 29);
+    // Flat toggles of one group: at most one is down, both may be up.
+    for (QToolButton* b : {SpeedButton13, SpeedButton14}) {
+        b->setCheckable(true);
+        b->setAutoRaise(true);
+    }
     Button5 = new QPushButton(QStringLiteral("Undo Emboss"), p);
     Button5->setGeometry(368, 232, 75, 25);
-    Label14 = rowLabel(p, 368, 197, QStringLiteral("Iconize page to be used"));
-    Label15 = rowLabel(p, 368, 213, QStringLiteral("by search engines for display"));
+    Label14 = placedLabel(p, 368, 200, QStringLiteral("Iconize page to be used"));
+    Label15 = placedLabel(p, 368, 216, QStringLiteral("by search engines for display"));
     useTooltipColours(Label14);
     useTooltipColours(Label15);
 

@@ -19,6 +19,7 @@
 #include "base/Controls.h"
 #include "app/main1.h"
 #include "project/ProjectCommands.h"
+#include "imaging/Embossing.h"
 #include "imaging/PictureView.h"
 #include "links/AreaTag.h"
 #include "links/CoordSpin.h"
@@ -123,6 +124,9 @@ void TForm2::buildTopPanel() {
     BitBtn3->hide();
     Button4 = button(Panel5, 400, 32, 57, 17, QStringLiteral("Done"), QStringLiteral("Finished embossing"));
     Button4->hide();
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm2::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TForm2::BitBtn3Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm2::Button4Click);
 
     const QString backForward = QStringLiteral("Right click on page for back / forward.");
     Label11 = placedLabel(Panel5, 16, 48, QStringLiteral("URL Link"));
@@ -432,4 +436,16 @@ void TForm2::Button3Click() {
     Edit2->clear();
     resetOutline();
     Form1.Outline->initpoly();
+}
+
+void TForm2::BitBtn2Click() {
+    Form1.Emboss->imprint(Embossing::copyrightText);
+}
+
+void TForm2::BitBtn3Click() {
+    Form1.Emboss->imprint(Embossing::emailText);
+}
+
+void TForm2::Button4Click() {
+    close();
 }

@@ -93,6 +93,9 @@ public slots:
     void WebBrowser1NavigateComplete2();
     void Button3Click();
     void BitBtn6Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void Button4Click();
 
     // Lets the user pick a local file and shows it in the browser.
     bool dofileload();

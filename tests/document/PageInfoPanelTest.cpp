@@ -71,6 +71,16 @@ private slots:
         QCOMPARE(form().Panel4->y(), 270);
     }
 
+    void rowLabelsSitWhereTheLayoutPutsThem() {
+        const QList<std::pair<QLabel*, QPoint>> labels = {
+            {panel().Label5, {64, 8}},    {panel().Label6, {16, 40}},    {panel().Label7, {16, 72}},
+            {panel().Label8, {16, 104}},  {panel().Label9, {16, 136}},   {panel().Label11, {16, 168}},
+            {panel().Label12, {16, 200}}, {panel().Label14, {368, 200}}, {panel().Label15, {368, 216}},
+        };
+        for (const auto& [label, place] : labels)
+            QVERIFY2(label->pos() == place, qPrintable(label->text()));
+    }
+
     void reopeningWhileSlidingRestsLessThanThirtyBelow() {
         panel().Label4Click();
         form().Timer2->stop();

@@ -1,0 +1,150 @@
+#include "imaging/Embossing.h"
+
+#include <cmath>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QToolButton>
+
+#include "app/main1.h"
+#include "base/Controls.h"
+#include "document/PageInfoPanel.h"
+#include "imaging/BmpFile.h"
+#include "imaging/Emboss.h"
+#include "imaging/PictureView.h"
+#include "links/CoordSpin.h"
+#include "links/OutlineTools.h"
+#include "links/OverlayShape.h"
+#include "links/sub1.h"
+
+namespace {
+
+constexpr quint8 copyrightMode = 4;
+constexpr quint8 emailMode = 5;
+
+// The box's font with its character height in pixels: a font given in points is
+// taken at the 96 pixels per inch the layout was made for (8 points are 11 pixels).
+QFont pixelFont(const QLineEdit* box) {
+    QFont font = box->font();
+    if (font.pixelSize() <= 0)
+        font.setPixelSize(static_cast<int>(std::lround(font.pointSizeF() * 96.0 / 72.0)));
+    return font;
+}
+
+void restore(QWidget* window, Qt::WindowState state) {
+    if (window->windowState() & state)
+        window->setWindowState(window->windowState() & ~state);
+}
+
+}  // namespace
+
+Embossing::Embossing(TForm1& form) : QObject(&form), f(form) {
+    screenWidth = [this] {
+        const QScreen* s = f.screen() ? f.screen() : QGuiApplication::primaryScreen();
+        return s ? s->geometry().width() : 1024;
+    };
+}
+
+QLineEdit* Embossing::textBox(int textSelector) const {
+    return textSelector == copyrightText ? f.Edit7 : f.Edit8;
+}
+
+void Embossing::releaseOther(QToolButton* clicked) {
+    if (!clicked->isChecked())
+        return;
+    for (QToolButton* b : {f.PageInfo->SpeedButton13, f.PageInfo->SpeedButton14})
+        if (b != clicked)
+            b->setChecked(false);
+}
+
+void Embossing::SpeedButton13Click() {
+    releaseOther(f.PageInfo->SpeedButton13);
+    openLayout(copyrightMode);
+}
+
+void Embossing::SpeedButton14Click() {
+    releaseOther(f.PageInfo->SpeedButton14);
+    openLayout(emailMode);
+}
+
+void Embossing::openLayout(int mode) {
+    TForm2* link = f.Form2;
+    const OutlineTools& tools = *f.Outline;
+    const bool copyright = mode == copyrightMode;
+    const int top = copyright ? 210 : 20;
+
+    f.butfin->hide();
+    f.ToolMode = static_cast<quint8>(mode);
+    if (!copyright)
+        restore(link, Qt::WindowMaximized);
+    link->move(f.x() + 440, f.y() + 400);
+    link->resize(485, 417);
+    const int width = screenWidth();
+    if (link->x() + link->width() > width)
+        link->move(width - link->width(), link->y());
+    // The spins' change rules move the rectangle as well (ToolMode is set).
+    link->SpinEdit5->setValue(240 - tools.scrollH());
+    link->SpinEdit6->setValue(top - tools.scrollV());
+    f.EmbossMode = 1;
+    for (QWidget* w : {static_cast<QWidget*>(link->SpinEdit7), static_cast<QWidget*>(link->SpinEdit8),
+                       static_cast<QWidget*>(link->Label7), static_cast<QWidget*>(link->Label8)})
+        w->hide();
+    tools.moveToView(f.Shape12, 240, top);
+    link->setWindowState(link->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    link->show();
+    restore(link, Qt::WindowMinimized);
+    link->BitBtn2->setVisible(copyright);
+    link->BitBtn3->setVisible(!copyright);
+    f.Shape12->show();
+    link->Button4->show();
+    link->BitBtn6->setEnabled(false);
+}
+
+QPoint Embossing::anchor(bool highlight) const {
+    const OutlineTools& tools = *f.Outline;
+    const int shift = highlight ? 1 : 0;
+    return {tools.viewLeft(f.Shape12) + shift + tools.scrollH(),
+            tools.viewTop(f.Shape12) - shift + tools.scrollV()};
+}
+
+void Embossing::imprint(int textSelector) {
+    if (passRunning_)
+        return;
+    imprintonit(false, false, textSelector);
+    imprintonit(true, true, textSelector);
+}
+
+void Embossing::imprintonit(bool highlight, bool lighten, int textSelector) {
+    const int amount = highlight ? embossHighlightAmount : embossShadowAmount;
+    // Anchor, text and working copy are taken now; changes during the pass count
+    // for later passes only.
+    const QPoint at = anchor(highlight);
+    const QLineEdit* box = textBox(textSelector);
+    const QImage mask = embossTextMask(box->text(), pixelFont(box), box->palette().color(QPalette::Text));
+    QImage work = f.Image1->picture().copy();
+
+    passRunning_ = true;
+    QProgressBar* bar = f.bg1;
+    const auto finish = qScopeGuard([this, bar] {
+        bar->setValue(0);
+        bar->hide();
+        passRunning_ = false;
+    });
+    bar->show();
+    embossPass(work, mask, at, amount, lighten, [bar](bool advance) {
+        if (advance)
+            bar->setValue(bar->value() + 1);
+        QCoreApplication::processEvents();
+    });
+    putBackAt00(f.Image1->picture(), work);
+    f.Image1->update();
+}
+
+void Embossing::Button5Click() {
+    f.Image1->setPicture(readBmpFile(f.PageInfo->snapshotPath()));
+}
