@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QThread>
 #include <QToolButton>
 
 #include "app/main1.h"
@@ -30,6 +32,17 @@ namespace {
 void pump(int times) {
     for (int i = 0; i < times; ++i)
         QCoreApplication::processEvents();
+}
+
+// Pumps until the window's size differs from `from`, or until `ms` have passed. A
+// window manager maximises and restores a window on its own schedule; without one
+// the request changes nothing and the wait runs out.
+void waitForSizeChange(const QWidget& window, QSize from, int ms) {
+    const QDeadlineTimer deadline(ms);
+    while (window.size() == from && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
 }
 
 }  // namespace
@@ -112,14 +125,19 @@ void WebCapture::capstwClick() {
     form2.CaptureMode = 1;
     form2.Panel5->hide();
     pump(1);
+    const QSize normal = form2.size();
     form2.setWindowState(form2.windowState() | Qt::WindowMaximized);
+    waitForSizeChange(form2, normal, 500);
     prepareBitmap();
     // The browser control's own rectangle on the screen, whatever frame the window has.
     const QRect browser(form2.WebBrowser1->mapToGlobal(QPoint(0, 0)), form2.WebBrowser1->size());
     const QImage screen = Screen.read(PageCapture::stretchSource(browser), &form2);
     showCapture(PageCapture::stretched(screen));
     form2.Panel5->show();
+    const QSize maximised = form2.size();
     form2.setWindowState(form2.windowState() & ~Qt::WindowMaximized);
+    if (maximised != normal)
+        waitForSizeChange(form2, maximised, 500);
     showCaptureView();
 }
 

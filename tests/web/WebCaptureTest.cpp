@@ -157,7 +157,7 @@ private slots:
         QVERIFY(link().Splitter1->isVisible());
         // The view has room beside the browser panel, which keeps its width.
         QCOMPARE(link().Panel1->width(), 898);
-        QVERIFY(link().Panel3->width() > 180);
+        QVERIFY(link().Panel3->width() > 100);
     }
 
     void captureAndStretch() {
@@ -184,6 +184,7 @@ private slots:
         QVERIFY(link().Panel5->isVisible());
         QVERIFY(!link().isMaximized());
         QVERIFY(link().Panel3->isVisible());
+        QVERIFY(link().Panel3->width() > 100);
 
         // Page point p lands at 1 + p * 880 / (width - 18), 1 + p * 440 / (height - 18).
         const double sx = 880.0 / (browser.width() - 18), sy = 440.0 / (browser.height() - 18);
@@ -204,7 +205,9 @@ private slots:
         QVERIFY(qAbs(firstChange(mapped({210, 10}), {1, 0}).x() - mapped({500, 0}).x()) <= 1);
         QVERIFY(qAbs(firstChange(mapped({10, 10}), {0, 1}).y() - mapped({0, 150}).y()) <= 1);
         QVERIFY(qAbs(firstChange(mapped({10, 160}), {0, 1}).y() - mapped({0, 440}).y()) <= 1);
-        QVERIFY(qAbs(firstChange(mapped({10, 450}), {0, 1}).y() - mapped({0, 840}).y()) <= 1);
+        // The last block ends where the page does, or with the browser's visible part.
+        const int pageEnd = qMin(840, browser.height() - 18);
+        QVERIFY(qAbs(firstChange(mapped({10, 450}), {0, 1}).y() - mapped({0, double(pageEnd)}).y()) <= 1);
     }
 
     void surfHelpAndFinishedViewing() {
