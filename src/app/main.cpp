@@ -1,8 +1,14 @@
 #include "app/AppWindows.h"
 #include "base/QtDialogs.h"
+#include "base/StartPlatform.h"
 #include "app/ZendolynApp.h"
 
 int main(int argc, char** argv) {
+    // Decided before the application object picks its window system.
+    const QByteArray platform =
+        startPlatform(qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"), qgetenv("QT_QPA_PLATFORM"));
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     ZendolynApp app(argc, argv);
     app.setWindowIcon(QIcon(QStringLiteral(":/zendolyn.png")));
     QtDialogs dialogs;

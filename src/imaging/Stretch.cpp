@@ -1,6 +1,8 @@
 #include "imaging/Stretch.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 QImage stretchColorOnColor(const QImage& source, const QSize& size) {
@@ -39,6 +41,60 @@ QImage stretchColorOnColor(const QImage& source, const QSize& size) {
             out += 3;
         }
         previousRow = sy;
+    }
+    return result;
+}
+
+namespace {
+
+// The source range [first, last) that falls onto each target index.
+std::vector<std::pair<int, int>> andRanges(int sourceSize, int targetSize) {
+    std::vector<std::pair<int, int>> ranges(static_cast<size_t>(targetSize));
+    for (int i = 0; i < targetSize; ++i) {
+        const int first = static_cast<int>(qint64(i) * sourceSize / targetSize);
+        const int next = static_cast<int>(qint64(i + 1) * sourceSize / targetSize);
+        ranges[static_cast<size_t>(i)] = {first, std::max(first + 1, next)};
+    }
+    return ranges;
+}
+
+}  // namespace
+
+QImage stretchBlackOnWhite(const QImage& source, const QSize& size) {
+    QImage result(size, QImage::Format_RGB888);
+    if (result.isNull())
+        return result;
+    if (source.isNull() || source.width() == 0 || source.height() == 0) {
+        result.fill(Qt::white);
+        return result;
+    }
+    const QImage rgb =
+        source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
+    const int sw = rgb.width();
+    const auto columns = andRanges(sw, size.width());
+    const auto rows = andRanges(rgb.height(), size.height());
+
+    std::vector<QRgb> combinedRow(static_cast<size_t>(sw));
+    for (int y = 0; y < size.height(); ++y) {
+        // The source rows of this target row, ANDed into one.
+        const auto [firstRow, endRow] = rows[static_cast<size_t>(y)];
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(firstRow));
+        std::copy(line, line + sw, combinedRow.begin());
+        for (int sy = firstRow + 1; sy < endRow; ++sy) {
+            line = reinterpret_cast<const QRgb*>(rgb.constScanLine(sy));
+            for (int x = 0; x < sw; ++x)
+                combinedRow[static_cast<size_t>(x)] &= line[x];
+        }
+        uchar* out = result.scanLine(y);
+        for (const auto& [firstColumn, endColumn] : columns) {
+            QRgb value = combinedRow[static_cast<size_t>(firstColumn)];
+            for (int sx = firstColumn + 1; sx < endColumn; ++sx)
+                value &= combinedRow[static_cast<size_t>(sx)];
+            out[0] = static_cast<uchar>(qRed(value));
+            out[1] = static_cast<uchar>(qGreen(value));
+            out[2] = static_cast<uchar>(qBlue(value));
+            out += 3;
+        }
     }
     return result;
 }

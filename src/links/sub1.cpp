@@ -27,6 +27,7 @@
 #include "links/OverlayShape.h"
 #include "links/SplitterBar.h"
 #include "web/WebBrowser.h"
+#include "web/WebCapture.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ TForm2::TForm2(TForm1& mainWindow)
     arrange();
 
     OpenDialog1.filter = QStringLiteral("All Files (*.*)|*.*");
+    Capture = new WebCapture(*this);
     FormCreate();
 }
 

@@ -16,6 +16,7 @@ class PictureView;
 class SplitterBar;
 class TForm1;
 class WebBrowser;
+class WebCapture;
 
 // The link window: gives an outlined area its URL and ALT text and writes its AREA
 // line into the page, positions embossed text, and in its wide form serves
@@ -76,6 +77,9 @@ public:
     QPushButton* Button1 = nullptr;  // "Finished Viewing Captured Image"
 
     Dialogs::FileRequest OpenDialog1;
+
+    // Capture mode: the capture panel's commands and the captured-picture view.
+    WebCapture* Capture = nullptr;
 
 public slots:
     void FormShow();

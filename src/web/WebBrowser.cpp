@@ -1,12 +1,21 @@
 #include "web/WebBrowser.h"
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 #include <QChildEvent>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 namespace {
@@ -42,6 +51,18 @@ QUrl addressOf(const QString& text) {
     }
     return QUrl(text);
 }
+
+// Run in a world of their own, so the page's scripts neither see nor disturb them.
+const quint32 kOwnWorld = QWebEngineScript::ApplicationWorld;
+
+// Two animation frames after this runs, the page has handed a frame of its present
+// layout to the control; the viewport size is recorded then.
+const QString kCountFrames = QStringLiteral(
+    "window.zendolynFramed = null;"
+    "requestAnimationFrame(() => requestAnimationFrame(() => {"
+    "  window.zendolynFramed = [innerWidth, innerHeight]; }));"
+    "null");
+const QString kFramed = QStringLiteral("window.zendolynFramed");
 
 bool isDragEvent(const QEvent* event) {
     return event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
@@ -94,9 +115,66 @@ bool WebBrowser::RegisterAsDropTarget() const {
     return dropTarget_;
 }
 
+void WebBrowser::waitForFrame(int timeoutMs) {
+    if (!view_)
+        return;
+    const QDeadlineTimer deadline(timeoutMs);
+    std::optional<QVariant> framed = evaluate(kCountFrames, deadline);
+    while (framed) {
+        framed = evaluate(kFramed, deadline);
+        if (!framed)
+            return;
+        const QVariantList size = framed->toList();
+        if (size.size() != 2)
+            continue;
+        if (QSize(size[0].toInt(), size[1].toInt()) == view_->size())
+            break;
+        // Laid out for a size the control no longer has: count again.
+        framed = evaluate(kCountFrames, deadline);
+    }
+    if (!framed)
+        return;
+    // The frame is on the screen once the engine's widget has painted it.
+    const quint64 painted = paints_;
+    const QDeadlineTimer paintDeadline(qMin<qint64>(200, deadline.remainingTime()));
+    while (paints_ == painted && !paintDeadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    QCoreApplication::processEvents();
+}
+
+std::optional<QVariant> WebBrowser::evaluate(const QString& script, const QDeadlineTimer& deadline) {
+    // The answer may come after the deadline, when this call has returned.
+    struct Answer {
+        QVariant value;
+        bool done = false;
+        QPointer<QEventLoop> loop;
+    };
+    auto answer = std::make_shared<Answer>();
+    QEventLoop loop;
+    answer->loop = &loop;
+    view_->page()->runJavaScript(script, kOwnWorld, [answer](const QVariant& value) {
+        answer->value = value;
+        answer->done = true;
+        if (answer->loop)
+            answer->loop->quit();
+    });
+    if (!answer->done && !deadline.hasExpired()) {
+        QTimer::singleShot(std::max<qint64>(0, deadline.remainingTime()), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    answer->loop = nullptr;
+    if (!answer->done)
+        return std::nullopt;
+    return answer->value;
+}
+
 // While the control is not a drop target, drags over the engine (and the widgets it
 // renders into, created as it goes) are passed up to this control unanswered.
 bool WebBrowser::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched != this)
+        ++paints_;
     if (event->type() == QEvent::ChildAdded) {
         if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
             child->installEventFilter(this);

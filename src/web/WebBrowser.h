@@ -1,8 +1,12 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
+class QDeadlineTimer;
 class QWebEngineView;
 
 // The embedded web browser control of the link window and the mini browser. It
@@ -26,6 +30,12 @@ public:
     void setRegisterAsDropTarget(bool accept);
     bool RegisterAsDropTarget() const;
 
+    // Processes pending events until the control shows the page laid out for its
+    // present size, or until timeoutMs has passed. The engine renders on its own
+    // schedule, so right after a load or a change of the control's size the screen may
+    // still show an older frame; a screen copy of the page waits for this first.
+    void waitForFrame(int timeoutMs = 3000);
+
 signals:
     // A navigation is about to start.
     void BeforeNavigate2(const QString& url);
@@ -36,7 +46,12 @@ private:
     // The engine view, created by the first Navigate.
     QWebEngineView* engine();
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The value of a script run in the control's own world of the page, or nothing
+    // when the deadline passes first.
+    std::optional<QVariant> evaluate(const QString& script, const QDeadlineTimer& deadline);
 
     QWebEngineView* view_ = nullptr;
     bool dropTarget_ = false;
+    // Paints of the engine's widgets so far.
+    quint64 paints_ = 0;
 };

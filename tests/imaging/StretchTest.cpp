@@ -77,3 +77,65 @@ TEST(Stretch, EmptySourceGivesBlack) {
     EXPECT_EQ(result.pixel(0, 0), qRgb(0, 0, 0));
     EXPECT_EQ(result.pixel(879, 439), qRgb(0, 0, 0));
 }
+
+namespace {
+
+QImage column(const std::vector<QRgb>& values) {
+    QImage picture(1, int(values.size()), QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        picture.setPixel(0, y, values[size_t(y)]);
+    return picture;
+}
+
+}  // namespace
+
+TEST(StretchBlackOnWhite, FourRowsSqueezedToTwoAndEachPair) {
+    const QRgb a = qRgb(0xF0, 0x0F, 0xAA), b = qRgb(0x3C, 0xFF, 0x55), c = qRgb(0x81, 0x42, 0xFF),
+               d = qRgb(0x18, 0xC3, 0x7E);
+    const QImage result = stretchBlackOnWhite(column({a, b, c, d}), {1, 2});
+    ASSERT_EQ(result.size(), QSize(1, 2));
+    EXPECT_EQ(result.format(), QImage::Format_RGB888);
+    EXPECT_EQ(result.pixel(0, 0), a & b);
+    EXPECT_EQ(result.pixel(0, 1), c & d);
+}
+
+TEST(StretchBlackOnWhite, EveryDroppedPixelOfABlockIsAnded) {
+    // 5 columns onto 2 take columns 0-1 and 2-4; 3 rows onto 1 take all three.
+    const QImage source = numberedPicture(5, 3);
+    const QImage result = stretchBlackOnWhite(source, {2, 1});
+    QRgb left = 0xFFFFFFFF, right = 0xFFFFFFFF;
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x)
+            (x < 2 ? left : right) &= source.pixel(x, y);
+    }
+    EXPECT_EQ(result.pixel(0, 0), left);
+    EXPECT_EQ(result.pixel(1, 0), right);
+}
+
+TEST(StretchBlackOnWhite, ThinDarkLinesSurviveWhereColourOnColourDropsThem) {
+    // White page, black one-pixel lines on odd rows and columns: halving keeps them.
+    QImage page(8, 8, QImage::Format_RGB888);
+    page.fill(Qt::white);
+    for (int i = 0; i < 8; ++i) {
+        page.setPixel(i, 3, qRgb(0, 0, 0));
+        page.setPixel(5, i, qRgb(0, 0, 0));
+    }
+    const QImage squeezed = stretchBlackOnWhite(page, {4, 4});
+    const QImage dropped = stretchColorOnColor(page, {4, 4});
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(squeezed.pixel(i, 1), qRgb(0, 0, 0)) << i;
+        EXPECT_EQ(squeezed.pixel(2, i), qRgb(0, 0, 0)) << i;
+        EXPECT_EQ(dropped.pixel(i, 1), qRgb(255, 255, 255)) << i;
+        EXPECT_EQ(dropped.pixel(2, i), qRgb(255, 255, 255)) << i;
+    }
+    EXPECT_EQ(squeezed.pixel(0, 0), qRgb(255, 255, 255));
+}
+
+TEST(StretchBlackOnWhite, EnlargingRepeatsAndEmptyGivesWhite) {
+    const QImage source = numberedPicture(4, 3);
+    expectMapping(source, stretchBlackOnWhite(source, {6, 5}), {0, 0, 1, 2, 2, 3}, {0, 0, 1, 1, 2});
+    const QImage empty = stretchBlackOnWhite(QImage(), {880, 440});
+    ASSERT_EQ(empty.size(), QSize(880, 440));
+    EXPECT_EQ(empty.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(empty.pixel(879, 439), qRgb(255, 255, 255));
+}

@@ -175,3 +175,9 @@ QString HeadlessChromium::location(const QString& notEqualTo, int timeoutMs) {
         QThread::msleep(50);
     }
 }
+
+QImage HeadlessChromium::screenshot() {
+    const QJsonObject reply = command(QStringLiteral("Page.captureScreenshot"), {{"format", "png"}});
+    const QByteArray data = reply.value("result").toObject().value("data").toString().toLatin1();
+    return QImage::fromData(QByteArray::fromBase64(data), "PNG");
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QJsonObject>
 #include <QString>
 #include <QTemporaryDir>
@@ -24,6 +25,8 @@ public:
     bool click(int x, int y);
     // Evaluates a JavaScript expression in the page; its value, or a null value.
     QJsonValue evaluate(const QString& expression);
+    // What the page's viewport shows now, as a picture of its pixels.
+    QImage screenshot();
     // The page's address; waits up to timeoutMs for it to differ from notEqualTo
     // when that is given.
     QString location(const QString& notEqualTo = QString(), int timeoutMs = 0);
