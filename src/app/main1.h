@@ -19,6 +19,7 @@ class QScrollArea;
 class QSpinBox;
 class QTimer;
 class QToolButton;
+class AreaEditor;
 class OutlineTools;
 class PageInfoPanel;
 class PagePublisher;
@@ -176,6 +177,9 @@ public:
 
     // The project commands, the autosave and the recovery of an autosaved page.
     ProjectCommands* Projects = nullptr;
+
+    // The written areas: shown on the picture, listed, edited, deleted, undone.
+    AreaEditor* Areas = nullptr;
 
     // Sets the one-line hint label's text and shows it.
     void showHint(const QString& text);

@@ -71,4 +71,5 @@ void PageDocument::loadFromFile(const QString& path) {
     if (file.error() != QFileDevice::NoError)
         throw AppError::cannotOpenFile(path);
     lines_ = splitLines(bytes);
+    changed(true);
 }

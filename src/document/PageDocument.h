@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -11,11 +13,26 @@ class PageDocument {
 public:
     qsizetype count() const { return lines_.size(); }
     const QByteArray& line(qsizetype i) const { return lines_.at(i); }
-    void put(qsizetype i, const QByteArray& text) { lines_[i] = text; }
-    void insert(qsizetype i, const QByteArray& text) { lines_.insert(i, text); }
-    void remove(qsizetype i) { lines_.removeAt(i); }
-    void append(const QByteArray& text) { lines_.append(text); }
-    void clear() { lines_.clear(); }
+    void put(qsizetype i, const QByteArray& text) {
+        lines_[i] = text;
+        changed(false);
+    }
+    void insert(qsizetype i, const QByteArray& text) {
+        lines_.insert(i, text);
+        changed(false);
+    }
+    void remove(qsizetype i) {
+        lines_.removeAt(i);
+        changed(false);
+    }
+    void append(const QByteArray& text) {
+        lines_.append(text);
+        changed(false);
+    }
+    void clear() {
+        lines_.clear();
+        changed(true);
+    }
     const QList<QByteArray>& lines() const { return lines_; }
 
     // Index of the first line equal to text, or of the first line containing it;
@@ -36,6 +53,17 @@ public:
     // unchanged.
     void loadFromFile(const QString& path);
 
+    // Told after every change of the lines, so views of the document can follow it;
+    // replaced is true when the document was cleared or loaded as a whole.
+    using ChangeListener = std::function<void(bool replaced)>;
+    void setChangeListener(ChangeListener listener) { listener_ = std::move(listener); }
+
 private:
+    void changed(bool replaced) {
+        if (listener_)
+            listener_(replaced);
+    }
+
     QList<QByteArray> lines_;
+    ChangeListener listener_;
 };
