@@ -149,18 +149,29 @@ void AreaEditor::setAreasShown(bool shown) {
     ShowBox->setChecked(shown);
 }
 
-// The right button opens the picture's context menu rather than outlining.
+// The right button opens the picture's context menu rather than outlining; the
+// menu opens on the press, and the context-menu event the window system may add
+// for that press is taken too. The keyboard's menu key opens it as well.
 bool AreaEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched != f.Image1)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-            return static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
-        case QEvent::ContextMenu:
-            PictureMenu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        case QEvent::MouseButtonDblClick: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::RightButton)
+                return false;
+            if (event->type() == QEvent::MouseButtonPress)
+                PictureMenu->popup(mouse->globalPosition().toPoint());
             return true;
+        }
+        case QEvent::ContextMenu: {
+            const auto* menu = static_cast<QContextMenuEvent*>(event);
+            if (menu->reason() != QContextMenuEvent::Mouse)
+                PictureMenu->popup(menu->globalPos());
+            return true;
+        }
         default:
             return QObject::eventFilter(watched, event);
     }
