@@ -1,10 +1,13 @@
 #include "links/AreaEditor.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QToolButton>
 #include <QUndoStack>
 
@@ -134,7 +137,14 @@ void AreaEditor::highlight(int row) {
 void AreaEditor::openList() {
     if (!window_) {
         window_ = new AreasWindow(*this, &f);
-        window_->move(f.frameGeometry().right() + 8, f.y() + 40);
+        // Beside the main window, kept on its screen.
+        QPoint place(f.frameGeometry().right() + 8, f.y() + 40);
+        if (const QScreen* screen = f.screen()) {
+            const QRect free = screen->availableGeometry();
+            place.setX(std::max(free.left(), std::min(place.x(), free.right() - window_->width())));
+            place.setY(std::max(free.top(), std::min(place.y(), free.bottom() - window_->height())));
+        }
+        window_->move(place);
     }
     window_->show();
     window_->raise();
