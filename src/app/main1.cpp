@@ -28,6 +28,7 @@
 #include "imaging/Embossing.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
+#include "links/AreaEditor.h"
 #include "links/OutlineTools.h"
 #include "links/OverlayShape.h"
 #include "links/sub1.h"
@@ -136,6 +137,8 @@ TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialog
     connect(BitBtn2, &QToolButton::clicked, Projects, &ProjectCommands::BitBtn2Click);
     connect(Button13, &QPushButton::clicked, Projects, &ProjectCommands::Button13Click);
     connect(Timer3, &QTimer::timeout, Projects, &ProjectCommands::Timer3Timer);
+
+    Areas = new AreaEditor(*this);
 }
 
 TForm1::~TForm1() = default;

@@ -20,6 +20,7 @@ class QSpinBox;
 class QTimer;
 class QToolButton;
 class Embossing;
+class AreaEditor;
 class OutlineTools;
 class PageInfoPanel;
 class PagePublisher;
@@ -179,6 +180,9 @@ public:
     ProjectCommands* Projects = nullptr;
     // Embossing the copyright or e-mail line into the picture.
     Embossing* Emboss = nullptr;
+
+    // The written areas: shown on the picture, listed, edited, deleted, undone.
+    AreaEditor* Areas = nullptr;
 
     // Sets the one-line hint label's text and shows it.
     void showHint(const QString& text);

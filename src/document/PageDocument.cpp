@@ -9,6 +9,11 @@
 
 void PageDocument::put(qsizetype i, const QByteArray& text) {
     lines_[i] = text;
+    updateIndexForPut(i, text);
+    changed(false);
+}
+
+void PageDocument::updateIndexForPut(qsizetype i, const QByteArray& text) {
     if (!indexed_)
         return;
     const auto at = std::lower_bound(indexedLines_.begin(), indexedLines_.end(), i);
@@ -22,35 +27,39 @@ void PageDocument::put(qsizetype i, const QByteArray& text) {
 
 void PageDocument::insert(qsizetype i, const QByteArray& text) {
     lines_.insert(i, text);
-    if (!indexed_)
-        return;
-    auto at = std::lower_bound(indexedLines_.begin(), indexedLines_.end(), i);
-    for (auto it = at; it != indexedLines_.end(); ++it)
-        ++*it;
-    if (text.contains(indexedText_))
-        indexedLines_.insert(at, i);
+    if (indexed_) {
+        auto at = std::lower_bound(indexedLines_.begin(), indexedLines_.end(), i);
+        for (auto it = at; it != indexedLines_.end(); ++it)
+            ++*it;
+        if (text.contains(indexedText_))
+            indexedLines_.insert(at, i);
+    }
+    changed(false);
 }
 
 void PageDocument::remove(qsizetype i) {
     lines_.removeAt(i);
-    if (!indexed_)
-        return;
-    auto at = std::lower_bound(indexedLines_.begin(), indexedLines_.end(), i);
-    if (at != indexedLines_.end() && *at == i)
-        at = indexedLines_.erase(at);
-    for (auto it = at; it != indexedLines_.end(); ++it)
-        --*it;
+    if (indexed_) {
+        auto at = std::lower_bound(indexedLines_.begin(), indexedLines_.end(), i);
+        if (at != indexedLines_.end() && *at == i)
+            at = indexedLines_.erase(at);
+        for (auto it = at; it != indexedLines_.end(); ++it)
+            --*it;
+    }
+    changed(false);
 }
 
 void PageDocument::append(const QByteArray& text) {
     lines_.append(text);
     if (indexed_ && text.contains(indexedText_))
         indexedLines_.append(lines_.size() - 1);
+    changed(false);
 }
 
 void PageDocument::clear() {
     lines_.clear();
     indexed_ = false;
+    changed(true);
 }
 
 const QList<qsizetype>& PageDocument::linesContaining(const QByteArray& text) const {
@@ -133,4 +142,5 @@ void PageDocument::loadFromFile(const QString& path) {
         throw AppError::cannotOpenFile(path);
     lines_ = splitLines(bytes);
     indexed_ = false;
+    changed(true);
 }

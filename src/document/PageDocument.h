@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -41,10 +43,22 @@ public:
     // unchanged.
     void loadFromFile(const QString& path);
 
+    // Told after every change of the lines, so views of the document can follow it;
+    // replaced is true when the document was cleared or loaded as a whole.
+    using ChangeListener = std::function<void(bool replaced)>;
+    void setChangeListener(ChangeListener listener) { listener_ = std::move(listener); }
+
 private:
+    void updateIndexForPut(qsizetype i, const QByteArray& text);
+    void changed(bool replaced) {
+        if (listener_)
+            listener_(replaced);
+    }
+
     QList<QByteArray> lines_;
     // The lines holding indexedText_, while indexed_ is set.
     mutable QByteArray indexedText_;
     mutable QList<qsizetype> indexedLines_;
     mutable bool indexed_ = false;
+    ChangeListener listener_;
 };

@@ -7,8 +7,22 @@
 
 #include "app/main1.h"
 #include "document/PageInfo.h"
+#include "links/AreaParser.h"
 #include "links/sub1.h"
 #include "web/Unit6.h"
+
+namespace {
+
+// Added to the status text when areas of the page have no ALT text.
+QString missingAltNote(int count) {
+    if (count == 0)
+        return QString();
+    if (count == 1)
+        return QStringLiteral(" - 1 area has no ALT text");
+    return QStringLiteral(" - %1 areas have no ALT text").arg(count);
+}
+
+}  // namespace
 
 PagePublisher::PagePublisher(TForm1& form) : QObject(&form), form_(form) {
     form_.bwebsave->setToolTip(
@@ -34,5 +48,6 @@ void PagePublisher::bwebsaveClick() {
     form_.Form6->activateWindow();
     form_.Label2->show();
     form_.Label17->show();
-    form_.Form6->setStatusText(QStringLiteral("RIGHT CLICK ON YOUR NEW WEB PAGE TO MAKE IT A DESKTOP ITEM"));
+    form_.Form6->setStatusText(QStringLiteral("RIGHT CLICK ON YOUR NEW WEB PAGE TO MAKE IT A DESKTOP ITEM") +
+                               missingAltNote(countAreasWithoutAlt(form_.Memo1)));
 }

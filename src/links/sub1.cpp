@@ -21,6 +21,7 @@
 #include "project/ProjectCommands.h"
 #include "imaging/Embossing.h"
 #include "imaging/PictureView.h"
+#include "links/AreaEditor.h"
 #include "links/AreaTag.h"
 #include "links/CoordSpin.h"
 #include "links/OutlineTools.h"
@@ -426,7 +427,7 @@ void TForm2::BitBtn6Click() {
     area.points = Edit3->text().toLocal8Bit();
     area.alt = Edit2->text().toLocal8Bit();
     area.url = Edit1->text().toLocal8Bit();
-    insertBelowAreaMarkers(Form1.Memo1, areaLine(area));
+    Form1.Areas->writeArea(area);
     Form1.Projects->pageEdited();
     Form1.Outline->initpoly();
     resetOutline();

@@ -1,0 +1,138 @@
+#include "links/AreaListModel.h"
+
+#include <QColor>
+#include <QFont>
+
+namespace {
+
+QString shapeName(const AreaEntry& entry) {
+    if (!entry.area)
+        return QStringLiteral("unrecognised");
+    switch (entry.area->shape) {
+        case AreaFields::Shape::Rect:
+            return QStringLiteral("Rectangle");
+        case AreaFields::Shape::Circle:
+            return QStringLiteral("Circle");
+        case AreaFields::Shape::Poly:
+            return QStringLiteral("Polygon");
+    }
+    return QString();
+}
+
+QString coordinates(const ParsedArea& area) {
+    if (area.shape == AreaFields::Shape::Poly)
+        return QString::fromLocal8Bit(area.points);
+    QStringList numbers;
+    for (qint64 n : area.numbers)
+        numbers << QString::number(n);
+    return numbers.join(u',');
+}
+
+bool missingAlt(const AreaEntry& entry) {
+    return entry.area && entry.area->alt.isEmpty();
+}
+
+}  // namespace
+
+void AreaListModel::setEntries(const QList<AreaEntry>& entries) {
+    if (entries.size() == entries_.size()) {
+        // Same rows: keep the view's selection and any open editor.
+        entries_ = entries;
+        if (!entries_.isEmpty())
+            emit dataChanged(index(0, 0), index(int(entries_.size()) - 1, ColumnCount - 1));
+        return;
+    }
+    beginResetModel();
+    entries_ = entries;
+    endResetModel();
+}
+
+int AreaListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(entries_.size());
+}
+
+int AreaListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QString AreaListModel::text(const AreaEntry& entry, int column, bool forEditing) const {
+    if (column == ShapeColumn)
+        return shapeName(entry);
+    if (!entry.area)
+        return column == CoordsColumn ? QString::fromLocal8Bit(entry.line) : QString();
+    switch (column) {
+        case CoordsColumn:
+            return coordinates(*entry.area);
+        case UrlColumn:
+            return decodeHtmlText(entry.area->url);
+        case AltColumn:
+            return missingAlt(entry) && !forEditing ? noAltText() : decodeHtmlText(entry.area->alt);
+    }
+    return QString();
+}
+
+QVariant AreaListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= entries_.size())
+        return {};
+    const AreaEntry& entry = entries_[index.row()];
+    const int column = index.column();
+    switch (role) {
+        case Qt::DisplayRole:
+            return text(entry, column, false);
+        case Qt::EditRole:
+            return text(entry, column, true);
+        case Qt::ToolTipRole:
+            if (!entry.area)
+                return QStringLiteral("This line cannot be read as an area; it is kept as it stands.");
+            if (missingAlt(entry))
+                return QStringLiteral(
+                    "This area has no ALT text: screen readers will announce only its address.");
+            return text(entry, column, false);
+        case Qt::FontRole:
+            if (!entry.area || (missingAlt(entry) && column == AltColumn)) {
+                QFont italic;
+                italic.setItalic(true);
+                return italic;
+            }
+            return {};
+        case Qt::ForegroundRole:
+            if (!entry.area)
+                return QColor(Qt::darkGray);
+            if (missingAlt(entry) && column == AltColumn)
+                return QColor(Qt::darkRed);
+            return {};
+    }
+    return {};
+}
+
+QVariant AreaListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+        case ShapeColumn:
+            return QStringLiteral("Shape");
+        case CoordsColumn:
+            return QStringLiteral("Coordinates");
+        case UrlColumn:
+            return QStringLiteral("URL");
+        case AltColumn:
+            return QStringLiteral("ALT");
+    }
+    return {};
+}
+
+Qt::ItemFlags AreaListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid() || index.row() >= entries_.size())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (entries_[index.row()].area && (index.column() == UrlColumn || index.column() == AltColumn))
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool AreaListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    emit editRequested(index.row(), index.column(), value.toString());
+    return true;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+
+#include "links/AreaParser.h"
+
+// The areas of the page as a table: shape, coordinates, URL and ALT text. The URL
+// and the ALT text of a readable area can be edited; an edit is not applied here
+// but asked for, and the table follows once the page has changed.
+class AreaListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { ShapeColumn, CoordsColumn, UrlColumn, AltColumn, ColumnCount };
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // Shown in the ALT column of an area without ALT text.
+    static QString noAltText() { return QStringLiteral("No ALT text"); }
+
+    void setEntries(const QList<AreaEntry>& entries);
+    const QList<AreaEntry>& entries() const { return entries_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+signals:
+    void editRequested(int row, int column, const QString& text);
+
+private:
+    QString text(const AreaEntry& entry, int column, bool forEditing) const;
+
+    QList<AreaEntry> entries_;
+};

@@ -1,0 +1,121 @@
+#include "links/AreasWindow.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeySequence>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "links/AreaEditor.h"
+#include "links/AreaListModel.h"
+
+AreasWindow::AreasWindow(AreaEditor& editor, QWidget* parent) : QWidget(parent, Qt::Tool), editor_(editor) {
+    setWindowTitle(QStringLiteral("Areas"));
+    setAccessibleName(QStringLiteral("Areas"));
+    resize(560, 240);
+
+    AreaListModel& model = editor_.model();
+    Table = new QTableView(this);
+    Table->setAccessibleName(QStringLiteral("Areas of the page"));
+    Table->setModel(&model);
+    Table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Table->setSelectionMode(QAbstractItemView::SingleSelection);
+    Table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::SelectedClicked);
+    Table->setTabKeyNavigation(false);
+    Table->verticalHeader()->hide();
+    Table->horizontalHeader()->setStretchLastSection(true);
+    Table->setColumnWidth(AreaListModel::ShapeColumn, 80);
+    Table->setColumnWidth(AreaListModel::CoordsColumn, 120);
+    Table->setColumnWidth(AreaListModel::UrlColumn, 200);
+
+    DeleteButton = new QPushButton(QStringLiteral("Delete"), this);
+    DeleteButton->setAccessibleName(QStringLiteral("Delete"));
+    DeleteButton->setToolTip(QStringLiteral("Remove the selected area from the page (Del)"));
+    TestLinkButton = new QPushButton(QStringLiteral("Test Link"), this);
+    TestLinkButton->setAccessibleName(QStringLiteral("Test Link"));
+    TestLinkButton->setToolTip(QStringLiteral("Open the selected area's URL in the mini browser"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(DeleteButton);
+    buttons->addWidget(TestLinkButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Table);
+    layout->addLayout(buttons);
+
+    connect(DeleteButton, &QPushButton::clicked, this, [this] { editor_.deleteArea(currentRow()); });
+    connect(TestLinkButton, &QPushButton::clicked, this, [this] { editor_.testLink(currentRow()); });
+    auto* del = new QShortcut(QKeySequence::Delete, Table, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(del, &QShortcut::activated, this, [this] { editor_.deleteArea(currentRow()); });
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
+    addAction(editor_.UndoAction);
+    addAction(editor_.RedoAction);
+
+    connect(Table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &AreasWindow::currentChanged);
+    connect(&model, &QAbstractItemModel::modelAboutToBeReset, this, &AreasWindow::rememberCurrent);
+    connect(&model, &QAbstractItemModel::modelReset, this, &AreasWindow::restoreCurrent);
+    currentChanged();
+}
+
+int AreasWindow::currentRow() const {
+    const QModelIndex current = Table->selectionModel()->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void AreasWindow::selectRow(int row) {
+    if (row < 0 || row >= Table->model()->rowCount()) {
+        Table->selectionModel()->clear();
+        currentChanged();
+        return;
+    }
+    Table->selectionModel()->setCurrentIndex(Table->model()->index(row, AreaListModel::UrlColumn),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void AreasWindow::currentChanged() {
+    const int row = currentRow();
+    const QList<AreaEntry>& entries = editor_.model().entries();
+    const bool readable = row >= 0 && row < entries.size() && entries[row].area.has_value();
+    DeleteButton->setEnabled(readable);
+    TestLinkButton->setEnabled(readable);
+    if (isVisible())
+        editor_.highlight(row);
+}
+
+void AreasWindow::rememberCurrent() {
+    rememberedRow_ = currentRow();
+    const QList<AreaEntry>& entries = editor_.model().entries();
+    rememberedLine_ =
+        rememberedRow_ >= 0 && rememberedRow_ < entries.size() ? entries[rememberedRow_].line : QByteArray();
+}
+
+// After rows came or went, the same line stays selected; when it is gone, the row
+// that took its place.
+void AreasWindow::restoreCurrent() {
+    const QList<AreaEntry>& entries = editor_.model().entries();
+    int row = -1;
+    if (rememberedRow_ >= 0) {
+        for (int i = 0; i < entries.size() && row < 0; ++i)
+            if (entries[i].line == rememberedLine_)
+                row = i;
+        if (row < 0)
+            row = std::min<int>(rememberedRow_, int(entries.size()) - 1);
+    }
+    selectRow(row);
+}
+
+void AreasWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    editor_.highlight(currentRow());
+}
+
+void AreasWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    editor_.highlight(-1);
+}

@@ -1,0 +1,371 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUndoStack>
+#include <QUrl>
+
+#include "app/AppWindows.h"
+#include "document/PageInfoPanel.h"
+#include "document/memoinit.h"
+#include "imaging/PictureView.h"
+#include "links/AreaEditor.h"
+#include "links/AreaListModel.h"
+#include "links/AreasOverlay.h"
+#include "links/AreasWindow.h"
+#include "links/OverlayShape.h"
+#include "project/ProjectCommands.h"
+#include "project/ProjectFile.h"
+#include "support/AppFixture.h"
+#include "support/WindowTestMain.h"
+#include "web/Unit6.h"
+#include "web/WebBrowser.h"
+
+namespace {
+
+const QRgb kGray = qRgb(128, 128, 128);
+
+const QByteArray kRect =
+    R"(<AREA SHAPE="RECT" ALT="Rect" COORDS="20,20,100,80" HREF="r.html" TARGET="_self" >)";
+const QByteArray kCircle = R"(<AREA SHAPE="CIRCLE" COORDS="200,60,30" HREF="c.html" TARGET="_self" >)";
+const QByteArray kPoly =
+    R"(<AREA SHAPE="POLY" ALT="caf&#233;" COORDS=300,20,400,20,350,100 HREF="p.html" TARGET="_self" >)";
+
+// The page as the fixed flow below publishes it, and what the user was told.
+struct Published {
+    QByteArray page;
+    QString status;
+    QString hint;
+};
+
+}  // namespace
+
+// The written areas on the picture, in the "Areas" list and in the undo history,
+// driven through the running program.
+class AreasTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppFixture> app;
+
+    TForm1& f() { return app->form1(); }
+    TForm2& link() { return app->form2(); }
+    AreaEditor& areas() { return *f().Areas; }
+    AreaListModel& list() { return areas().model(); }
+    QByteArray bytes() { return f().Memo1.toBytes(); }
+
+    static void outline(TForm1& form, QToolButton* tool, QPoint from, QPoint to) {
+        QTest::mouseClick(tool, Qt::LeftButton);
+        QTest::mousePress(form.Image1, Qt::LeftButton, {}, from);
+        QTest::mouseMove(form.Image1, to);
+        QTest::mouseRelease(form.Image1, Qt::LeftButton, {}, to);
+    }
+    static void polygon(TForm1& form, const QList<QPoint>& points) {
+        QTest::mouseClick(form.SpeedButton3, Qt::LeftButton);
+        for (const QPoint& p : points)
+            QTest::mouseClick(form.Image1, Qt::LeftButton, {}, p);
+        QTest::mouseClick(form.butfin, Qt::LeftButton);
+    }
+    static void writeLink(TForm2& link, const QString& url, const QString& alt) {
+        QVERIFY(link.isVisible());
+        link.Edit1->setText(url);
+        link.Edit2->setText(alt);
+        QTest::mouseClick(link.BitBtn6, Qt::LeftButton);
+    }
+    void key(QWidget* window, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, k, modifiers);
+    }
+    AreasWindow& openList() {
+        key(&f(), Qt::Key_L);
+        AreasWindow* w = areas().window();
+        if (!w)
+            qFatal("Ctrl+L opened no areas window");
+        [w] { QVERIFY(QTest::qWaitForWindowExposed(w)); }();
+        return *w;
+    }
+    void editInPlace(AreasWindow& w, int row, int column, const QString& text) {
+        const QModelIndex index = list().index(row, column);
+        w.Table->setCurrentIndex(index);
+        QTest::keyClick(w.Table, Qt::Key_F2);
+        auto* editor = w.Table->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The delegate commits the text on the next turn of the event loop.
+        QApplication::processEvents();
+    }
+    void setGrayPicture() {
+        QImage picture(440, 220, QImage::Format_RGB888);
+        picture.fill(kGray);
+        f().Image1->setPicture(picture);
+    }
+    QImage picture() { return f().Image1->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    static bool tinted(QRgb c) { return qRed(c) > qGreen(c) && qGreen(c) > qBlue(c); }
+    static bool blackOrWhite(QRgb c) { return c == qRgb(0, 0, 0) || c == qRgb(255, 255, 255); }
+
+    // A picture, a rectangle and a circle linked, "Done", "Save as web page"; the
+    // areas window opened and used in between when asked.
+    static Published publish(bool useAreasWindow, const QString& circleAlt) {
+        AppFixture run;
+        run.showMainWindow();
+        TForm1& form = run.form1();
+        QImage image(440, 220, QImage::Format_RGB888);
+        image.fill(QColor(240, 230, 200));
+        form.Image1->setPicture(image);
+        outline(form, form.SpeedButton2, QPoint(20, 30), QPoint(140, 110));
+        writeLink(run.form2(), "one.html", "One");
+        outline(form, form.SpeedButton1, QPoint(250, 40), QPoint(330, 120));
+        writeLink(run.form2(), "two.html", circleAlt);
+        const QString hint = form.Label13->text();
+        if (useAreasWindow) {
+            form.Areas->openList();
+            form.Areas->window()->selectRow(1);
+            form.Areas->ShowBox->click();
+            form.Areas->ShowBox->click();
+            form.Areas->window()->close();
+        }
+        form.PageInfo->Label4Click();
+        run.dialogs.answers = {Dialogs::Ok};
+        run.dialogs.fileNames = {form.ProjectsFolder + "page.jpg"};
+        QTest::mouseClick(form.PageInfo->Button2, Qt::LeftButton);
+        QTest::mouseClick(form.bwebsave, Qt::LeftButton);
+        QFile page(form.ProjectsFolder + "page.html");
+        if (!page.open(QIODevice::ReadOnly))
+            return {};
+        return {page.readAll(), run.form6().StatusText->text(), hint};
+    }
+
+private slots:
+    void init() {
+        app = std::make_unique<AppFixture>();
+        app->showMainWindow();
+    }
+
+    void cleanup() { app.reset(); }
+
+    void newControlsSitInTheFreeSpotOfTheTopRow() {
+        QCOMPARE(areas().ListButton->geometry(), QRect(208, 0, 64, 20));
+        QCOMPARE(areas().ShowBox->geometry(), QRect(280, 2, 97, 17));
+        QCOMPARE(areas().ListButton->accessibleName(), QString("Areas"));
+        QCOMPARE(areas().ShowBox->accessibleName(), QString("Show areas"));
+        QVERIFY(areas().ShowBox->isChecked());
+        QCOMPARE(f().sbut4->geometry(), QRect(464, 1, 25, 25));
+        QCOMPARE(f().SpeedButton15->geometry(), QRect(168, 0, 25, 25));
+    }
+
+    void undoAndRedoGiveThePageBackByteForByte() {
+        QList<QByteArray> states{bytes()};
+        outline(f(), f().SpeedButton2, {20, 30}, {120, 90});
+        writeLink(link(), "one.html", "One");
+        states << bytes();
+        outline(f(), f().SpeedButton1, {200, 40}, {240, 80});
+        writeLink(link(), "two.html", "Two");
+        states << bytes();
+        polygon(f(), {{300, 20}, {380, 30}, {340, 100}});
+        writeLink(link(), "three.html", "Three");
+        states << bytes();
+
+        AreasWindow& w = openList();
+        QCOMPARE(list().rowCount(), 3);
+        w.selectRow(1);
+        QTest::mouseClick(w.DeleteButton, Qt::LeftButton);
+        states << bytes();
+        QCOMPARE(list().rowCount(), 2);
+        QVERIFY(!bytes().contains("two.html"));
+        QCOMPARE(w.currentRow(), 1);  // the next area takes the deleted one's place
+
+        editInPlace(w, 0, AreaListModel::UrlColumn, "four.html");
+        states << bytes();
+        QVERIFY(bytes().contains(R"(COORDS=300,20,380,30,340,100 HREF="four.html" TARGET="_self" >)"));
+        QCOMPARE(list().data(list().index(0, AreaListModel::UrlColumn)).toString(), QString("four.html"));
+        QCOMPARE(states.size(), 6);
+
+        // Every step arms the autosave, undo and redo too.
+        f().Timer3->stop();
+        f().PageChanged = 0;
+        for (int i = 4; i >= 0; --i) {
+            key(i % 2 ? static_cast<QWidget*>(&w) : &f(), Qt::Key_Z);
+            QCOMPARE(bytes(), states[i]);
+            QCOMPARE(list().rowCount(), (QList<int>{0, 1, 2, 3, 2})[i]);
+        }
+        QVERIFY(f().Timer3->isActive());
+        QCOMPARE(f().PageChanged, 1);
+        QVERIFY(!areas().history().canUndo());
+        for (int i = 1; i <= 5; ++i) {
+            if (i % 2)
+                key(&f(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            else
+                key(&w, Qt::Key_Y);
+            QCOMPARE(bytes(), states[i]);
+        }
+        QVERIFY(!areas().history().canRedo());
+    }
+
+    void theListFollowsTheDocument() {
+        AreasWindow& w = openList();
+        QCOMPARE(list().rowCount(), 0);
+        outline(f(), f().SpeedButton2, {20, 30}, {120, 90});
+        writeLink(link(), "one.html", "One");
+        QCOMPARE(list().rowCount(), 1);
+        QVERIFY(areas().history().canUndo());
+
+        // An opened project brings its areas, a line it cannot read among them, and a
+        // new history.
+        PageDocument page;
+        initmemo(page);
+        const qsizetype marker = page.indexOfContaining("<! area tags >");
+        for (const QByteArray& line : {kRect, QByteArray("<area by hand>"), kPoly})
+            page.insert(marker + 1, line);
+        const QString folder = app->folder.file("Projects") + "/";
+        page.saveToFile(folder + "site.iicr");
+        QVERIFY(
+            ProjectFile::write(folder + "site.zdlp", {folder + "site.iicr", "", "", "", "", "", "", "", ""}));
+        QCOMPARE(f().Projects->readProjectFile(folder + "site.zdlp"), ProjectCommands::ReadResult::Read);
+        QCOMPARE(list().rowCount(), 3);
+        QVERIFY(!areas().history().canUndo());
+        QCOMPARE(list().data(list().index(0, AreaListModel::AltColumn)).toString(),
+                 QString::fromUtf8("café"));
+        QCOMPARE(list().data(list().index(1, AreaListModel::ShapeColumn)).toString(),
+                 QString("unrecognised"));
+        QCOMPARE(list().data(list().index(1, AreaListModel::CoordsColumn)).toString(),
+                 QString("<area by hand>"));
+        QVERIFY(!(list().flags(list().index(1, AreaListModel::UrlColumn)) & Qt::ItemIsEditable));
+        w.selectRow(1);
+        QVERIFY(!w.DeleteButton->isEnabled() && !w.TestLinkButton->isEnabled());
+        QTest::keyClick(w.Table, Qt::Key_Delete);
+        QCOMPARE(bytes(), page.toBytes());
+
+        // Editing one text keeps the other as it stands in the line.
+        editInPlace(w, 0, AreaListModel::UrlColumn, "q.html");
+        QCOMPARE(
+            f().Memo1.line(marker + 1),
+            QByteArray(
+                R"(<AREA SHAPE="POLY" ALT="caf&#233;" COORDS=300,20,400,20,350,100 HREF="q.html" TARGET="_self" >)"));
+
+        w.selectRow(2);
+        QTest::keyClick(w.Table, Qt::Key_Delete);
+        QCOMPARE(list().rowCount(), 2);
+        QVERIFY(!bytes().contains("r.html"));
+
+        // A new project starts an empty page and a new history.
+        f().ProjectOpen = 1;
+        app->dialogs.answers = {Dialogs::No, Dialogs::No};
+        app->dialogs.fileNames = {""};
+        f().Projects->BitBtn1Click();
+        QCOMPARE(list().rowCount(), 0);
+        QVERIFY(!areas().history().canUndo());
+        QVERIFY(!w.DeleteButton->isEnabled());
+    }
+
+    void selectingARowHighlightsItsOutline() {
+        setGrayPicture();
+        const qsizetype marker = f().Memo1.indexOfContaining("<! area tags >");
+        for (const QByteArray& line : {kRect, kCircle, kPoly})
+            f().Memo1.insert(marker + 1, line);
+        const QPoint centres[] = {{350, 45}, {200, 60}, {60, 50}};  // rows: polygon, circle, rectangle
+        const QPoint edges[] = {{350, 20}, {230, 60}, {20, 50}};
+
+        // Every area is outlined, none is highlighted.
+        QImage shot = picture();
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(shot.pixel(centres[row]), kGray);
+            QVERIFY2(blackOrWhite(shot.pixel(edges[row])), qPrintable(QString::number(row)));
+        }
+
+        AreasWindow& w = openList();
+        for (int selected : {1, 2, 0}) {
+            w.selectRow(selected);
+            shot = picture();
+            for (int row = 0; row < 3; ++row) {
+                const QString which = QString("selected %1, row %2").arg(selected).arg(row);
+                QVERIFY2((shot.pixel(centres[row]) != kGray) == (row == selected), qPrintable(which));
+                QVERIFY2(tinted(shot.pixel(edges[row])) == (row == selected), qPrintable(which));
+            }
+        }
+
+        QCOMPARE(list().data(list().index(1, AreaListModel::AltColumn)).toString(), QString("No ALT text"));
+
+        // Scrolled, the outlines keep their place on the picture.
+        f().ScrollBox1->horizontalScrollBar()->setValue(30);
+        f().ScrollBox1->verticalScrollBar()->setValue(10);
+        const QImage view = f().ScrollBox1->viewport()->grab().toImage();
+        QVERIFY(tinted(view.pixel(edges[0] + QPoint(13 - 30, 13 - 10))));
+        QVERIFY(blackOrWhite(view.pixel(edges[1] + QPoint(13 - 30, 13 - 10))));
+
+        // Hidden, and with the list closed, the picture shows as it is.
+        areas().ShowBox->click();
+        shot = picture();
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(shot.pixel(edges[row]), kGray);
+        areas().ShowBox->click();
+        w.close();
+        shot = picture();
+        QCOMPARE(shot.pixel(centres[0]), kGray);
+        QVERIFY(blackOrWhite(shot.pixel(edges[0])));
+    }
+
+    void rightClickOpensTheMenuAndTestLinkShowsTheUrl() {
+        QTest::mouseClick(f().SpeedButton2, Qt::LeftButton);
+        QTest::mousePress(f().Image1, Qt::RightButton, {}, {50, 50});
+        QTRY_VERIFY(areas().PictureMenu->isVisible());
+        QTest::mouseRelease(f().Image1, Qt::RightButton, {}, {50, 50});
+        QVERIFY(f().Shape1->isHidden());
+        QVERIFY(!link().isVisible());
+        QCOMPARE(f().Dragging, 0);
+        QStringList texts;
+        for (QAction* a : areas().PictureMenu->actions())
+            texts << a->text();
+        QCOMPARE(texts, QStringList({"Areas…", "Show Areas"}));
+        areas().PictureMenu->actions().at(0)->trigger();
+        areas().PictureMenu->close();
+        QVERIFY(areas().window() && areas().window()->isVisible());
+
+        const QString target = app->folder.file("Projects") + "/target.html";
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<title>target</title>target");
+        file.close();
+        const QString url = QUrl::fromLocalFile(target).toString();
+        outline(f(), f().SpeedButton2, {20, 30}, {120, 90});
+        writeLink(link(), url, "Target");
+        areas().window()->selectRow(0);
+        QTest::mouseClick(areas().window()->TestLinkButton, Qt::LeftButton);
+        QVERIFY(app->form6().isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(app->form6().WebBrowser1->LocationURL(), url, 20000);
+    }
+
+    // The flow of outlining, linking, "Done" and publishing gives the same page with
+    // and without the areas window; an area without ALT text adds the hint and the
+    // count, and only then.
+    void publishedPageIsTheSameWithTheAreasWindowUsed() {
+        app.reset();
+        const QString plainStatus = "RIGHT CLICK ON YOUR NEW WEB PAGE TO MAKE IT A DESKTOP ITEM";
+        const Published without = publish(false, "Two");
+        const Published with = publish(true, "Two");
+        QVERIFY(!without.page.isEmpty());
+        QCOMPARE(with.page, without.page);
+        QCOMPARE(without.status, plainStatus);
+        QCOMPARE(with.status, plainStatus);
+        QCOMPARE(without.hint, QString("CLICK HOLD AND MOVE MOUSE TO OUTLINE CIRCLE LINK AREA"));
+
+        const Published noAlt = publish(true, "");
+        QCOMPARE(noAlt.page, QByteArray(without.page).replace(R"( ALT="Two")", ""));
+        QCOMPARE(noAlt.status, plainStatus + " - 1 area has no ALT text");
+        QCOMPARE(noAlt.hint, AreaEditor::noAltHint());
+    }
+};
+
+ZENDOLYN_QTEST_MAIN(AreasTest)
+#include "AreasTest.moc"
