@@ -12,8 +12,7 @@ namespace {
 // semicolons) and written as whole pixels. No line of it contains "</" before its
 // last, which ends the block.
 const QList<QByteArray> kScript = {
-    "<script type=\"text/javascript\">/* Fit small screens: the map's areas follow the picture's shown size "
-    "*/",
+    "<script type=\"text/javascript\">/* Fit small screens: areas follow the picture's shown size */",
     "(function () {",
     "  function numbers(text) {",
     "    var parts = text.split(/[\\s,;]+/), out = [];",
