@@ -15,6 +15,7 @@
 #include "app/main1.h"
 #include "project/ProjectCommands.h"
 #include "document/PageInfo.h"
+#include "document/SmallScreenFit.h"
 #include "imaging/BmpFile.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
@@ -87,6 +88,9 @@ void PageInfoPanel::build() {
     CheckBox6 = tick(p, 384, 168, true);
     Label12 = placedLabel(p, 16, 200, QStringLiteral("e-mail address"));
     CheckBox7 = tick(p, 488, 200, true);
+    // In the free strip left of "Undo Emboss", below the e-mail row.
+    CheckBox8 = new QCheckBox(QStringLiteral("Fit small screens (areas scale with the picture)"), p);
+    CheckBox8->setGeometry(16, 236, 344, 17);
 
     Button7 = new QPushButton(QStringLiteral("Cancel"), p);
     Button7->setGeometry(8, 8, 49, 25);
@@ -193,6 +197,12 @@ void PageInfoPanel::Button2Click() {
     form_.Pictures->savepic2();
     QCoreApplication::processEvents();
     writeImageName(form_.Memo1, local8(form_.Edit6));
+    if (answer == Dialogs::Ok) {
+        if (CheckBox8->isChecked())
+            addSmallScreenFit(form_.Memo1);
+        else
+            removeSmallScreenFit(form_.Memo1);
+    }
     form_.Projects->pageEdited();
     form_.Form2->BitBtn6->setEnabled(true);
 }

@@ -44,6 +44,9 @@ public:
     QCheckBox* CheckBox5 = nullptr;
     QCheckBox* CheckBox6 = nullptr;
     QCheckBox* CheckBox7 = nullptr;
+    // "Fit small screens (areas scale with the picture)": "Done" makes the page fit
+    // narrow screens, or takes that out again when unticked.
+    QCheckBox* CheckBox8 = nullptr;
     // Commands.
     QPushButton* Button7 = nullptr;        // "Cancel"
     QPushButton* Button2 = nullptr;        // "Done"

@@ -1,5 +1,6 @@
 #include "project/ProjectCommands.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -83,9 +84,12 @@ bool ProjectCommands::writeProject(const QString& chosen) {
                                form1.Edit6->text(),
                                form1.Edit7->text(),
                                form1.Edit8->text()};
+    const QStringList written = form1.PageInfo->CheckBox8->isChecked()
+                                    ? lines + QStringList{QLatin1String(ProjectFile::kFitSmallScreensLine)}
+                                    : lines;
     form1.ListBox1->clear();
-    form1.ListBox1->addItems(lines);
-    return ProjectFile::write(fileName, lines);
+    form1.ListBox1->addItems(written);
+    return ProjectFile::write(fileName, written);
 }
 
 void ProjectCommands::showSaveError() {
@@ -143,6 +147,7 @@ ProjectCommands::ReadResult ProjectCommands::readProjectFile(const QString& file
             form1.Edit7->setText(line(8));
         if (lines.size() >= 9)
             form1.Edit8->setText(line(9));
+        form1.PageInfo->CheckBox8->setChecked(line(10) == QLatin1String(ProjectFile::kFitSmallScreensLine));
     } catch (const std::exception&) {
         form1.ProjectOpen = 0;
         showLoadError();

@@ -13,6 +13,10 @@ namespace ProjectFile {
 // The extension of project files, upper-cased as the extension test compares it.
 inline const char* const kExtension = ".ZDLP";
 
+// The tenth line, written only when "Fit small screens" is ticked; readers that
+// know nine lines ignore it, and a file without it opens with the box unticked.
+inline const char* const kFitSmallScreensLine = "FitSmallScreens=1";
+
 // Files larger than these cannot be projects; they are refused before being read.
 constexpr qint64 kMaxProjectFileSize = qint64(1) << 20;
 constexpr qint64 kMaxDocumentFileSize = qint64(64) << 20;

@@ -13,6 +13,8 @@
 #include "app/AppWindows.h"
 #include "document/PageInfoPanel.h"
 #include "document/PagePublisher.h"
+#include "document/SmallScreenFit.h"
+#include "document/memoinit.h"
 #include "imaging/PictureView.h"
 #include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
@@ -188,6 +190,62 @@ private slots:
         form().Memo1.append("<!-- again -->");
         QTest::mouseClick(form().bwebsave, Qt::LeftButton);
         QCOMPARE(readFile(page), form().Memo1.toBytes());
+    }
+
+    void fitSmallScreensBoxSitsInAFreeSpot() {
+        QCheckBox* box = panel().CheckBox8;
+        QCOMPARE(box->text(), QString("Fit small screens (areas scale with the picture)"));
+        QVERIFY(!box->isChecked());
+        QCOMPARE(box->geometry(), QRect(16, 236, 344, 17));
+        QVERIFY(box->sizeHint().width() <= box->width());  // the caption is not cut
+        QVERIFY(form().Panel4->rect().contains(box->geometry()));
+        for (QWidget* other : form().Panel4->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other != box && !other->isHidden())
+                QVERIFY2(!other->geometry().intersects(box->geometry()), qPrintable(other->objectName()));
+        }
+    }
+
+    // The published page for each way of pressing "Done": the page as the Parts
+    // make it, or that page fitting small screens.
+    void fitSmallScreensChoosesThePublishedBytes_data() {
+        QTest::addColumn<QList<bool>>("ticks");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("fitted");
+        QTest::newRow("unticked") << QList<bool>{false} << QList<int>{Dialogs::Ok} << false;
+        QTest::newRow("ticked") << QList<bool>{true} << QList<int>{Dialogs::Ok} << true;
+        QTest::newRow("ticked, Done twice")
+            << QList<bool>{true, true} << QList<int>{Dialogs::Ok, Dialogs::Ok} << true;
+        QTest::newRow("ticked then unticked")
+            << QList<bool>{true, false} << QList<int>{Dialogs::Ok, Dialogs::Ok} << false;
+        // Answering Cancel writes nothing the check marks choose.
+        QTest::newRow("unticked, question cancelled")
+            << QList<bool>{true, false} << QList<int>{Dialogs::Ok, Dialogs::Cancel} << true;
+    }
+    void fitSmallScreensChoosesThePublishedBytes() {
+        QFETCH(QList<bool>, ticks);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, fitted);
+        for (qsizetype i = 0; i < ticks.size(); ++i) {
+            panel().Label4Click();
+            panel().CheckBox8->setChecked(ticks[i]);
+            done(Dialogs::Button(answers[i]), "page.jpg");
+        }
+        QTest::mouseClick(form().bwebsave, Qt::LeftButton);
+
+        PageDocument plain;
+        fillStartupDocument(plain);
+        plain.put(19, "Blank");
+        plain.put(21, "<!Copyright (c) Year -Your Name Here - optional>");
+        plain.put(30, "page.jpg");
+        QList<QByteArray> expected = plain.lines();
+        if (fitted) {
+            expected[31] = "\" usemap=\"#DOC1\" style=\"max-width:100%;height:auto\">";
+            for (qsizetype k = 0; k < smallScreenScript().size(); ++k)
+                expected.insert(32 + k, smallScreenScript()[k]);
+            expected.insert(22, "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
+        }
+        QCOMPARE(form().Memo1.lines(), expected);
+        QCOMPARE(readFile(projects() + "page.html"), form().Memo1.toBytes());
     }
 
     void publishingWithoutTheImageFileWritesNothing() {

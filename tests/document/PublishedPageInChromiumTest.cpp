@@ -1,4 +1,7 @@
+#include <cmath>
+
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -7,6 +10,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -14,6 +18,7 @@
 #include "app/AppWindows.h"
 #include "document/PageInfoPanel.h"
 #include "imaging/PictureView.h"
+#include "links/AreaTag.h"
 #include "support/AppFixture.h"
 #include "support/HeadlessChromium.h"
 #include "support/WindowTestMain.h"
@@ -32,7 +37,7 @@ class PublishedPageInChromiumTest : public QObject {
 
     static QList<Area> areasOf(const PageDocument& doc) {
         static const QRegularExpression re(
-            QStringLiteral("<AREA SHAPE=\"(\\w+)\".* COORDS=\"([-0-9,]+)\" HREF=\"([^\"]*)\""));
+            QStringLiteral("<AREA SHAPE=\"(\\w+)\".* COORDS=\"?([-0-9,]+)\"? HREF=\"([^\"]*)\""));
         QList<Area> result;
         for (const QByteArray& line : doc.lines()) {
             const QRegularExpressionMatch m = re.match(QString::fromLocal8Bit(line));
@@ -66,6 +71,41 @@ class PublishedPageInChromiumTest : public QObject {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
+    }
+
+    // An area's numbers on the picture shown at scale s (its height follows its width).
+    static QList<double> scaled(const Area& a, double s) {
+        QList<double> out;
+        for (int v : a.coords)
+            out << v * s;
+        return out;
+    }
+
+    // Sets the viewport and waits until the picture is shown `shown` pixels wide
+    // and every area's COORDS are its written ones scaled to that, in whole pixels.
+    static bool showAt(HeadlessChromium& chromium, int width, bool phone, int shown,
+                       const QList<Area>& areas) {
+        if (!chromium.setViewport(width, 600, phone))
+            return false;
+        const double s = shown / 440.0;
+        QStringList expected{QString::number(shown)};
+        for (const Area& a : areas) {
+            QStringList numbers;
+            for (double v : scaled(a, s))
+                numbers << QString::number(std::floor(v + 0.5));
+            expected << numbers.join(',');
+        }
+        const QString state = QStringLiteral(
+            "(function () { var r = [document.images[0].width], a = document.getElementsByTagName('area');"
+            " for (var k = 0; k < a.length; k++) r.push(a[k].getAttribute('coords')); return r.join(';'); "
+            "})()");
+        QString got;
+        QDeadlineTimer deadline(5000);
+        while ((got = chromium.evaluate(state).toString()) != expected.join(';') && !deadline.hasExpired())
+            QThread::msleep(50);
+        if (got != expected.join(';'))
+            qWarning("at %d: %s, not %s", width, qPrintable(got), qPrintable(expected.join(';')));
+        return got == expected.join(';');
     }
 
 private slots:
@@ -131,6 +171,86 @@ private slots:
         QVERIFY(chromium.navigate(pageUrl));
         QVERIFY(chromium.click(left + 420, top + 200));
         QCOMPARE(chromium.location(pageUrl, 1500), pageUrl);
+    }
+
+    // With "Fit small screens" the picture shrinks to the window and its areas
+    // follow it: at every width, after resizes to another width and back, a click
+    // at the shown centre of each area goes to its URL and a click beside them
+    // stays. Each centre at 220 pixels lies outside every area as written, so only
+    // areas that really follow the picture are hit.
+    void areasFollowThePictureAtEveryWidth() {
+        AppFixture app;
+        app.showMainWindow();
+        TForm1& form = app.form1();
+        QImage picture(440, 220, QImage::Format_RGB888);
+        picture.fill(QColor(220, 240, 220));
+        form.Image1->setPicture(picture);
+
+        AreaFields rect{AreaFields::Shape::Rect, 250, 20, 170, 70};
+        rect.url = "#rect";
+        AreaFields circle{AreaFields::Shape::Circle, 290, 120, 0, 0, 80};
+        circle.url = "#circle";
+        AreaFields poly{AreaFields::Shape::Poly};
+        poly.points = "40,120,200,120,120,210";
+        poly.url = "#poly";
+        for (const AreaFields& a : {rect, circle, poly})
+            insertBelowAreaMarkers(form.Memo1, areaLine(a));
+
+        form.PageInfo->Label4Click();
+        form.PageInfo->CheckBox8->setChecked(true);
+        const QString projects = form.ProjectsFolder;
+        app.dialogs.answers = {Dialogs::Ok};
+        app.dialogs.fileNames = {projects + "page.jpg"};
+        QTest::mouseClick(form.PageInfo->Button2, Qt::LeftButton);
+        QTest::mouseClick(form.bwebsave, Qt::LeftButton);
+        const QString pageUrl = QUrl::fromLocalFile(projects + "page.html").toString();
+        const QList<Area> areas = areasOf(form.Memo1);
+        QCOMPARE(areas.size(), 3);
+
+        HeadlessChromium chromium;
+        QVERIFY2(chromium.start(), qPrintable(chromium.error()));
+        const struct {
+            int width;
+            bool phone;
+        } views[] = {{1280, false}, {440, false}, {220, false}, {220, true}};
+        for (const auto& view : views) {
+            const QByteArray where = QByteArray::number(view.width) + (view.phone ? " phone" : " window");
+            const int shown = qMin(440, view.width - 16);  // the body's margins aside
+            const double s = shown / 440.0;
+            QVERIFY(chromium.setViewport(view.width, 600, view.phone));
+            QVERIFY(chromium.navigate(pageUrl));
+            QVERIFY2(showAt(chromium, view.width, view.phone, shown, areas), where);
+            const int other = view.width == 220 ? 1280 : 220;
+            QVERIFY2(showAt(chromium, other, view.phone, qMin(440, other - 16), areas), where);
+            QVERIFY2(showAt(chromium, view.width, view.phone, shown, areas), where);
+
+            const QJsonObject box =
+                QJsonDocument::fromJson(
+                    chromium.evaluate("JSON.stringify(document.images[0].getBoundingClientRect())")
+                        .toString()
+                        .toUtf8())
+                    .object();
+            const QPointF origin(box.value("left").toDouble(), box.value("top").toDouble());
+            QString here = chromium.location();
+            for (const Area& a : areas) {
+                const QList<double> c = scaled(a, s);
+                QPointF centre;
+                if (a.shape == "CIRCLE") {
+                    centre = QPointF(c[0], c[1]);
+                } else {
+                    // A rectangle's corners, a polygon's points: their mean lies inside.
+                    for (qsizetype i = 0; i + 1 < c.size(); i += 2)
+                        centre += QPointF(c[i], c[i + 1]) / (c.size() / 2);
+                }
+                const QPoint at = (origin + centre).toPoint();
+                QVERIFY2(chromium.click(at.x(), at.y()), where);
+                here = chromium.location(here, 5000);
+                QVERIFY2(here == pageUrl + a.href, where + " " + a.shape.toUtf8() + " " + here.toUtf8());
+            }
+            const QPoint beside = (origin + QPointF(20, 20) * s).toPoint();
+            QVERIFY2(chromium.click(beside.x(), beside.y()), where);
+            QCOMPARE(chromium.location(here, 1000), here);
+        }
     }
 
     // Texts typed with quotes, ampersands, angle brackets, accents and an emoji, and

@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -212,6 +213,30 @@ private slots:
         QCOMPARE(f().ProjectsFolder, projectsFolder());
         QCOMPARE(f().ProjectOpen, quint8(1));
         QVERIFY(!projects().hasUnsavedWork());
+    }
+
+    // "Fit small screens" travels as a tenth line, present only when ticked.
+    void fitSmallScreensIsATenthLineOnlyWhenTicked() {
+        QCheckBox* box = f().PageInfo->CheckBox8;
+        setTexts({"a", "b", "c", "d", "e", "", "g", "h"});
+        const QByteArray nine =
+            (projectsFolder() + "plain.iicr\r\na\r\nb\r\nc\r\nd\r\ne\r\n\r\ng\r\nh\r\n").toLocal8Bit();
+        QCOMPARE(saveProjectAs(projectsFolder() + "plain.zdlp"), quint8(1));
+        QCOMPARE(readAll(projectsFolder() + "plain.zdlp"), nine);
+
+        box->setChecked(true);
+        QCOMPARE(saveProjectAs(projectsFolder() + "fit.zdlp"), quint8(1));
+        QByteArray ten = nine + "FitSmallScreens=1\r\n";
+        ten.replace("plain.iicr", "fit.iicr");
+        QCOMPARE(readAll(projectsFolder() + "fit.zdlp"), ten);
+
+        QCOMPARE(projects().readProjectFile(projectsFolder() + "plain.zdlp"),
+                 ProjectCommands::ReadResult::Read);
+        QVERIFY(!box->isChecked());
+        QCOMPARE(projects().readProjectFile(projectsFolder() + "fit.zdlp"),
+                 ProjectCommands::ReadResult::Read);
+        QVERIFY(box->isChecked());
+        QCOMPARE(texts(), QStringList({"a", "b", "c", "d", "e", "", "g", "h"}));
     }
 
     void shortAndForeignProjectFiles() {

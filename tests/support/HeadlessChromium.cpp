@@ -148,6 +148,13 @@ bool HeadlessChromium::navigate(const QString& url) {
     return false;
 }
 
+bool HeadlessChromium::setViewport(int width, int height, bool mobile) {
+    const QJsonObject reply =
+        command(QStringLiteral("Emulation.setDeviceMetricsOverride"),
+                {{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", mobile}});
+    return !reply.isEmpty() && !reply.contains("error");
+}
+
 bool HeadlessChromium::click(int x, int y) {
     command(QStringLiteral("Input.dispatchMouseEvent"), {{"type", "mouseMoved"}, {"x", x}, {"y", y}});
     for (const char* type : {"mousePressed", "mouseReleased"}) {

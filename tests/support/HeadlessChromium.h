@@ -21,6 +21,9 @@ public:
 
     // Loads a page and waits until its load has finished.
     bool navigate(const QString& url);
+    // Makes the page's viewport width x height CSS pixels, as a desktop window or,
+    // with mobile, as a phone's screen (which honours the page's viewport line).
+    bool setViewport(int width, int height, bool mobile = false);
     // Presses and releases the left mouse button at a point of the page's viewport.
     bool click(int x, int y);
     // Evaluates a JavaScript expression in the page; its value, or a null value.
