@@ -67,8 +67,10 @@ void PageDocument::loadFromFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError::cannotOpenFile(path);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // Read one byte past the bound, so that a file growing meanwhile or one without a
+    // size (a device) is judged by what it gives.
+    const QByteArray bytes = file.read(maxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > maxFileBytes)
         throw AppError::cannotOpenFile(path);
     lines_ = splitLines(bytes);
 }

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,10 +12,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/main1.h"
 #include "base/AppError.h"
 #include "base/Folders.h"
 #include "base/StartPictures.h"
-#include "app/main1.h"
 #include "imaging/BmpFile.h"
 #include "links/sub1.h"
 #include "web/WebBrowser.h"
@@ -25,15 +24,16 @@ namespace {
 
 const char kFilePrefix[] = "file://";
 
-// Reads a Windows bitmap; anything else is refused, as a skin must be a bitmap.
+// A skin covers the window, 527x332 pixels; a larger file than this is no skin.
+constexpr qint64 maxSkinBytes = qint64(64) << 20;
+
+// Reads a Windows bitmap; anything else is refused, as a skin must be a bitmap. The
+// bitmap reader judges the size its header claims before reading the pixels.
 QImage readSkin(const QString& path) {
-    QImageReader reader(path, "bmp");
-    if (!QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > maxSkinBytes)
         throw AppError::cannotOpenFile(path);
-    QImage image = reader.read();
-    if (image.isNull())
-        throw AppError(QStringLiteral("Bitmap image is not valid"));
-    return image;
+    return readBmpFile(path);
 }
 
 }  // namespace
