@@ -12,29 +12,18 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/main1.h"
 #include "base/AppError.h"
 #include "base/Folders.h"
 #include "base/StartPictures.h"
+#include "app/main1.h"
 #include "imaging/BmpFile.h"
 #include "links/sub1.h"
+#include "web/SkinFile.h"
 #include "web/WebBrowser.h"
 
 namespace {
 
 const char kFilePrefix[] = "file://";
-
-// A skin covers the window, 527x332 pixels; a larger file than this is no skin.
-constexpr qint64 maxSkinBytes = qint64(64) << 20;
-
-// Reads a Windows bitmap; anything else is refused, as a skin must be a bitmap. The
-// bitmap reader judges the size its header claims before reading the pixels.
-QImage readSkin(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > maxSkinBytes)
-        throw AppError::cannotOpenFile(path);
-    return readBmpFile(path);
-}
 
 }  // namespace
 
