@@ -137,8 +137,13 @@ void PageDocument::loadFromFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError::cannotOpenFile(path);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // A file is judged by its size before it is read; anything without a size (a
+    // device, a pipe) by what it gives, read to one byte past the bound.
+    if (!file.isSequential() && file.size() > maxFileBytes)
+        throw AppError::cannotOpenFile(path);
+    const qint64 bound = file.isSequential() ? maxFileBytes : file.size();
+    const QByteArray bytes = file.read(bound + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > maxFileBytes)
         throw AppError::cannotOpenFile(path);
     lines_ = splitLines(bytes);
     indexed_ = false;

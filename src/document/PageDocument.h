@@ -39,14 +39,17 @@ public:
     // Throws AppError "Cannot create file <path>" on failure.
     void saveToFile(const QString& path) const;
     // Replaces the whole document by the file's lines. Throws AppError
-    // "Cannot open file <path>" when the file cannot be read; the document is then
-    // unchanged.
+    // "Cannot open file <path>" when the file cannot be read or is larger than
+    // maxFileBytes; the document is then unchanged.
     void loadFromFile(const QString& path);
 
     // Told after every change of the lines, so views of the document can follow it;
     // replaced is true when the document was cleared or loaded as a whole.
     using ChangeListener = std::function<void(bool replaced)>;
     void setChangeListener(ChangeListener listener) { listener_ = std::move(listener); }
+    // Larger files are no page document: their lines would take several times their
+    // size in memory.
+    static constexpr qint64 maxFileBytes = qint64(64) << 20;
 
 private:
     void updateIndexForPut(qsizetype i, const QByteArray& text);

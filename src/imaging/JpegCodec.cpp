@@ -27,6 +27,22 @@ constexpr qint64 maxFileBytes = qint64(1) << 30;
 // Rows handed to libjpeg per call.
 constexpr int rowsPerCall = 16;
 
+// Densest Huffman-coded JPEG files, measured with cjpeg -quality 100 on a flat
+// 14142x14142 picture (4096x4096 gives the same): baseline 63 pixels a byte (colour)
+// and 85 (grey); -optimize or -progressive 170 (colour) and 255 (grey); a grey
+// progressive file of one DC scan and one AC scan, -optimize, 511. Every 8x8 block
+// costs at least one bit of DC code, so no Huffman-coded file exceeds 512 pixels a
+// byte. A header claiming more than four times that, for the whole file, cannot be
+// a real picture: its missing data would be invented at full decoding cost.
+// Arithmetic coding has no such floor (a flat grey 200-megapixel picture from cjpeg
+// -arithmetic takes 125 bytes, 1.6 million pixels a byte), so it is not judged.
+constexpr qint64 maxPixelsPerByte = 2048;
+
+// Real progressive files have up to about ten scans (libjpeg's default scripts: 10
+// for colour, 6 for grey). Every scan, even an empty one, costs a pass over the
+// whole picture, so a file of thousands of scans takes minutes.
+constexpr int maxScans = 100;
+
 // libjpeg reports a fatal error by calling error_exit, which by default ends the
 // process. Here it records the message and jumps back to the setjmp of the running job.
 struct ErrorManager {
@@ -64,6 +80,7 @@ struct HeaderJob {
     ErrorManager err{};
     int width = 0;
     int height = 0;
+    bool arithmetic = false;
 };
 
 bool runHeader(HeaderJob& job) {
@@ -78,6 +95,7 @@ bool runHeader(HeaderJob& job) {
     jpeg_read_header(&job.cinfo, TRUE);
     job.width = static_cast<int>(job.cinfo.image_width);
     job.height = static_cast<int>(job.cinfo.image_height);
+    job.arithmetic = job.cinfo.arith_code;
     jpeg_destroy_decompress(&job.cinfo);
     return true;
 }
@@ -120,6 +138,17 @@ QImage allocatePicture(int width, int height) {
         [](void* m) { std::free(m); }, memory);
 }
 
+// Called by libjpeg as it works through the data: stops a file with more scans than
+// any real picture has, as djpeg -maxscans does.
+void limitScans(j_common_ptr cinfo) {
+    const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number > maxScans) {
+        auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+        std::snprintf(err->message, sizeof err->message, "more than %d scans of picture data", maxScans);
+        std::longjmp(err->jump, 1);
+    }
+}
+
 struct DecodeJob {
     enum Result { Ok, OutOfMemory, Failed };
 
@@ -127,6 +156,7 @@ struct DecodeJob {
     bool halfScale = false;
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
+    jpeg_progress_mgr progress{};
     QImage image;
     JSAMPLE* cmykBuffer = nullptr;
     int expectedWidth = 0;
@@ -144,6 +174,8 @@ DecodeJob::Result runDecode(DecodeJob& job) {
         return DecodeJob::Failed;
     }
     jpeg_create_decompress(&job.cinfo);
+    job.progress.progress_monitor = limitScans;
+    job.cinfo.progress = &job.progress;
     jpeg_mem_src(&job.cinfo, bytesOf(*job.data), static_cast<unsigned long>(job.data->size()));
     jpeg_read_header(&job.cinfo, TRUE);
 
@@ -283,12 +315,16 @@ bool runEncode(EncodeJob& job) {
 }  // namespace
 
 void checkPictureSize(const QSize& size, const QString& sourceName) {
-    if (qint64(size.width()) * size.height() > JpegCodec::maxPixels) {
+    checkPictureSize(size.width(), size.height(), sourceName);
+}
+
+void checkPictureSize(qint64 width, qint64 height, const QString& sourceName) {
+    if (width * height > JpegCodec::maxPixels) {
         throw AppError(
             QStringLiteral("The picture %1 is too large to open: %2x%3 pixels (at most %4 megapixels)")
                 .arg(sourceName)
-                .arg(size.width())
-                .arg(size.height())
+                .arg(width)
+                .arg(height)
                 .arg(JpegCodec::maxPixels / 1'000'000));
     }
 }
@@ -314,6 +350,7 @@ bool JpegCodec::loadFromData(const QByteArray& data, const QString& sourceName) 
     data_ = data;
     sourceName_ = sourceName;
     storedSize_ = QSize(job.width, job.height);
+    arithmetic_ = job.arithmetic;
     return true;
 }
 
@@ -321,6 +358,7 @@ void JpegCodec::clear() {
     data_.clear();
     sourceName_.clear();
     storedSize_ = QSize();
+    arithmetic_ = false;
 }
 
 QSize JpegCodec::size() const {
@@ -334,6 +372,15 @@ QImage JpegCodec::decode() const {
         return QImage();
     const QSize outputSize = size();
     checkPictureSize(outputSize, sourceName_);
+    const qint64 claimed = qint64(storedSize_.width()) * storedSize_.height();
+    if (!arithmetic_ && claimed > data_.size() * maxPixelsPerByte) {
+        throw AppError(QStringLiteral("Cannot read the JPEG picture %1: its header claims %2x%3 pixels, "
+                                      "more than %4 bytes of data can hold")
+                           .arg(sourceName_)
+                           .arg(storedSize_.width())
+                           .arg(storedSize_.height())
+                           .arg(data_.size()));
+    }
     DecodeJob job;
     job.data = &data_;
     job.halfScale = halfScale_;

@@ -44,7 +44,9 @@ public:
     QSize size() const;
 
     // Decodes into a QImage::Format_RGB888 picture of size(). Throws AppError when the
-    // picture is too large to hold or its data cannot be decoded.
+    // picture is too large to hold, when its header claims more pixels than the data
+    // of a real picture could hold, when it has more scans than a real picture has,
+    // or when its data cannot be decoded.
     QImage decode() const;
 
     // Encodes the picture (converted to 24-bit RGB) into memory. Throws AppError on failure.
@@ -64,6 +66,7 @@ private:
     QByteArray data_;
     QString sourceName_;
     QSize storedSize_;
+    bool arithmetic_ = false;  // arithmetic-coded rather than Huffman-coded
     bool halfScale_ = false;
 };
 
@@ -71,3 +74,4 @@ private:
 // throws AppError with a message naming the size. Used by every picture load before
 // the pixels are allocated.
 void checkPictureSize(const QSize& size, const QString& sourceName);
+void checkPictureSize(qint64 width, qint64 height, const QString& sourceName);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "document/PageDocument.h"
+
 // The project file: nine text lines (page-document path, the page-information
 // texts, the picture's file name), each followed by CR LF. Lines are written in the
 // system's 8-bit encoding; on reading, a line that is valid UTF-8 is taken as UTF-8,
@@ -19,7 +21,7 @@ inline const char* const kFitSmallScreensLine = "FitSmallScreens=1";
 
 // Files larger than these cannot be projects; they are refused before being read.
 constexpr qint64 kMaxProjectFileSize = qint64(1) << 20;
-constexpr qint64 kMaxDocumentFileSize = qint64(64) << 20;
+constexpr qint64 kMaxDocumentFileSize = PageDocument::maxFileBytes;
 
 // The project file's bytes for the given lines.
 QByteArray encode(const QStringList& lines);

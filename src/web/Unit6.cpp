@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,22 +18,12 @@
 #include "app/main1.h"
 #include "imaging/BmpFile.h"
 #include "links/sub1.h"
+#include "web/SkinFile.h"
 #include "web/WebBrowser.h"
 
 namespace {
 
 const char kFilePrefix[] = "file://";
-
-// Reads a Windows bitmap; anything else is refused, as a skin must be a bitmap.
-QImage readSkin(const QString& path) {
-    QImageReader reader(path, "bmp");
-    if (!QFileInfo(path).isFile())
-        throw AppError::cannotOpenFile(path);
-    QImage image = reader.read();
-    if (image.isNull())
-        throw AppError(QStringLiteral("Bitmap image is not valid"));
-    return image;
-}
 
 }  // namespace
 

@@ -154,6 +154,31 @@ TEST(PageDocumentFiles, FailuresNameTheFile) {
     EXPECT_EQ(doc.count(), 1);
 }
 
+// A document larger than 64 MiB would take several times its size in memory: it is
+// refused as a file that cannot be read, and the document stays. 64 MiB still loads.
+TEST(PageDocumentFiles, LargerThan64MiBIsRefused) {
+    TempFolder folder;
+    const QString big = folder.file("big.iicr");
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(PageDocument::maxFileBytes + 1));  // sparse: takes no disk space
+    file.close();
+    PageDocument doc;
+    doc.append("kept");
+    try {
+        doc.loadFromFile(big);
+        FAIL() << "a file of 64 MiB and one byte was loaded";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.text(), "Cannot open file " + big);
+    }
+    EXPECT_EQ(doc.lines(), QList<QByteArray>{"kept"});
+
+    ASSERT_TRUE(QFile::resize(big, PageDocument::maxFileBytes));
+    doc.loadFromFile(big);
+    ASSERT_EQ(doc.count(), 1);
+    EXPECT_EQ(doc.line(0).size(), PageDocument::maxFileBytes);
+}
+
 TEST(PageDocumentMarkers, SearchesAreExactAndFromTheStart) {
     PageDocument doc;
     initmemo(doc);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QtEndian>
 
 #include "app/AppWindows.h"
 #include "support/AppFixture.h"
@@ -125,13 +126,42 @@ private slots:
         QCOMPARE(app->form6().skin().pixelColor(1, 1), QColor(Qt::red));
     }
 
-    void aSkinFileThatIsNoBitmapIsReportedAtStart() {
+    void aSkinFileThatCannotBeReadIsReportedAtStart_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no bitmap") << QByteArray("not a bitmap") << qint64(0)
+                                   << QString("Bitmap image is not valid.");
+        // A bitmap header claiming 30000x30000 pixels in a file of 70 bytes.
+        QByteArray bomb(70, '\0');
+        bomb[0] = 'B';
+        bomb[1] = 'M';
+        qToLittleEndian<quint32>(40, bomb.data() + 14);
+        qToLittleEndian<qint32>(30000, bomb.data() + 18);
+        qToLittleEndian<qint32>(30000, bomb.data() + 22);
+        qToLittleEndian<quint16>(1, bomb.data() + 26);
+        qToLittleEndian<quint16>(24, bomb.data() + 28);
+        QTest::newRow("header claiming 30000x30000")
+            << bomb << qint64(0) << QString("too large to open: 30000x30000 pixels");
+        // The same header in a file of 64 MiB and one byte.
+        qToLittleEndian<qint32>(4000, bomb.data() + 18);
+        qToLittleEndian<qint32>(4000, bomb.data() + 22);
+        QTest::newRow("larger than 64 MiB") << bomb << (qint64(64) << 20) + 1 << QString("Cannot open file");
+    }
+
+    void aSkinFileThatCannotBeReadIsReportedAtStart() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, size);
+        QFETCH(QString, message);
         QFile bad(app->folder.file("skin.bmp"));
         bad.open(QIODevice::WriteOnly);
-        bad.write("not a bitmap");
+        bad.write(bytes);
+        if (size > 0)
+            bad.resize(size);  // sparse: takes no disk space
         bad.close();
         app->restart();
         QTRY_COMPARE(app->dialogs.texts().size(), 1);
+        QVERIFY2(app->dialogs.texts()[0].contains(message), qPrintable(app->dialogs.texts()[0]));
         QCOMPARE(app->dialogs.shown[0].icon, Dialogs::Icon::Error);
         QVERIFY(app->form6().skin().isNull());
     }

@@ -1,0 +1,151 @@
+#include "FuzzTargets.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "base/AppError.h"
+#include "document/PageDocument.h"
+#include "document/PageText.h"
+#include "imaging/BmpFile.h"
+#include "imaging/JpegCodec.h"
+#include "links/AreaTag.h"
+#include "web/SkinFile.h"
+
+namespace fuzz {
+
+namespace {
+
+// A broken promise of the code under test: reported like a sanitizer finding.
+#define FUZZ_CHECK(condition)                                                                  \
+    do {                                                                                       \
+        if (!(condition)) {                                                                    \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+            std::abort();                                                                      \
+        }                                                                                      \
+    } while (false)
+
+QByteArray bytesOf(const uint8_t* data, size_t size) {
+    return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+}
+
+// Loaders that take a path get the input through a file in a folder of this process,
+// in memory where the system offers one.
+QString scratchFile(const char* name) {
+    static QTemporaryDir* dir = [] {
+        const QString shm = QStringLiteral("/dev/shm");
+        auto* d = QDir(shm).exists() ? new QTemporaryDir(shm + QStringLiteral("/zendolyn-fuzz-XXXXXX"))
+                                     : new QTemporaryDir;
+        FUZZ_CHECK(d->isValid());
+        return d;
+    }();
+    return dir->filePath(QString::fromLatin1(name));
+}
+
+QString writeScratch(const char* name, const QByteArray& bytes) {
+    const QString path = scratchFile(name);
+    QFile file(path);
+    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    FUZZ_CHECK(file.write(bytes) == bytes.size());
+    return path;
+}
+
+// The failures the loaders promise; anything else escapes and ends the run.
+template <class F>
+bool refusedOrDone(F f) {
+    try {
+        f();
+        return true;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+int jpeg(const uint8_t* data, size_t size) {
+    JpegCodec codec;
+    if (!codec.loadFromData(bytesOf(data, size), QStringLiteral("fuzz.jpg")))
+        return 0;
+    for (bool half : {false, true}) {
+        codec.setHalfScale(half);
+        refusedOrDone([&] {
+            const QImage picture = codec.decode();
+            FUZZ_CHECK(picture.size() == codec.size());
+            FUZZ_CHECK(picture.format() == QImage::Format_RGB888);
+        });
+    }
+    return 0;
+}
+
+int bmp(const uint8_t* data, size_t size) {
+    const QString path = writeScratch("in.bmp", bytesOf(data, size));
+    refusedOrDone([&] {
+        const QImage picture = readBmpFile(path);
+        FUZZ_CHECK(!picture.isNull());
+        FUZZ_CHECK(picture.format() == QImage::Format_RGB888);
+    });
+    return 0;
+}
+
+int pageDocument(const uint8_t* data, size_t size) {
+    const QString path = writeScratch("in.iicr", bytesOf(data, size));
+    PageDocument document;
+    if (!refusedOrDone([&] { document.loadFromFile(path); }))
+        return 0;
+    const QString saved = scratchFile("saved.iicr");
+    document.saveToFile(saved);
+    PageDocument back;
+    back.loadFromFile(saved);
+    FUZZ_CHECK(back.lines() == document.lines());
+    return 0;
+}
+
+int pageText(const uint8_t* data, size_t size) {
+    const QByteArray typed = bytesOf(data, size);
+    const QByteArray text = pageTextFromLocal8Bit(typed);
+    for (const char c : text) {
+        FUZZ_CHECK(static_cast<unsigned char>(c) < 0x80);
+        FUZZ_CHECK(c != '\r' && c != '\n' && c != '<' && c != '>' && c != '"');
+    }
+    AreaFields area;
+    area.shape = AreaFields::Shape::Poly;
+    area.alt = typed;
+    area.url = typed;
+    area.points = typed;
+    PageDocument document;
+    document.append(areaMarker);
+    FUZZ_CHECK(insertBelowAreaMarkers(document, areaLine(area)) == 1);
+    FUZZ_CHECK(PageDocument::splitLines(document.toBytes()) == document.lines());
+    return 0;
+}
+
+int skin(const uint8_t* data, size_t size) {
+    const QString path = writeScratch("skin.bmp", bytesOf(data, size));
+    QImage picture;
+    if (!refusedOrDone([&] { picture = readSkin(path); }))
+        return 0;
+    const QString kept = scratchFile("kept.bmp");
+    writeBmpFile(picture, kept);
+    const QImage back = readSkin(kept);
+    FUZZ_CHECK(back == picture);
+    return 0;
+}
+
+const std::vector<Target>& targets() {
+    static const std::vector<Target> all = {
+        {"jpeg", jpeg},          {"bmp", bmp},   {"page_document", pageDocument},
+        {"page_text", pageText}, {"skin", skin},
+        // {"project_file", projectFile}, once the project-file reader exists
+        // {"area_line", areaLine}, once the AREA-line parser exists
+    };
+    return all;
+}
+
+}  // namespace fuzz

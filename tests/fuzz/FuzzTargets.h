@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The loaders and writers that take files other programs wrote, each as a function
+// of one input. The same functions are run by libFuzzer (the fuzz build, clang) and
+// replayed over the seed corpus and the regression files by the ordinary test
+// suite. A function returns normally for any input, refused or not; a fault ends it
+// through a sanitizer report or a failed check (abort).
+namespace fuzz {
+
+struct Target {
+    const char* name;  // also the folder of its corpus and regressions
+    int (*run)(const uint8_t* data, size_t size);
+};
+
+// JPEG data: header, then decoding at full and at half scale.
+int jpeg(const uint8_t* data, size_t size);
+// A bitmap file read as the program reads pictures.
+int bmp(const uint8_t* data, size_t size);
+// A page-document file: loaded, saved and reloaded to the same lines.
+int pageDocument(const uint8_t* data, size_t size);
+// User text written into the page: plain ASCII that cannot break a line or an
+// attribute, and one AREA line that stays one line through a save.
+int pageText(const uint8_t* data, size_t size);
+// A skin file: read, written back as the mini browser keeps it, read again to the
+// same pixels.
+int skin(const uint8_t* data, size_t size);
+
+// Every target. The project-file reader and the AREA-line parser join this list
+// (with their corpus folders) when they exist.
+const std::vector<Target>& targets();
+
+}  // namespace fuzz

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Writes the seed corpora of the fuzz targets (corpus/<target>/) from small
+# pictures made by ImageMagick's convert and libjpeg-turbo's cjpeg, plus a few
+# hand-made files. The seeds are committed; run this only to make them again.
+# Regression files (regressions/<target>/) are kept by hand: every input that ever
+# made a target crash, hang or run out of memory.
+set -euo pipefail
+cd "$(dirname "$0")"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+rm -rf corpus
+mkdir -p corpus/{jpeg,bmp,page_document,page_text,skin}
+
+convert -size 33x17 gradient:'#f80-#08f' -attenuate 0.3 +noise Uniform "$work/pic.ppm"
+convert -size 16x16 plasma:fractal -seed 7 "$work/small.ppm" 2>/dev/null ||
+  convert -size 16x16 gradient:red-blue "$work/small.ppm"
+convert -size 17x9 gradient:white-black "$work/odd.ppm"
+printf '0: 0 0 0 0;\n0: 1 63 0 0;\n' >"$work/dcac.scans"
+
+j=corpus/jpeg
+cjpeg -quality 75 -outfile $j/baseline.jpg "$work/pic.ppm"
+cjpeg -quality 100 -outfile $j/quality100.jpg "$work/small.ppm"
+cjpeg -grayscale -outfile $j/grey.jpg "$work/pic.ppm"
+cjpeg -progressive -outfile $j/progressive.jpg "$work/pic.ppm"
+cjpeg -grayscale -optimize -scans "$work/dcac.scans" -outfile $j/dc-ac-scans.jpg "$work/pic.ppm"
+cjpeg -arithmetic -outfile $j/arithmetic.jpg "$work/pic.ppm"
+cjpeg -progressive -arithmetic -outfile $j/progressive-arithmetic.jpg "$work/small.ppm"
+cjpeg -sample 1x1 -outfile $j/sample444.jpg "$work/pic.ppm"
+cjpeg -sample 2x1 -restart 1B -outfile $j/sample422-restart.jpg "$work/pic.ppm"
+cjpeg -optimize -outfile $j/odd-size.jpg "$work/odd.ppm"
+convert "$work/small.ppm" -colorspace CMYK -quality 80 $j/cmyk.jpg
+head -c 500 $j/baseline.jpg >$j/truncated.jpg
+
+b=corpus/bmp
+convert "$work/pic.ppm" -type bilevel BMP3:$b/bits1.bmp
+convert "$work/pic.ppm" -colors 16 -type palette BMP3:$b/bits4.bmp
+convert "$work/pic.ppm" -type palette -compress None BMP3:$b/bits8.bmp
+convert "$work/pic.ppm" -type palette -compress RLE BMP3:$b/rle8.bmp
+convert "$work/pic.ppm" -define bmp:subtype=RGB565 BMP:$b/bits16.bmp
+convert "$work/pic.ppm" -type truecolor BMP3:$b/bits24.bmp
+convert "$work/pic.ppm" -alpha on -type truecoloralpha BMP:$b/bits32.bmp
+convert "$work/odd.ppm" -type truecolor BMP2:$b/os2-header.bmp
+cp $b/bits24.bmp $b/bits1.bmp corpus/skin/
+
+p=corpus/page_document
+printf '<HTML><HEAD>\r\n<TITLE>\r\nBlank\r\n</TITLE>\r\n</HEAD>\r\n<! area tags >\r\n\r\n</HTML>\r\n' >$p/crlf.iicr
+printf 'one\ntwo\r\rthree\r\n\n' >$p/mixed-breaks.iicr
+printf 'caf\xe9 \xa9\r\n\xff\xfe\x00 raw\r\nno break at the end' >$p/bytes.iicr
+: >$p/empty.iicr
+
+t=corpus/page_text
+printf 'Fish & chips &amp; <b>"peas"</b>' >$t/markup.txt
+printf 'Caf\xc3\xa9 \xf0\x9f\x98\x80 \xe2\x82\xac' >$t/utf8.txt
+printf 'http://example.com/a?b=1&c=2#x' >$t/url.txt
+printf '10,10,60,10,35,50\r\nline\n' >$t/points-breaks.txt
+printf '\xff\xfe\xc3 &#233; &#xE9; &copy &#; &' >$t/broken.txt
