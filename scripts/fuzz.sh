@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one fuzz target with libFuzzer for the given number of seconds:
 #   bash scripts/fuzz.sh TARGET SECONDS
-# Targets: jpeg, bmp, page_document, page_text, skin (tests/fuzz/FuzzTargets.h).
+# Targets: jpeg, bmp, page_document, page_text, skin, project_file, area_line
+# (tests/fuzz/FuzzTargets.h).
 # Builds with clang, AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz/
 # (installing clang and its fuzzer runtime when missing), starts from the seed
 # corpus tests/fuzz/corpus/TARGET and the regression files, keeps the inputs that

@@ -15,7 +15,9 @@
 #include "document/PageText.h"
 #include "imaging/BmpFile.h"
 #include "imaging/JpegCodec.h"
+#include "links/AreaParser.h"
 #include "links/AreaTag.h"
+#include "project/ProjectFile.h"
 #include "web/SkinFile.h"
 
 namespace fuzz {
@@ -138,12 +140,51 @@ int skin(const uint8_t* data, size_t size) {
     return 0;
 }
 
+int projectFile(const uint8_t* data, size_t size) {
+    const QString path = writeScratch("in.zdlp", bytesOf(data, size));
+    QStringList lines;
+    if (!ProjectFile::read(path, lines))
+        return 0;
+    for (const QString& line : lines)
+        FUZZ_CHECK(!line.contains(QLatin1Char('\r')) && !line.contains(QLatin1Char('\n')));
+    // What the reader took in is written back and read again unchanged.
+    FUZZ_CHECK(ProjectFile::decode(ProjectFile::encode(lines)) == lines);
+    ProjectFile::findDocument(lines.value(0), path);
+    return 0;
+}
+
+int areaLineParser(const uint8_t* data, size_t size) {
+    const QByteArray line = bytesOf(data, size);
+    const std::optional<ParsedArea> parsed = parseAreaLine(line);
+    if (parsed) {
+        // An area read back and written again is read as the same area and written
+        // the same way from then on.
+        const QByteArray written = areaLine(areaFieldsOf(*parsed));
+        FUZZ_CHECK(!written.contains('\r') && !written.contains('\n'));
+        const std::optional<ParsedArea> again = parseAreaLine(written);
+        FUZZ_CHECK(again.has_value());
+        FUZZ_CHECK(areaLine(areaFieldsOf(*again)) == written);
+        decodeHtmlText(parsed->alt);
+        decodeHtmlText(parsed->url);
+        polygonPoints(*parsed);
+    }
+    PageDocument document;
+    for (const QByteArray& l : PageDocument::splitLines(line))
+        document.append(l);
+    findAreaLines(document);
+    countAreasWithoutAlt(document);
+    return 0;
+}
+
 const std::vector<Target>& targets() {
     static const std::vector<Target> all = {
-        {"jpeg", jpeg},          {"bmp", bmp},   {"page_document", pageDocument},
-        {"page_text", pageText}, {"skin", skin},
-        // {"project_file", projectFile}, once the project-file reader exists
-        // {"area_line", areaLine}, once the AREA-line parser exists
+        {"jpeg", jpeg},
+        {"bmp", bmp},
+        {"page_document", pageDocument},
+        {"page_text", pageText},
+        {"skin", skin},
+        {"project_file", projectFile},
+        {"area_line", areaLineParser},
     };
     return all;
 }

@@ -30,8 +30,14 @@ int pageText(const uint8_t* data, size_t size);
 // same pixels.
 int skin(const uint8_t* data, size_t size);
 
-// Every target. The project-file reader and the AREA-line parser join this list
-// (with their corpus folders) when they exist.
+// A project file read as "Open Existing Project" reads it; the lines it gives are
+// written back and read again unchanged.
+int projectFile(const uint8_t* data, size_t size);
+// One AREA line read back (and a page of such lines searched for its areas); an
+// area read and written again is stable from then on.
+int areaLineParser(const uint8_t* data, size_t size);
+
+// Every target.
 const std::vector<Target>& targets();
 
 }  // namespace fuzz
