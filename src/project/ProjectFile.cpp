@@ -41,7 +41,9 @@ QByteArray encode(const QStringList& lines) {
 }
 
 QString decodeLine(const QByteArray& line) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A byte-order mark is kept as a character, so what is read is written back the same.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString text = utf8.decode(line);
     return utf8.hasError() ? fromCp1252(line) : text;
 }
@@ -78,7 +80,9 @@ bool read(const QString& path, QStringList& lines) {
     return true;
 }
 
-QString findDocument(const QString& storedPath, const QString& projectFilePath) {
+QString findDocument(const QString& stored, const QString& projectFilePath) {
+    // An editor that saved the file as UTF-8 may have put a byte-order mark before it.
+    const QString storedPath = stored.startsWith(QChar(0xFEFF)) ? stored.mid(1) : stored;
     if (storedPath.isEmpty())
         return {};
     if (QFileInfo(storedPath).isFile())

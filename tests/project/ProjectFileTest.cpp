@@ -30,7 +30,8 @@ TEST(ProjectFile, LinesAreTakenAsUtf8WhenValidOtherwiseAsWindows1252) {
         {"Caf\xc3\xa9 \xe2\x82\xac", QString::fromUtf8("Café €")},  // UTF-8
         {"Caf\xe9", QString::fromUtf8("Café")},                     // Windows-1252
         {"\x80 \x93quoted\x94 \x9f", QString::fromUtf8("€ “quoted” Ÿ")},
-        {"\xc3", QString::fromUtf8("Ã")},  // a lone lead byte is not UTF-8
+        {"\xc3", QString::fromUtf8("Ã")},                                // a lone lead byte is not UTF-8
+        {"\xef\xbb\xbf\xef\xbb\xbfx", QString(2, QChar(0xFEFF)) + "x"},  // marks are kept
         {"", ""},
     };
     for (const Case& c : cases)
@@ -100,6 +101,8 @@ TEST(ProjectFile, FindsThePageDocumentWhereStoredOrBesideAMovedProject) {
     for (const QString stored :
          {"C:\\Old Place\\Projects\\site.iicr", "/home/someone/Projects/site.iicr", "site.iicr"})
         EXPECT_EQ(ProjectFile::findDocument(stored, project), beside) << stored.toStdString();
+    // A byte-order mark before the path (a file saved by an editor) is no part of it.
+    EXPECT_EQ(ProjectFile::findDocument(QChar(0xFEFF) + elsewhere, project), elsewhere);
     // A stored path that names a folder or nothing finds nothing.
     EXPECT_EQ(ProjectFile::findDocument("C:\\Old Place\\", project), QString());
     EXPECT_EQ(ProjectFile::findDocument("", project), QString());
