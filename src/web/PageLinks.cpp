@@ -68,7 +68,8 @@ const char kScript[] = R"JS(
     if (e.localName === 'a' && getComputedStyle(e).visibility !== 'visible') continue;
     links.push({url: e.href, text: text(e) || '', rects: boxes(e)});
   }
-  const root = document.documentElement;
+  // The element whose client size is the viewport's without scroll bars.
+  const root = document.compatMode === 'BackCompat' && document.body ? document.body : document.documentElement;
   return JSON.stringify({ratio: devicePixelRatio, width: root.clientWidth, height: root.clientHeight,
                          links: links});
 })()

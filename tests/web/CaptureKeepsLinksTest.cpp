@@ -24,11 +24,12 @@
 
 namespace {
 
-// Three links at known places of the page, in page pixels: a text link of fixed
-// size, an image link whose only text is the image's alt, and a text link that
-// wraps after its first word; and a script link, which is never kept.
+// Links at known places of the page, in page pixels: a text link of fixed size, an
+// image link whose only text is the image's alt, a text link that wraps after its
+// first word and a rectangle of an image map; and a script link, which is never kept.
 const QRect kTextLink(100, 50, 150, 30);
 const QRect kImageLink(400, 100, 120, 80);
+const QRect kMapArea(110, 310, 60, 40);
 const QPoint kWrapStart(600 + 130, 300);
 
 QByteArray linksPage() {
@@ -43,6 +44,11 @@ QByteArray linksPage() {
            "<div style=\"position:absolute;left:600px;top:300px;width:200px\">"
            "<span style=\"display:inline-block;width:130px\"></span>"
            "<a id=\"wrap\" href=\"wrap.html\">go wrapping link</a></div>"
+           "<img usemap=\"#parts\" width=\"100\" height=\"60\" "
+           "style=\"position:absolute;left:100px;top:300px\" "
+           "src=\"data:image/svg+xml,<svg xmlns='http://www.w3.org/2000/svg'/>\">"
+           "<map name=\"parts\"><area shape=\"rect\" coords=\"10,10,70,50\" href=\"map.html\" alt=\"Map "
+           "part\"></map>"
            "<a href=\"javascript:void(0)\" style=\"position:absolute;left:100px;top:200px\">script</a>"
            "</body></html>";
 }
@@ -97,6 +103,7 @@ class CaptureKeepsLinksTest : public QObject {
             links << Link{urlOf("wrap.html"), "go wrapping link",
                           QRectF(r[0].toDouble(), r[1].toDouble(), r[2].toDouble(), r[3].toDouble())};
         }
+        links << Link{urlOf("map.html"), "Map part", kMapArea};
         return links;
     }
 
@@ -141,7 +148,7 @@ private slots:
     void init() {
         app = std::make_unique<AppFixture>();
         app->showMainWindow();
-        for (const QString& name : {"text.html", "image.html", "wrap.html"}) {
+        for (const QString& name : {"text.html", "image.html", "wrap.html", "map.html"}) {
             QFile target(app->folder.file(name));
             QVERIFY(target.open(QIODevice::WriteOnly));
             target.write("<title>" + name.toLatin1() + "</title>" + name.toLatin1());
@@ -174,7 +181,7 @@ private slots:
         if (kind != Case::Off)
             QTest::mouseClick(link().KeepLinksBox, Qt::LeftButton);
         const QList<Link> links = pageLinks();
-        QCOMPARE(links.size(), 4);
+        QCOMPARE(links.size(), 5);
         QVERIFY(qAbs(links[2].place.left() - kWrapStart.x()) <= 1 && links[2].place.top() >= kWrapStart.y());
         QCOMPARE(links[3].place.left(), 600.0);
         QVERIFY(links[3].place.top() > links[2].place.bottom() - 1);
@@ -222,10 +229,10 @@ private slots:
         }
         QVERIFY(areas[0].line.endsWith("TARGET=\"_self\" >"));
         // Written like "Write HTML": listed, and undone one by one.
-        QCOMPARE(f().Areas->model().rowCount(), 4);
-        QCOMPARE(f().Areas->history().count(), 4);
+        QCOMPARE(f().Areas->model().rowCount(), 5);
+        QCOMPARE(f().Areas->history().count(), 5);
         f().Areas->history().undo();
-        QCOMPARE(findAreaLines(f().Memo1).size(), 3);
+        QCOMPARE(findAreaLines(f().Memo1).size(), 4);
         // The option stays on for the next capture.
         f().BitBtn5Click();
         QVERIFY(link().KeepLinksBox->isChecked());
@@ -257,7 +264,7 @@ private slots:
                 .object();
         const QPointF origin(box.value("left").toDouble(), box.value("top").toDouble());
         const QList<AreaEntry> areas = findAreaLines(f().Memo1);
-        QCOMPARE(areas.size(), 4);
+        QCOMPARE(areas.size(), 5);
         for (const AreaEntry& entry : areas) {
             const QList<qint64>& n = entry.area->numbers;
             const QPointF centre = origin + QPointF(n[0] + n[2], n[1] + n[3]) / 2;
