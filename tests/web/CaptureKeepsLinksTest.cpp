@@ -270,7 +270,8 @@ private slots:
             const QPointF centre = origin + QPointF(n[0] + n[2], n[1] + n[3]) / 2;
             QVERIFY(chromium.navigate(pageUrl));
             QVERIFY(chromium.click(qRound(centre.x()), qRound(centre.y())));
-            QCOMPARE(chromium.location(pageUrl, 10000), QString::fromLatin1(entry.area->url));
+            // While the next page loads the address may not be readable yet.
+            QTRY_COMPARE_WITH_TIMEOUT(chromium.location(), QString::fromLatin1(entry.area->url), 10000);
         }
     }
 };
