@@ -1,5 +1,6 @@
 #include "links/sub1.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragMoveEvent>
@@ -16,9 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "base/Controls.h"
 #include "app/main1.h"
-#include "project/ProjectCommands.h"
+#include "base/Controls.h"
 #include "imaging/Embossing.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
@@ -27,6 +27,7 @@
 #include "links/OutlineTools.h"
 #include "links/OverlayShape.h"
 #include "links/SplitterBar.h"
+#include "project/ProjectCommands.h"
 #include "web/WebBrowser.h"
 #include "web/WebCapture.h"
 
@@ -203,6 +204,12 @@ void TForm2::buildCapturePanel() {
     Label1 = placedLabel(
         Panel2, 128, 108,
         QStringLiteral("Browse for your HTML web page you wish to shrink or surf the web for it"));
+    // In the gap between the capture buttons and the file row; off until the user
+    // ticks it, then kept for the rest of the run.
+    KeepLinksBox = new QCheckBox(QStringLiteral("Keep the page's links as link areas"), Panel2);
+    KeepLinksBox->setGeometry(136, 33, 329, 15);
+    KeepLinksBox->setToolTip(
+        QStringLiteral("\"Make Web Page\" turns the links of the captured page into link areas"));
 }
 
 void TForm2::buildLowerPanels() {

@@ -4,6 +4,7 @@
 
 #include "base/Dialogs.h"
 
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -66,6 +67,7 @@ public:
     QLineEdit* Edit5 = nullptr;           // address to surf to
     QPushButton* Button2 = nullptr;       // "Surf"
     QLabel* Label1 = nullptr;
+    QCheckBox* KeepLinksBox = nullptr;  // "Keep the page's links as link areas"
 
     // --- Browser, divider and captured-picture view. ---
     QFrame* Panel1 = nullptr;

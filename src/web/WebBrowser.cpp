@@ -144,6 +144,12 @@ void WebBrowser::waitForFrame(int timeoutMs) {
     QCoreApplication::processEvents();
 }
 
+std::optional<QVariant> WebBrowser::runScript(const QString& script, int timeoutMs) {
+    if (!view_)
+        return std::nullopt;
+    return evaluate(script, QDeadlineTimer(timeoutMs));
+}
+
 std::optional<QVariant> WebBrowser::evaluate(const QString& script, const QDeadlineTimer& deadline) {
     // The answer may come after the deadline, when this call has returned.
     struct Answer {

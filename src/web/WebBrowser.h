@@ -36,6 +36,10 @@ public:
     // still show an older frame; a screen copy of the page waits for this first.
     void waitForFrame(int timeoutMs = 3000);
 
+    // The value of a script run in the control's own world of the page, or nothing
+    // when no page has been navigated to or no answer comes within timeoutMs.
+    std::optional<QVariant> runScript(const QString& script, int timeoutMs);
+
 signals:
     // A navigation is about to start.
     void BeforeNavigate2(const QString& url);

@@ -1,7 +1,9 @@
 #include "web/WebCapture.h"
 
 #include <algorithm>
+#include <utility>
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFocusEvent>
@@ -21,6 +23,8 @@
 #include "document/memoinit.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
+#include "links/AreaEditor.h"
+#include "links/AreaTag.h"
 #include "links/SplitterBar.h"
 #include "links/sub1.h"
 #include "project/ProjectCommands.h"
@@ -117,6 +121,7 @@ void WebCapture::capbutwClick() {
     // The top-left corner of the browser panel: the window's client point (0, 137).
     const QPoint origin = form2.Panel5->mapToGlobal(QPoint(0, form2.Panel5->height()));
     const QImage screen = Screen.read(PageCapture::oneToOneSource(origin), &form2);
+    links_ = PageLinks::oneToOne(askForLinks(), form2.WebBrowser1->mapToGlobal(QPoint(0, 0)) - origin);
     showCapture(PageCapture::oneToOne(screen));
     showCaptureView();
 }
@@ -131,7 +136,9 @@ void WebCapture::capstwClick() {
     prepareBitmap();
     // The browser control's own rectangle on the screen, whatever frame the window has.
     const QRect browser(form2.WebBrowser1->mapToGlobal(QPoint(0, 0)), form2.WebBrowser1->size());
-    const QImage screen = Screen.read(PageCapture::stretchSource(browser), &form2);
+    const QRect source = PageCapture::stretchSource(browser);
+    const QImage screen = Screen.read(source, &form2);
+    links_ = PageLinks::stretched(askForLinks(), source.size());
     showCapture(PageCapture::stretched(screen));
     form2.Panel5->show();
     const QSize maximised = form2.size();
@@ -175,6 +182,7 @@ void WebCapture::butweb1Click() {
     form1.BitBtn2->setEnabled(true);
     form1.Image1->setPicture(form2.Image1->picture());
     form2.Image1->setPicture(QImage());
+    const QList<PageLinks::Area> links = std::exchange(links_, {});
     if (form1.dialogs.question(QStringLiteral("Do you wish to make a small page 440x220 ?"),
                                QStringLiteral("Question"), Dialogs::Yes | Dialogs::No) == Dialogs::Yes)
         sizehalf_jpg();
@@ -183,6 +191,8 @@ void WebCapture::butweb1Click() {
     form1.ListBox1->clear();
     form1.Memo1.clear();
     fillFreshDocument(form1.Memo1, form1.ProgramFolder);
+    if (form2.KeepLinksBox->isChecked())
+        keepLinks(links);
     form1.Projects->dosave();
     form1.Pictures->BitBtn6Click();
 }
@@ -219,6 +229,21 @@ void WebCapture::fullsize_jpg() {
         showDiskFullError();
     }
     finishPageSize();
+}
+
+PageLinks::Report WebCapture::askForLinks() {
+    const std::optional<QVariant> value = form2.WebBrowser1->runScript(PageLinks::script(), 1000);
+    return value ? PageLinks::read(*value, form2.WebBrowser1->devicePixelRatioF()) : PageLinks::Report{};
+}
+
+void WebCapture::keepLinks(const QList<PageLinks::Area>& links) {
+    // The small page is the capture halved; when making it failed the picture kept
+    // the capture's size, and so do the areas.
+    const bool small = form1.Image1->picture().width() < PageCapture::kSize.width();
+    const QList<PageLinks::Area> areas = small ? PageLinks::halved(links) : links;
+    // Each area goes directly below the marker, so the last one first.
+    for (auto area = areas.crbegin(); area != areas.crend(); ++area)
+        form1.Areas->writeArea(PageLinks::areaFields(*area));
 }
 
 void WebCapture::showDiskFullError() {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 
+#include "web/PageLinks.h"
 #include "web/ScreenReader.h"
 
 class QImage;
@@ -46,8 +48,18 @@ private:
     // The same round trip through the temporary JPEG at full size.
     void fullsize_jpg();
     void showDiskFullError();
+    // The page's links as the browser now shows them; none when it does not answer
+    // within a second.
+    PageLinks::Report askForLinks();
+    // Writes one RECT area per kept link rectangle into the page document, halved
+    // when the picture became a small page, in the order of the page.
+    void keepLinks(const QList<PageLinks::Area>& links);
     // The end of either page size: the hint for the next step, and the link window closed.
     void finishPageSize();
+
+    // The captured page's links in capture-bitmap pixels: part of the capture, and
+    // emptied with it.
+    QList<PageLinks::Area> links_;
 
     TForm2& form2;
     TForm1& form1;
