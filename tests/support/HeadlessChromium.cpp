@@ -177,7 +177,8 @@ QString HeadlessChromium::location(const QString& notEqualTo, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         const QString here = evaluate(QStringLiteral("location.href")).toString();
-        if (notEqualTo.isEmpty() || here != notEqualTo || deadline.hasExpired())
+        // While the next page loads the address may not be readable: "" is no answer yet.
+        if (notEqualTo.isEmpty() || (!here.isEmpty() && here != notEqualTo) || deadline.hasExpired())
             return here;
         QThread::msleep(50);
     }
