@@ -9,17 +9,13 @@
 #include "imaging/JpegCodec.h"
 #include "imaging/PictureView.h"
 #include "support/AppFixture.h"
+#include "support/FileBytes.h"
 #include "support/WindowTestMain.h"
 
 // A user's whole round: a page made, saved as a project, the program left and
 // started again, the project opened and published once more.
 class NewUserTest : public QObject {
     Q_OBJECT
-
-    static QByteArray readAll(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
 
     static void outlineAndLink(AppFixture& app, QToolButton* tool, QPoint from, QPoint to, const QString& url,
                                const QString& alt) {
@@ -73,7 +69,7 @@ private slots:
         form->PageInfo->Edit1->setText("Ann Author");
         form->PageInfo->Edit5->setText("My site");
         publish(app, projects);
-        const QByteArray published = readAll(projects + "mysite.html");
+        const QByteArray published = fileBytes(projects + "mysite.html");
         QVERIFY(published.contains("http://example.com/a"));
         QVERIFY(published.contains("My site"));
 
@@ -101,7 +97,7 @@ private slots:
         QCOMPARE(form->PageInfo->Edit5->text(), QString("My site"));
         QFile::remove(projects + "mysite.html");
         publish(app, projects);
-        QCOMPARE(readAll(projects + "mysite.html"), published);
+        QCOMPARE(fileBytes(projects + "mysite.html"), published);
     }
 };
 

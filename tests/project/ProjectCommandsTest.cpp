@@ -19,21 +19,11 @@
 #include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
 #include "support/AppFixture.h"
+#include "support/FileBytes.h"
 #include "support/NoWriteAccess.h"
 #include "support/WindowTestMain.h"
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QImage gradient(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
@@ -131,8 +121,8 @@ private slots:
         QCOMPARE(shown.request.fileName, QString("Project1.zdlp"));
 
         const QString document = projectsFolder() + name + ".iicr";
-        QCOMPARE(readAll(document), f().Memo1.toBytes());
-        QCOMPARE(readAll(projectsFolder() + projectFile),
+        QCOMPARE(fileBytes(document), f().Memo1.toBytes());
+        QCOMPARE(fileBytes(projectsFolder() + projectFile),
                  (document +
                   "\r\nAnn\r\nArts\r\nAbout\r\nk1,k2\r\nTitle\r\npic.jpg\r\n(c) Ann\r\nann@example.com\r\n")
                      .toLocal8Bit());
@@ -149,7 +139,7 @@ private slots:
         // Opening a project elsewhere leaves the first save in the program's Projects folder.
         const QString other = app->folder.file("other") + QDir::separator();
         QDir().mkpath(other);
-        writeBytes(other + "x.zdlp", "\r\n");
+        writeFileBytes(other + "x.zdlp", "\r\n");
         QCOMPARE(projects().readProjectFile(other + "x.zdlp"), ProjectCommands::ReadResult::Read);
         QCOMPARE(f().ProjectsFolder, other);
         QCOMPARE(projects().dosave(), quint8(1));  // cancelled
@@ -164,8 +154,8 @@ private slots:
     void failedWriteKeepsTheOldProjectFile() {
         const QString project = projectsFolder() + "site.zdlp";
         QCOMPARE(saveProjectAs(project), quint8(1));
-        const QByteArray before = readAll(project);
-        const QByteArray documentBefore = readAll(projectsFolder() + "site.iicr");
+        const QByteArray before = fileBytes(project);
+        const QByteArray documentBefore = fileBytes(projectsFolder() + "site.iicr");
         f().PageInfo->Edit1->setText("changed");
         insertBelowAreaMarkers(f().Memo1, kArea1);
         dialogs().shown.clear();
@@ -178,8 +168,8 @@ private slots:
         QCOMPARE(f().ProjectOpen, quint8(0));
         QCOMPARE(dialogs().shown.last().text, QString("Unable to save project file"));
         QCOMPARE(dialogs().shown.last().caption, QString("Save Error"));
-        QCOMPARE(readAll(project), before);
-        QCOMPARE(readAll(projectsFolder() + "site.iicr"), documentBefore);
+        QCOMPARE(fileBytes(project), before);
+        QCOMPARE(fileBytes(projectsFolder() + "site.iicr"), documentBefore);
     }
 
     void projectReopensIdentical() {
@@ -222,13 +212,13 @@ private slots:
         const QByteArray nine =
             (projectsFolder() + "plain.iicr\r\na\r\nb\r\nc\r\nd\r\ne\r\n\r\ng\r\nh\r\n").toLocal8Bit();
         QCOMPARE(saveProjectAs(projectsFolder() + "plain.zdlp"), quint8(1));
-        QCOMPARE(readAll(projectsFolder() + "plain.zdlp"), nine);
+        QCOMPARE(fileBytes(projectsFolder() + "plain.zdlp"), nine);
 
         box->setChecked(true);
         QCOMPARE(saveProjectAs(projectsFolder() + "fit.zdlp"), quint8(1));
         QByteArray ten = nine + "FitSmallScreens=1\r\n";
         ten.replace("plain.iicr", "fit.iicr");
-        QCOMPARE(readAll(projectsFolder() + "fit.zdlp"), ten);
+        QCOMPARE(fileBytes(projectsFolder() + "fit.zdlp"), ten);
 
         QCOMPARE(projects().readProjectFile(projectsFolder() + "plain.zdlp"),
                  ProjectCommands::ReadResult::Read);
@@ -243,7 +233,7 @@ private slots:
         setTexts({"a", "b", "c", "d", "e", "", "g", "h"});
         // Six lines: the picture name and the two texts after it stay.
         const QString six = projectsFolder() + "six.zdlp";
-        writeBytes(six, "C:\\nowhere\\six.iicr\r\nA1\r\nA2\r\nA3\r\nA4\r\nA5\r\n");
+        writeFileBytes(six, "C:\\nowhere\\six.iicr\r\nA1\r\nA2\r\nA3\r\nA4\r\nA5\r\n");
         const QByteArray document = f().Memo1.toBytes();
         QCOMPARE(projects().readProjectFile(six), ProjectCommands::ReadResult::Read);
         QCOMPARE(texts(), QStringList({"A1", "A2", "A3", "A4", "A5", "", "g", "h"}));
@@ -252,17 +242,17 @@ private slots:
         // Written on Windows: a path with backslashes and Windows-1252 accents. The
         // page document was moved beside the project file.
         const QString windows = projectsFolder() + "win.zdlp";
-        writeBytes(projectsFolder() + "win.iicr", "<HTML>\r\n" + kArea1 + "\r\n</HTML>\r\n");
-        writeBytes(windows,
-                   "C:\\Program Files\\Zendolyn\\Projects\\win.iicr\r\nRen\xe9\r\nCaf\xe9s\r\n\x93"
-                   "Best\x94\r\nk\r\n"
-                   "T\xea"
-                   "te\r\n\r\n\xa9 Ren\xe9\r\nr@example.com\r\n");
+        writeFileBytes(projectsFolder() + "win.iicr", "<HTML>\r\n" + kArea1 + "\r\n</HTML>\r\n");
+        writeFileBytes(windows,
+                       "C:\\Program Files\\Zendolyn\\Projects\\win.iicr\r\nRen\xe9\r\nCaf\xe9s\r\n\x93"
+                       "Best\x94\r\nk\r\n"
+                       "T\xea"
+                       "te\r\n\r\n\xa9 Ren\xe9\r\nr@example.com\r\n");
         QCOMPARE(projects().readProjectFile(windows), ProjectCommands::ReadResult::Read);
         QCOMPARE(texts(), QStringList({QString::fromUtf8("René"), QString::fromUtf8("Cafés"),
                                        QString::fromUtf8("“Best”"), "k", QString::fromUtf8("Tête"), "",
                                        QString::fromUtf8("© René"), "r@example.com"}));
-        QCOMPARE(f().Memo1.toBytes(), readAll(projectsFolder() + "win.iicr"));
+        QCOMPARE(f().Memo1.toBytes(), fileBytes(projectsFolder() + "win.iicr"));
     }
 
     void filesThatCannotBeProjectsChangeNothing_data() {
@@ -284,7 +274,7 @@ private slots:
             QVERIFY(big.resize(ProjectFile::kMaxDocumentFileSize + 1));
             bytes = (document + "\r\nX\r\n").toLocal8Bit();
         }
-        writeBytes(project, bytes);
+        writeFileBytes(project, bytes);
         setTexts({"a", "b", "c", "d", "e", "", "g", "h"});
         f().ProjectOpen = 1;
         const QByteArray document = f().Memo1.toBytes();
@@ -301,8 +291,8 @@ private slots:
 
     void aPictureThatCannotBeReadFailsTheRead() {
         const QString project = projectsFolder() + "pic.zdlp";
-        writeBytes(projectsFolder() + "broken.bmp", "BM not really");
-        writeBytes(project, "\r\n\r\n\r\n\r\n\r\n\r\nbroken.bmp\r\n");
+        writeFileBytes(projectsFolder() + "broken.bmp", "BM not really");
+        writeFileBytes(project, "\r\n\r\n\r\n\r\n\r\n\r\nbroken.bmp\r\n");
         QCOMPARE(projects().readProjectFile(project), ProjectCommands::ReadResult::Failed);
         QCOMPARE(dialogs().texts(), QStringList({"Unable to open project file"}));
         QCOMPARE(f().ProjectOpen, quint8(0));
@@ -320,8 +310,8 @@ private slots:
         QCOMPARE(saveProjectAs(projectsFolder() + "auto.zdlp"), quint8(1));
         writeAreaWithTheMouse("second.html");
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(autosaveFile()), 3000);
-        QCOMPARE(readAll(autosaveFile()), f().Memo1.toBytes());
-        QVERIFY(readAll(autosaveFile()).contains("second.html"));
+        QCOMPARE(fileBytes(autosaveFile()), f().Memo1.toBytes());
+        QVERIFY(fileBytes(autosaveFile()).contains("second.html"));
 
         // An area written after the tick that followed the last release is autosaved too.
         QTest::mouseClick(f().SpeedButton2, Qt::LeftButton);
@@ -330,8 +320,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(f().PageChanged, quint8(0), 3000);
         link().Edit1->setText("third.html");
         QTest::mouseClick(link().BitBtn6, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(readAll(autosaveFile()).contains("third.html"), 3000);
-        QCOMPARE(readAll(autosaveFile()), f().Memo1.toBytes());
+        QTRY_VERIFY_WITH_TIMEOUT(fileBytes(autosaveFile()).contains("third.html"), 3000);
+        QCOMPARE(fileBytes(autosaveFile()), f().Memo1.toBytes());
 
         // After "&Save Project" the project counts as closed: no more autosaves.
         f().Panel3->show();
@@ -340,7 +330,7 @@ private slots:
         QCOMPARE(f().ProjectOpen, quint8(0));
         writeAreaWithTheMouse("fourth.html");
         QTRY_COMPARE_WITH_TIMEOUT(f().PageChanged, quint8(0), 3000);
-        QVERIFY(!readAll(autosaveFile()).contains("fourth.html"));
+        QVERIFY(!fileBytes(autosaveFile()).contains("fourth.html"));
     }
 
     // The four commands of the start menu: what they ask, and the project state and
@@ -403,10 +393,10 @@ private slots:
         QFETCH(int, openAfter);
         QFETCH(bool, freshDocument);
         QFETCH(bool, menuShown);
-        writeBytes(projectsFolder() + "good.zdlp", "\r\nA\r\n");
-        writeBytes(projectsFolder() + "empty.zdlp", "");
-        writeBytes(projectsFolder() + "badpic.zdlp", "\r\n\r\n\r\n\r\n\r\n\r\nbad.bmp\r\n");
-        writeBytes(projectsFolder() + "bad.bmp", "BM?");
+        writeFileBytes(projectsFolder() + "good.zdlp", "\r\nA\r\n");
+        writeFileBytes(projectsFolder() + "empty.zdlp", "");
+        writeFileBytes(projectsFolder() + "badpic.zdlp", "\r\n\r\n\r\n\r\n\r\n\r\nbad.bmp\r\n");
+        writeFileBytes(projectsFolder() + "bad.bmp", "BM?");
         f().ProjectOpen = quint8(openBefore);
         insertBelowAreaMarkers(f().Memo1, kArea1);
         f().Panel3->show();
@@ -483,7 +473,7 @@ private slots:
         dialogs().fileNames << projectsFolder() + "t.jpg" << projectsFolder() + "t.zdlp";
         QVERIFY(f().close());
         QVERIFY(QFile::exists(projectsFolder() + "t.jpg"));
-        QCOMPARE(readAll(projectsFolder() + "t.iicr"), f().Memo1.toBytes());
+        QCOMPARE(fileBytes(projectsFolder() + "t.iicr"), f().Memo1.toBytes());
 
         // A changed picture counts as unsaved work; saving the project clears it.
         app->restart();
@@ -515,7 +505,7 @@ private slots:
         };
 
         runHelper("kill");
-        QVERIFY(readAll(autosaveFile()).contains("crashed.html"));
+        QVERIFY(fileBytes(autosaveFile()).contains("crashed.html"));
         dialogs().reset();
         dialogs().answers << Dialogs::Yes;
         app->restart();
@@ -524,7 +514,7 @@ private slots:
             dialogs().texts(),
             QStringList(
                 {"Zendolyn did not close normally last time. Restore the page it saved automatically?"}));
-        QCOMPARE(f().Memo1.toBytes(), readAll(autosaveFile()));
+        QCOMPARE(f().Memo1.toBytes(), fileBytes(autosaveFile()));
 
         // Answered No: the page stays the start-up page.
         app->windows.reset();

@@ -4,22 +4,8 @@
 #include <QFile>
 
 #include "project/ProjectFile.h"
+#include "support/FileBytes.h"
 #include "support/TempFolder.h"
-
-namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-}  // namespace
 
 TEST(ProjectFile, LinesAreTakenAsUtf8WhenValidOtherwiseAsWindows1252) {
     struct Case {
@@ -53,7 +39,7 @@ TEST(ProjectFile, EncodesEveryLineWithCrLfAndReadsItBack) {
 TEST(ProjectFile, RefusesFilesThatCannotBeProjects) {
     TempFolder folder;
     const QString ok = folder.file("ok.zdlp");
-    writeBytes(ok, "a\r\nb\r\n");
+    writeFileBytes(ok, "a\r\nb\r\n");
     QStringList lines = {"untouched"};
     ASSERT_TRUE(ProjectFile::read(ok, lines));
     EXPECT_EQ(lines, QStringList({"a", "b"}));
@@ -67,14 +53,14 @@ TEST(ProjectFile, RefusesFilesThatCannotBeProjects) {
         {"huge.zdlp", QByteArray(ProjectFile::kMaxProjectFileSize + 1, 'x')},
     };
     for (const Case& c : refused) {
-        writeBytes(folder.file(c.name), c.bytes);
+        writeFileBytes(folder.file(c.name), c.bytes);
         lines = {"untouched"};
         EXPECT_FALSE(ProjectFile::read(folder.file(c.name), lines)) << c.name;
         EXPECT_EQ(lines, QStringList({"untouched"})) << c.name;
     }
     EXPECT_FALSE(ProjectFile::read(folder.file("missing.zdlp"), lines));
     // The largest allowed file is read.
-    writeBytes(folder.file("max.zdlp"), QByteArray(ProjectFile::kMaxProjectFileSize, 'y'));
+    writeFileBytes(folder.file("max.zdlp"), QByteArray(ProjectFile::kMaxProjectFileSize, 'y'));
     EXPECT_TRUE(ProjectFile::read(folder.file("max.zdlp"), lines));
 }
 
@@ -82,7 +68,7 @@ TEST(ProjectFile, WriteReplacesTheFileOnlyWhenComplete) {
     TempFolder folder;
     const QString path = folder.file("p.zdlp");
     ASSERT_TRUE(ProjectFile::write(path, {"one", "two"}));
-    EXPECT_EQ(readAll(path), QByteArray("one\r\ntwo\r\n"));
+    EXPECT_EQ(fileBytes(path), QByteArray("one\r\ntwo\r\n"));
     // A folder that does not exist cannot hold the file.
     EXPECT_FALSE(ProjectFile::write(folder.file("missing") + QDir::separator() + "p.zdlp", {"x"}));
 }
@@ -92,12 +78,12 @@ TEST(ProjectFile, FindsThePageDocumentWhereStoredOrBesideAMovedProject) {
     const QString project = folder.file("Projects") + QDir::separator() + "site.zdlp";
     const QString beside = folder.file("Projects") + QDir::separator() + "site.iicr";
     const QString elsewhere = folder.file("site2.iicr");
-    writeBytes(elsewhere, "x\r\n");
+    writeFileBytes(elsewhere, "x\r\n");
 
     EXPECT_EQ(ProjectFile::findDocument(elsewhere, project), elsewhere);
     // Moved: the stored path is gone, the file of the same name is beside the project.
     EXPECT_EQ(ProjectFile::findDocument("C:\\Old Place\\Projects\\site.iicr", project), QString());
-    writeBytes(beside, "y\r\n");
+    writeFileBytes(beside, "y\r\n");
     for (const QString stored :
          {"C:\\Old Place\\Projects\\site.iicr", "/home/someone/Projects/site.iicr", "site.iicr"})
         EXPECT_EQ(ProjectFile::findDocument(stored, project), beside) << stored.toStdString();
