@@ -212,6 +212,8 @@ void WebBrowser::waitForFrame(int timeoutMs) {
 }
 
 std::optional<QVariant> WebBrowser::evaluate(const QString& script, const QDeadlineTimer& deadline) {
+    if (!engine_)
+        return std::nullopt;
     // The answer may come after the deadline, when this call has returned.
     struct Answer {
         QVariant value;

@@ -23,9 +23,9 @@ public:
     explicit WebBrowser(QWidget* parent = nullptr);
     ~WebBrowser() override;
 
-    // Starts loading and returns at once; throws AppError when the engine cannot be
-    // loaded. "file://" followed by a full path opens a
-    // local file; any other text is passed to the engine as it stands.
+    // Starts loading and returns at once. "file://" followed by a full path opens a
+    // local file; any other text is passed to the engine as it stands. Throws AppError
+    // when the engine cannot be loaded.
     void Navigate(const QString& url);
     // Ends the navigation or download in progress.
     void Stop();
@@ -60,7 +60,7 @@ private:
     void showUnavailable(const QString& reason);
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The value of a script run in the control's own world of the page, or nothing
-    // when the deadline passes first.
+    // when the deadline passes first or no page was navigated to yet.
     std::optional<QVariant> evaluate(const QString& script, const QDeadlineTimer& deadline);
 
     std::unique_ptr<BrowserEngine> engine_;
