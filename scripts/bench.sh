@@ -7,10 +7,10 @@
 #
 # saveasjpg is the encoder with the safe write (temporary file, flushed to disk,
 # renamed over the target); saveasjpg_encode is the encoder alone, into memory.
-# Both sides take the fastest of several runs, which is the figure least disturbed
-# by other work on the machine: ours the fastest of Google Benchmark's repetitions,
-# theirs the fastest wall time of repeated runs of the command (process start
-# included, output to /dev/null for djpeg). The resize has no counterpart of its own: theirs is cjpeg on the already
+# Both sides give the fastest of several runs, which is the figure least disturbed
+# by other work on the machine, and beside it the median of the same runs: ours of
+# Google Benchmark's repetitions, theirs of the wall times of repeated runs of the
+# command (process start included, output to /dev/null for djpeg). The resize has no counterpart of its own: theirs is cjpeg on the already
 # stretched 880x440 picture followed by djpeg -scale 1/2.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,16 +30,23 @@ trap 'rm -rf "$work"' EXIT
 echo "Running Zendolyn's benchmarks..."
 "$bench" --fixtures="$work" --benchmark_repetitions=7 --benchmark_format=csv 2>/dev/null >"$work/ours.csv"
 
-# ours NAME [INDEX]: fastest repetition's mean real time in ms of BM_NAME/INDEX
-# (of BM_NAME without an index).
+# ours NAME [INDEX]: "FASTEST MEDIAN" of the repetitions' mean real times in ms of
+# BM_NAME/INDEX (of BM_NAME without an index).
 ours() {
   local want="BM_$1/real_time"
   if [ $# -gt 1 ]; then want="BM_$1/$2/real_time"; fi
-  awk -F, -v want="$want" '{ gsub(/"/, "", $1) }
-    $1 == want && (best == "" || $3 + 0 < best) { best = $3 + 0 } END { print best }' "$work/ours.csv"
+  awk -F, -v want="$want" '{ gsub(/"/, "", $1) } $1 == want { print $3 + 0 }' "$work/ours.csv" |
+    fastest_median
 }
 
-# theirs RUNS COMMAND...: fastest wall time in ms of RUNS runs of the command.
+# fastest_median: the smallest and the median of the numbers read, one a line.
+fastest_median() {
+  sort -g | awk '{ v[NR] = $1 } END {
+    m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%.3f %.3f", v[1], m }'
+}
+
+# theirs RUNS COMMAND...: "FASTEST MEDIAN" wall time in ms of RUNS runs of the command.
 theirs() {
   local runs=$1; shift
   local times=()
@@ -50,7 +57,7 @@ theirs() {
     end=$(date +%s%N)
     times+=("$(( end - start ))")
   done
-  printf '%s\n' "${times[@]}" | sort -n | awk 'NR == 1 { printf "%.3f", $1 / 1e6 }'
+  printf '%s\n' "${times[@]}" | awk '{ print $1 / 1e6 }' | fastest_median
 }
 
 resize_theirs() {
@@ -58,8 +65,10 @@ resize_theirs() {
 }
 
 # A tool's process start is part of its time; the last column leaves it out.
-start=$(theirs 51 djpeg -version)
-printf '\n%-20s %-8s %10s %12s %7s %15s\n' "operation" "picture" "ours (ms)" "theirs (ms)" "ratio" "ratio w/o start"
+start=$(theirs 51 djpeg -version | cut -d' ' -f1)
+printf '\n%-20s %-8s %21s %21s %13s %15s\n' "" "" "ours (ms)" "theirs (ms)" "ratio" ""
+printf '%-20s %-8s %10s %10s %10s %10s %6s %6s %15s\n' "operation" "picture" "fastest" "median" \
+  "fastest" "median" "fast." "median" "ratio w/o start"
 index=0
 for size in 880x440 24MP; do
   if [ "$size" = 880x440 ]; then runs=101; else runs=9; fi
@@ -75,11 +84,14 @@ for size in 880x440 24MP; do
   )
   for row in "${rows[@]}"; do
     IFS='|' read -r name _ their <<<"$row"
-    our=$(ours "$name" "$index")
+    read -r our our_median <<<"$(ours "$name" "$index")"
+    read -r their their_median <<<"$their"
     starts=1
     [ "$name" = resize_jpg ] && starts=2
-    printf '%-20s %-8s %10.3f %12.3f %7.2f %15.2f\n' "$name" "$size" "$our" "$their" \
+    printf '%-20s %-8s %10.3f %10.3f %10.3f %10.3f %6.2f %6.2f %15.2f\n' "$name" "$size" \
+      "$our" "$our_median" "$their" "$their_median" \
       "$(awk -v a="$our" -v b="$their" 'BEGIN { print a / b }')" \
+      "$(awk -v a="$our_median" -v b="$their_median" 'BEGIN { print a / b }')" \
       "$(awk -v a="$our" -v b="$their" -v s="$start" -v n="$starts" 'BEGIN { print a / (b - n * s) }')"
   done
   index=$((index + 1))
@@ -88,8 +100,8 @@ printf '\nProcess start of a tool (fastest djpeg -version): %s ms\n' "$start"
 
 # The emboss pass has no outside counterpart; its floor is copying the picture twice.
 printf '\n%-20s %-8s %10s\n' "emboss" "picture" "ours (ms)"
-printf '%-20s %-8s %10.3f\n' "imprint_pass" 880x440 "$(ours imprint_pass)"
-printf '%-20s %-8s %10.3f\n' "copy_picture_twice" 880x440 "$(ours copy_picture_twice)"
+printf '%-20s %-8s %10.3f\n' "imprint_pass" 880x440 "$(ours imprint_pass | cut -d' ' -f1)"
+printf '%-20s %-8s %10.3f\n' "copy_picture_twice" 880x440 "$(ours copy_picture_twice | cut -d' ' -f1)"
 
 # The page document at scale: time per area written ("Write HTML") and time to publish.
 echo

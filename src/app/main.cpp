@@ -1,7 +1,7 @@
 #include "app/AppWindows.h"
+#include "app/ZendolynApp.h"
 #include "base/QtDialogs.h"
 #include "base/StartPlatform.h"
-#include "app/ZendolynApp.h"
 
 int main(int argc, char** argv) {
     // Decided before the application object picks its window system.
@@ -9,6 +9,9 @@ int main(int argc, char** argv) {
         startPlatform(qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"), qgetenv("QT_QPA_PLATFORM"));
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
+    // The browser engine is loaded late (on the first navigation) and then needs the
+    // GL contexts shared, which can only be asked for before the application object.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     ZendolynApp app(argc, argv);
     app.setWindowIcon(QIcon(QStringLiteral(":/zendolyn.png")));
     QtDialogs dialogs;

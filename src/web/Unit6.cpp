@@ -12,10 +12,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/main1.h"
 #include "base/AppError.h"
 #include "base/Folders.h"
 #include "base/StartPictures.h"
-#include "app/main1.h"
 #include "imaging/BmpFile.h"
 #include "links/sub1.h"
 #include "web/SkinFile.h"

@@ -9,36 +9,20 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLibrary>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <QWebEngineView>
+
+#include "base/AppError.h"
+#include "web/BrowserEngine.h"
 
 namespace {
 
 const QString fileScheme = QStringLiteral("file://");
-
-// The page reports each main-frame navigation before it starts, whatever started
-// it: a call of Navigate, a link followed inside the page, a form, a reload.
-class NavigationPage : public QWebEnginePage {
-public:
-    NavigationPage(std::function<void(const QUrl&)> starting, QObject* parent)
-        : QWebEnginePage(parent), starting_(std::move(starting)) {}
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-        if (isMainFrame)
-            starting_(url);
-        return true;
-    }
-
-private:
-    std::function<void(const QUrl&)> starting_;
-};
 
 // "file://" followed by a full path opens that file even when the path holds
 // characters that mean something in an address ('#', '?', '%', spaces). Any other
@@ -51,9 +35,6 @@ QUrl addressOf(const QString& text) {
     }
     return QUrl(text);
 }
-
-// Run in a world of their own, so the page's scripts neither see nor disturb them.
-const quint32 kOwnWorld = QWebEngineScript::ApplicationWorld;
 
 // Two animation frames after this runs, the page has handed a frame of its present
 // layout to the control; the viewport size is recorded then.
@@ -69,7 +50,67 @@ bool isDragEvent(const QEvent* event) {
            event->type() == QEvent::Drop;
 }
 
+// The engine library, loaded once per process: the first browser that needs it
+// loads it, every later one takes the factory (or the reason it failed).
+struct EngineLibrary {
+    QString path;  // empty: the one beside the executable
+    bool tried = false;
+    BrowserEngineFactory factory = nullptr;
+    QString error;
+};
+
+EngineLibrary& engineLibraryState() {
+    static EngineLibrary state;
+    return state;
+}
+
+QString missingText(const QString& path) {
+    return QStringLiteral("%1 is missing").arg(path);
+}
+
+BrowserEngineFactory loadEngine(QString& error) {
+    EngineLibrary& state = engineLibraryState();
+    if (!state.tried) {
+        state.tried = true;
+        // The library stays loaded when the QLibrary object goes.
+        QLibrary library(WebBrowser::engineLibrary());
+        if (!QFileInfo::exists(library.fileName()))
+            state.error = missingText(library.fileName());
+        else if (!library.load())
+            state.error = library.errorString();
+        else if (!(state.factory =
+                       reinterpret_cast<BrowserEngineFactory>(library.resolve(kBrowserEngineFactory))))
+            state.error = library.errorString();
+    }
+    error = state.error;
+    return state.factory;
+}
+
+// One line, a sentence as the general error report shows it.
+QString unavailableText(const QString& reason) {
+    QString text = QStringLiteral("The web browser is not available: %1").arg(reason).simplified();
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text;
+}
+
 }  // namespace
+
+void WebBrowser::setEngineLibrary(const QString& path) {
+    EngineLibrary& state = engineLibraryState();
+    if (path == state.path)
+        return;
+    state = EngineLibrary();
+    state.path = path;
+}
+
+QString WebBrowser::engineLibrary() {
+    const QString& path = engineLibraryState().path;
+    if (!path.isEmpty())
+        return path;
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+           QStringLiteral(ZENDOLYN_ENGINE_FILE_NAME);
+}
 
 WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
@@ -77,34 +118,60 @@ WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent) {
     // The control itself takes drags the engine does not accept, so that the window
     // holding it sees them and can switch the engine's drop target on.
     setAcceptDrops(true);
+    // A library that is not there is told at once; one that fails to load, when the
+    // first navigation tries it.
+    const EngineLibrary& state = engineLibraryState();
+    if (state.tried && !state.factory)
+        showUnavailable(state.error);
+    else if (!state.tried && !QFileInfo::exists(engineLibrary()))
+        showUnavailable(missingText(engineLibrary()));
 }
 
-WebBrowser::~WebBrowser() = default;
+WebBrowser::~WebBrowser() {
+    // The engine's widget goes first, while this control can still take its events.
+    delete view_;
+}
 
-QWebEngineView* WebBrowser::engine() {
-    if (!view_) {
-        view_ = new QWebEngineView(this);
-        view_->setPage(
-            new NavigationPage([this](const QUrl& url) { emit BeforeNavigate2(url.toString()); }, view_));
+BrowserEngine& WebBrowser::engine() {
+    if (!engine_) {
+        QString error;
+        const BrowserEngineFactory create = loadEngine(error);
+        if (!create) {
+            showUnavailable(error);
+            throw AppError(unavailableText(error));
+        }
+        BrowserEngine::Events events;
+        events.starting = [this](const QUrl& url) { emit BeforeNavigate2(url.toString()); };
+        events.loaded = [this] { emit NavigateComplete2(LocationURL()); };
+        engine_.reset(create(this, std::move(events)));
+        view_ = engine_->widget();
         view_->installEventFilter(this);
-        connect(view_, &QWebEngineView::loadFinished, this,
-                [this](bool) { emit NavigateComplete2(LocationURL()); });
         layout()->addWidget(view_);
     }
-    return view_;
+    return *engine_;
+}
+
+void WebBrowser::showUnavailable(const QString& reason) {
+    if (!unavailable_) {
+        unavailable_ = new QLabel(this);
+        unavailable_->setAlignment(Qt::AlignCenter);
+        layout()->addWidget(unavailable_);
+        unavailable_->show();
+    }
+    unavailable_->setText(unavailableText(reason));
 }
 
 void WebBrowser::Navigate(const QString& url) {
-    engine()->load(addressOf(url));
+    engine().load(addressOf(url));
 }
 
 void WebBrowser::Stop() {
-    if (view_)
-        view_->stop();
+    if (engine_)
+        engine_->stop();
 }
 
 QString WebBrowser::LocationURL() const {
-    return view_ ? view_->url().toString() : QString();
+    return engine_ ? engine_->url() : QString();
 }
 
 void WebBrowser::setRegisterAsDropTarget(bool accept) {
@@ -145,12 +212,12 @@ void WebBrowser::waitForFrame(int timeoutMs) {
 }
 
 std::optional<QVariant> WebBrowser::runScript(const QString& script, int timeoutMs) {
-    if (!view_)
-        return std::nullopt;
     return evaluate(script, QDeadlineTimer(timeoutMs));
 }
 
 std::optional<QVariant> WebBrowser::evaluate(const QString& script, const QDeadlineTimer& deadline) {
+    if (!engine_)
+        return std::nullopt;
     // The answer may come after the deadline, when this call has returned.
     struct Answer {
         QVariant value;
@@ -160,7 +227,7 @@ std::optional<QVariant> WebBrowser::evaluate(const QString& script, const QDeadl
     auto answer = std::make_shared<Answer>();
     QEventLoop loop;
     answer->loop = &loop;
-    view_->page()->runJavaScript(script, kOwnWorld, [answer](const QVariant& value) {
+    engine_->runScript(script, [answer](const QVariant& value) {
         answer->value = value;
         answer->done = true;
         if (answer->loop)

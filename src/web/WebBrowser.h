@@ -1,18 +1,22 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include <QString>
 #include <QVariant>
 #include <QWidget>
 
+class BrowserEngine;
 class QDeadlineTimer;
-class QWebEngineView;
+class QLabel;
 
 // The embedded web browser control of the link window and the mini browser. It
 // offers the few operations and events the program uses and nothing more. The
 // browser engine is heavy, so it is started when a page is first navigated to,
-// never when a window is created.
+// never when a window is created; its library ("zendolyn_engine", beside the
+// executable) is loaded then too. Without that library the control shows a one-line
+// explanation and each navigation throws AppError.
 class WebBrowser : public QWidget {
     Q_OBJECT
 public:
@@ -20,7 +24,8 @@ public:
     ~WebBrowser() override;
 
     // Starts loading and returns at once. "file://" followed by a full path opens a
-    // local file; any other text is passed to the engine as it stands.
+    // local file; any other text is passed to the engine as it stands. Throws AppError
+    // when the engine cannot be loaded.
     void Navigate(const QString& url);
     // Ends the navigation or download in progress.
     void Stop();
@@ -39,6 +44,11 @@ public:
     // The value of a script run in the control's own world of the page, or nothing
     // when no page has been navigated to or no answer comes within timeoutMs.
     std::optional<QVariant> runScript(const QString& script, int timeoutMs);
+    // The engine library: by default the one beside the executable. Tests point this
+    // at the library they built, or at a missing one. A browser created later tries
+    // the library given here.
+    static void setEngineLibrary(const QString& path);
+    static QString engineLibrary();
 
 signals:
     // A navigation is about to start.
@@ -47,14 +57,18 @@ signals:
     void NavigateComplete2(const QString& url);
 
 private:
-    // The engine view, created by the first Navigate.
-    QWebEngineView* engine();
+    // The engine, created by the first Navigate; throws AppError when its library
+    // cannot be loaded, after showing why in the control.
+    BrowserEngine& engine();
+    void showUnavailable(const QString& reason);
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The value of a script run in the control's own world of the page, or nothing
-    // when the deadline passes first.
+    // when the deadline passes first or no page was navigated to yet.
     std::optional<QVariant> evaluate(const QString& script, const QDeadlineTimer& deadline);
 
-    QWebEngineView* view_ = nullptr;
+    std::unique_ptr<BrowserEngine> engine_;
+    QWidget* view_ = nullptr;  // the engine's widget
+    QLabel* unavailable_ = nullptr;
     bool dropTarget_ = false;
     // Paints of the engine's widgets so far.
     quint64 paints_ = 0;

@@ -3,12 +3,23 @@
 #include <QTest>
 
 #include "app/ZendolynApp.h"
+#include "web/WebBrowser.h"
+
+// The engine library the build made (the tests do not run beside the executable).
+#ifdef ZENDOLYN_ENGINE_LIBRARY
+#define ZENDOLYN_USE_BUILT_ENGINE() WebBrowser::setEngineLibrary(QStringLiteral(ZENDOLYN_ENGINE_LIBRARY))
+#else
+#define ZENDOLYN_USE_BUILT_ENGINE()
+#endif
 
 // Runs a Qt Test class inside the program's own application object, so failures
-// that escape a handler reach the general error report as they do in the product.
-#define ZENDOLYN_QTEST_MAIN(TestClass)          \
-    int main(int argc, char** argv) {           \
-        ZendolynApp app(argc, argv);            \
-        TestClass test;                         \
-        return QTest::qExec(&test, argc, argv); \
+// that escape a handler reach the general error report as they do in the product. As
+// in the program, GL contexts are shared for the engine that is loaded on first use.
+#define ZENDOLYN_QTEST_MAIN(TestClass)                              \
+    int main(int argc, char** argv) {                               \
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); \
+        ZendolynApp app(argc, argv);                                \
+        ZENDOLYN_USE_BUILT_ENGINE();                                \
+        TestClass test;                                             \
+        return QTest::qExec(&test, argc, argv);                     \
     }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <QtEndian>
@@ -184,6 +185,33 @@ private slots:
         QVERIFY(link.isVisible());
         QVERIFY(link.capbutw->isEnabled() && link.capstw->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(link.WebBrowser1->LocationURL(), "file://" + page, 20000);
+    }
+
+    // Without the engine library the program runs: the browser area says why it shows
+    // nothing, and each navigation ends in the general error report.
+    void withoutTheEngineLibraryNavigationIsReported() {
+        const auto restore =
+            qScopeGuard([built = WebBrowser::engineLibrary()] { WebBrowser::setEngineLibrary(built); });
+        WebBrowser::setEngineLibrary(app->folder.file("libmissing_engine.so"));
+        app->restart();
+        browser().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&browser()));
+        auto* why = browser().WebBrowser1->findChild<QLabel*>();
+        QVERIFY(why && why->isVisible());
+        QVERIFY2(why->text().startsWith("The web browser is not available: "), qPrintable(why->text()));
+        QCOMPARE(why->text(), "The web browser is not available: " +
+                                  app->folder.file("libmissing_engine.so") + " is missing.");
+
+        const QString page = writePage("three.html", "<p>three");
+        browser().Edit1->setText("file://" + page);
+        pressEnter();
+        browser().Edit1->setText("about:blank");
+        QTest::mouseClick(browser().BitBtn1, Qt::LeftButton);       // cancelled file dialog
+        QTest::mouseClick(browser().SpeedButton1, Qt::LeftButton);  // nothing to stop
+        QCOMPARE(app->dialogs.texts(), QStringList{why->text()});
+        QCOMPARE(browser().WebBrowser1->LocationURL(), QString());
+        // The rest of the program goes on: the main window works as before.
+        app->showMainWindow();
     }
 };
 

@@ -1,10 +1,13 @@
 #include <QFile>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <QWebEngineView>
 
+#include "base/AppError.h"
 #include "support/WindowTestMain.h"
 #include "web/WebBrowser.h"
 
@@ -82,6 +85,48 @@ private slots:
         QVERIFY(browser.RegisterAsDropTarget());
         browser.setRegisterAsDropTarget(false);
         QVERIFY(!browser.RegisterAsDropTarget());
+    }
+
+    // A file that is there but is no library is found out on the first navigation,
+    // which throws with the reason and leaves the explanation in the control; a later
+    // browser shows it at once. The engine library built with the tests works again.
+    void aLibraryThatFailsToLoadIsExplained() {
+        const QString built = WebBrowser::engineLibrary();
+        auto restore = qScopeGuard([built] { WebBrowser::setEngineLibrary(built); });
+        const QString broken = dir.filePath("libbroken_engine.so");
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a library");
+        file.close();
+        WebBrowser::setEngineLibrary(broken);
+        {
+            WebBrowser browser;
+            browser.resize(400, 300);
+            browser.show();
+            QVERIFY(browser.findChild<QLabel*>() == nullptr);
+            QString error;
+            try {
+                browser.Navigate("about:blank");
+            } catch (const AppError& e) {
+                error = e.text();
+            }
+            QVERIFY2(error.startsWith("The web browser is not available: "), qPrintable(error));
+            auto* why = browser.findChild<QLabel*>();
+            QVERIFY(why && why->isVisible());
+            QCOMPARE(why->text(), error);
+            browser.waitForFrame(100);  // no engine: returns at once
+            QVERIFY(browser.findChild<QWebEngineView*>() == nullptr);
+
+            WebBrowser later;
+            QVERIFY(later.findChild<QLabel*>() && later.findChild<QLabel*>()->text() == error);
+        }
+        restore.dismiss();
+        WebBrowser::setEngineLibrary(built);
+        WebBrowser browser;
+        QSignalSpy complete(&browser, &WebBrowser::NavigateComplete2);
+        browser.Navigate("about:blank");
+        QVERIFY(complete.wait(60000));
+        QVERIFY(browser.findChild<QLabel*>() == nullptr);
     }
 };
 
