@@ -22,8 +22,10 @@ constexpr qint64 margin = 8;
 
 // Judges the size a bitmap's header claims before Qt's reader sees it: Qt's reader
 // refuses more than 16384x16384 pixels as an invalid file, and accepts claims of up
-// to that size from files of a few bytes. A header this does not understand is left
-// to Qt's reader.
+// to that size from files of a few bytes. The header is read as Qt reads it: the
+// Windows headers of 40, 108 and 124 bytes and the OS/2 one of 64 with 32-bit
+// dimensions, any other size as the oldest header, with 16-bit ones. A header too
+// short for that is left to Qt's reader, which refuses it.
 void judgeHeader(const QByteArray& head, qint64 fileSize, const QString& path) {
     if (head.size() < 26 || !head.startsWith("BM"))
         return;
@@ -33,17 +35,17 @@ void judgeHeader(const QByteArray& head, qint64 fileSize, const QString& path) {
     qint64 height = 0;
     int bits = 0;
     quint32 compression = 0;
-    if (infoSize == 12) {  // the oldest header: signed 16-bit dimensions
-        width = qFromLittleEndian<qint16>(d + 18);
-        height = qFromLittleEndian<qint16>(d + 20);
-        bits = qFromLittleEndian<quint16>(d + 24);
-    } else if (infoSize >= 40 && head.size() >= 34) {
+    if (infoSize == 40 || infoSize == 64 || infoSize == 108 || infoSize == 124) {
+        if (head.size() < 34)
+            return;
         width = qFromLittleEndian<qint32>(d + 18);
         height = qFromLittleEndian<qint32>(d + 22);
         bits = qFromLittleEndian<quint16>(d + 28);
         compression = qFromLittleEndian<quint32>(d + 30);
     } else {
-        return;
+        width = qFromLittleEndian<qint16>(d + 18);
+        height = qFromLittleEndian<qint16>(d + 20);
+        bits = qFromLittleEndian<quint16>(d + 24);
     }
     if (width <= 0 || height == 0)
         throw AppError(QStringLiteral("Bitmap image is not valid"));

@@ -52,6 +52,12 @@ QByteArray coreBmpHeader(qint16 width, qint16 height) {
     return bmp;
 }
 
+// Qt's reader takes a header of any size but the four it knows for the oldest kind.
+QByteArray withInfoSize(QByteArray bmp, quint32 size) {
+    qToLittleEndian<quint32>(size, bmp.data() + 14);
+    return bmp;
+}
+
 // An 8-bit RLE bitmap whose pixel data is only "end of bitmap".
 QByteArray rleBomb(qint32 width, qint32 height) {
     QByteArray bmp = bmpHeader(width, height, 8, 1, 54);
@@ -158,6 +164,8 @@ TEST_F(HostileFiles, AreRefusedQuicklyWithAClearMessage) {
         {"BMP of height INT_MIN", bmpHeader(12, INT_MIN, 24, 0, 70), false,
          "too large to open: 12x2147483648 pixels", 100},
         {"BMP of height 0", bmpHeader(12, 0, 24, 0, 70), false, "Bitmap image is not valid", 100},
+        {"BMP header of size 0, read as the oldest kind", withInfoSize(coreBmpHeader(16913, -4531), 0), false,
+         "its header claims 16913x4531 pixels, more than its 32 bytes can hold", 100},
         {"old BMP header 32767x32767", coreBmpHeader(32767, 32767), false,
          "too large to open: 32767x32767 pixels", 100},
         {"BMP 12x-16252935 in 57 bytes", bmpHeader(12, -16252935, 24, 0, 57), false,
