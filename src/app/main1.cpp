@@ -157,7 +157,7 @@ void TForm1::FormCreate(const QString& executablePath) {
     ToolMode = 0;
     Dragging = 0;
     // The start picture is a bitmap, so there are no JPEG options to set here.
-    const Folders folders = Folders::forExecutable(executablePath);
+    folders = Folders::forExecutable(executablePath);
     ProgramFolder = folders.programFolder;
     WorkFolder = folders.workFolder;
     ProjectsFolder = folders.projectsFolder;
@@ -419,7 +419,9 @@ void TForm1::BitBtn5Click() {
     Form2->move(1, 1);
     const int height = screenHeight();
     const QString marker = WorkFolder + QStringLiteral("bit.bmp");
-    if (height < 768 && !QFile::exists(marker)) {
+    // The marker counts also where the installation's work folder holds it.
+    if (height < 768 && !QFile::exists(marker) &&
+        !QFile::exists(folders.readPath(QStringLiteral("bin/bit.bmp")))) {
         dialogs.message(
             QStringLiteral("This program requires a screen size of 1024x768 to function properly. "
                            "Please adjust your desktopsettings by right clicking on your desktop and "

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "base/Dialogs.h"
+#include "base/Folders.h"
 #include "document/PageDocument.h"
 
 class QCheckBox;
@@ -76,6 +77,10 @@ public:
     quint8 HalfScaleLoad = 0;
     QString ProgramFolder;
     QString WorkFolder;
+    // The folders as set at start, for the program's own files: write them to
+    // folders.writePath(name) and read them from folders.readPath(name), which differ
+    // from ProgramFolder + name only when the program folder cannot be written.
+    Folders folders;
     quint8 EmbossMode = 0;
 
     // The page document.

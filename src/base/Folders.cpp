@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -17,15 +18,45 @@ qsizetype lastSeparator(const QString& path) {
     return -1;
 }
 
+QString withSeparator(const QString& dir) {
+    const QString native = QDir::toNativeSeparators(dir);
+    return native.endsWith(QDir::separator()) ? native : native + QDir::separator();
+}
+
+bool canWrite(const QString& folder) {
+    return QFileInfo(folder).isWritable();
+}
+
 }  // namespace
 
 Folders Folders::forExecutable(const QString& executablePath) {
     Folders f;
-    const QString dir = QDir::toNativeSeparators(QFileInfo(executablePath).absolutePath());
-    f.programFolder = dir.endsWith(QDir::separator()) ? dir : dir + QDir::separator();
+    f.programFolder = withSeparator(QFileInfo(executablePath).absolutePath());
+    f.writeFolder = f.programFolder;
     f.workFolder = f.programFolder + QStringLiteral("bin") + QDir::separator();
     f.projectsFolder = f.programFolder + QStringLiteral("Projects") + QDir::separator();
+    // A program folder that does not exist is left as it is: writing into it fails
+    // as it always did.
+    if (canWrite(f.programFolder) || !QFileInfo::exists(f.programFolder))
+        return f;
+    f.writeFolder = withSeparator(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    QDir().mkpath(f.writeFolder);
+    for (QString* folder : {&f.workFolder, &f.projectsFolder}) {
+        if (!canWrite(*folder)) {
+            *folder = f.writeFolder + folder->mid(f.programFolder.size());
+            QDir().mkpath(*folder);
+        }
+    }
     return f;
+}
+
+QString Folders::writePath(const QString& name) const {
+    return writeFolder + name;
+}
+
+QString Folders::readPath(const QString& name) const {
+    const QString written = writeFolder + name;
+    return QFileInfo::exists(written) ? written : programFolder + name;
 }
 
 QString folderOf(const QString& filePath) {

@@ -44,9 +44,9 @@ bool ProjectCommands::hasUnsavedWork() const {
 
 quint8 ProjectCommands::dosave() {
     Dialogs::FileRequest& dialog = form1.SaveDialog1;
-    dialog.folder = form1.FirstProjectSave
-                        ? form1.ProgramFolder + QStringLiteral("Projects") + QDir::separator()
-                        : form1.ProjectsFolder;
+    // Until the first project is saved, the dialog opens in the installation's
+    // Projects folder (the per-user one when the installation cannot be written).
+    dialog.folder = form1.FirstProjectSave ? form1.folders.projectsFolder : form1.ProjectsFolder;
     dialog.fileName = form1.ProjectName + QStringLiteral(".zdlp");
     const QString chosen = form1.dialogs.saveFile(dialog);
     if (chosen.isEmpty())
@@ -172,7 +172,7 @@ void ProjectCommands::Timer3Timer() {
     const bool write = form1.PageChanged != 0 && form1.ProjectOpen != 0;
     form1.PageChanged = 0;
     if (write)
-        form1.Memo1.saveToFile(form1.ProgramFolder + autosaveName());
+        form1.Memo1.saveToFile(form1.folders.writePath(autosaveName()));
 }
 
 void ProjectCommands::BitBtn1Click() {
@@ -240,7 +240,7 @@ bool ProjectCommands::mayClose() {
 void ProjectCommands::offerRecovery() {
     if (!runMarker_->previousRunEndedAbnormally())
         return;
-    const QString autosave = form1.ProgramFolder + autosaveName();
+    const QString autosave = form1.folders.readPath(autosaveName());
     const QFileInfo info(autosave);
     if (!info.isFile() || info.size() > ProjectFile::kMaxDocumentFileSize)
         return;

@@ -88,14 +88,15 @@ TForm6::TForm6(TForm1& mainWindow)
 }
 
 QString TForm6::skinPath() const {
-    return Form1.ProgramFolder + QStringLiteral("skin.bmp");
+    return Form1.folders.writePath(QStringLiteral("skin.bmp"));
 }
 
 void TForm6::FormCreate() {
     // The skin is read from the event loop, so a skin file that cannot be read is
     // shown by the general error report like any other failure.
-    if (QFileInfo::exists(skinPath()))
-        QTimer::singleShot(0, this, [this] { setSkin(readSkin(skinPath())); });
+    const QString path = Form1.folders.readPath(QStringLiteral("skin.bmp"));
+    if (QFileInfo::exists(path))
+        QTimer::singleShot(0, this, [this, path] { setSkin(readSkin(path)); });
 }
 
 void TForm6::setSkin(const QImage& picture) {

@@ -38,6 +38,8 @@ public:
     QAction* ShrinkWebpage1 = nullptr;
 
     const QImage& skin() const { return skin_; }
+    // Where a chosen skin is kept: ProgramFolder + "skin.bmp", or the per-user copy
+    // when the program folder cannot be written.
     QString skinPath() const;
     void setStatusText(const QString& text);
 

@@ -274,7 +274,8 @@ TEST_F(JpegCodecTest, MissingFileIsAnError) {
 
 TEST_F(JpegCodecTest, ScanThatCannotBeDecodedIsAnError) {
     QByteArray data = readBytes(cjpegFile(gradientPicture(64, 64), dir.path(), "ok.jpg"));
-    const Segment* sos = findSegment(segmentsOf(data), 0xDA);
+    const QList<Segment> segments = segmentsOf(data);
+    const Segment* sos = findSegment(segments, 0xDA);
     ASSERT_TRUE(sos);
     // The first component's table selectors now name Huffman tables that do not exist.
     data[sos->offset + 4 + 2] = char(0x33);
@@ -290,7 +291,8 @@ TEST_F(JpegCodecTest, ScanThatCannotBeDecodedIsAnError) {
 
 TEST_F(JpegCodecTest, PictureTooLargeIsRefusedBeforeDecoding) {
     QByteArray data = readBytes(cjpegFile(gradientPicture(16, 16), dir.path(), "small.jpg"));
-    const Segment* sof = findSegment(segmentsOf(data), 0xC0);
+    const QList<Segment> segments = segmentsOf(data);
+    const Segment* sof = findSegment(segments, 0xC0);
     ASSERT_TRUE(sof);
     // 20000x20000 pixels: 400 megapixels.
     const qsizetype at = sof->offset + 5;

@@ -1,3 +1,6 @@
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -19,6 +22,31 @@
 #include "support/WindowTestMain.h"
 
 using namespace imagingtest;
+
+namespace {
+
+// While it lives, no file of this process grows beyond the given size, as on a full
+// disk: writes fail instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    sighandler_t oldHandler_;
+};
+
+}  // namespace
 
 class PictureFilesTest : public QObject {
     Q_OBJECT
@@ -378,6 +406,21 @@ private slots:
         QCOMPARE(readBytes(file("page.jpg")), QByteArray("old contents"));
         QCOMPARE(f.Edit6->text(), edit6);
         QVERIFY(cursorIsNormal());
+        QCOMPARE(QDir(folder->path()).entryList({"*page*"}, QDir::Files), QStringList{"page.jpg"});
+
+        // A full disk: a limit on file size stops the write part-way. The old file
+        // stays as it was.
+        dialogs->reset();
+        f.Edit6->setText("old.jpg");
+        setPicture(gradientPicture(400, 300));
+        dialogs->fileNames << file("page.jpg");
+        {
+            const FileSizeLimit full(4096);
+            run();
+        }
+        QCOMPARE(dialogs->texts(), QStringList{"Unable to save image to disk"});
+        QCOMPARE(readBytes(file("page.jpg")), QByteArray("old contents"));
+        QCOMPARE(f.Edit6->text(), edit6);
         QCOMPARE(QDir(folder->path()).entryList({"*page*"}, QDir::Files), QStringList{"page.jpg"});
     }
 
