@@ -16,6 +16,9 @@
 #include "document/PageInfoPanel.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
+#include "links/AreaTag.h"
+#include "project/ProjectCommands.h"
+#include "project/RunMarker.h"
 #include "support/ReadOnlyInstall.h"
 #include "support/ScriptedDialogs.h"
 #include "web/Unit6.h"
@@ -125,6 +128,22 @@ private slots:
 
         QVERIFY(!QFile::exists(install_.programFolder() + "bin/bit.bmp"));
         QCOMPARE(QDir(install_.programFolder() + "bin").entryList(QDir::Files), QStringList());
+    }
+
+    void projectsTheAutosaveAndTheRunMarkerUseTheUsersFolders() {
+        TForm1& f = form1();
+        QVERIFY(QFile::exists(user("bin/" + RunMarker::fileName())));
+        QCOMPARE(f.Projects->dosave(), quint8(1));  // cancelled
+        QCOMPARE(dialogs.shown.last().request.folder, user("Projects/"));
+        dialogs.fileNames = {user("Projects/site.zdlp")};
+        QCOMPARE(f.Projects->dosave(), quint8(1));
+        QVERIFY(QFile::exists(user("Projects/site.iicr")));
+        insertBelowAreaMarkers(f.Memo1,
+                               R"(<AREA SHAPE="RECT" COORDS="1,2,3,4" HREF="x.html" TARGET="_self" >)");
+        f.Projects->pageEdited();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(user(ProjectCommands::autosaveName())), 3000);
+        QVERIFY(!QFile::exists(install_.programFolder() + ProjectCommands::autosaveName()));
+        QVERIFY(dialogs.texts().isEmpty());
     }
 
     void picturesAreSavedToTheUsersProjectsFolder() {
