@@ -129,7 +129,7 @@ void PageDocument::saveToFile(const QString& path) const {
     if (!file.open(QIODevice::WriteOnly))
         throw AppError::cannotCreateFile(path);
     const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         throw AppError::cannotCreateFile(path);
 }
 

@@ -91,6 +91,6 @@ void writeBmpFile(const QImage& picture, const QString& path) {
     if (!file.open(QIODevice::WriteOnly))
         throw AppError::cannotCreateFile(path);
     QImageWriter writer(&file, "bmp");
-    if (!writer.write(picture.convertToFormat(QImage::Format_RGB888)) || !file.commit())
+    if (!writer.write(picture.convertToFormat(QImage::Format_RGB888)) || !file.flush() || !file.commit())
         throw AppError::cannotCreateFile(path);
 }

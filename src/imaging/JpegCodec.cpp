@@ -429,12 +429,13 @@ void JpegCodec::saveToFile(const QImage& picture, const QString& path) {
     if (!file.open(QIODevice::WriteOnly))
         throw AppError::cannotCreateFile(path);
     encodeTo(picture, file, path);
-    if (!file.commit())
+    if (!file.flush() || !file.commit())
         throw AppError::cannotCreateFile(path);
 }
 
 void JpegCodec::writeEncoded(const QByteArray& data, const QString& path) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush() ||
+        !file.commit())
         throw AppError::cannotCreateFile(path);
 }

@@ -53,7 +53,7 @@ void PictureFiles::saveasjpg(const QString& fileName) {
         throw AppError::cannotCreateFile(fileName);
     JpegCodec::encodeTo(pixels, file, fileName);
     QCoreApplication::processEvents();
-    if (!file.commit())
+    if (!file.flush() || !file.commit())
         throw AppError::cannotCreateFile(fileName);
 }
 

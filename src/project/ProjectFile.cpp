@@ -60,7 +60,7 @@ bool write(const QString& path, const QStringList& lines) {
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = encode(lines);
-    return file.write(bytes) == bytes.size() && file.commit();
+    return file.write(bytes) == bytes.size() && file.flush() && file.commit();
 }
 
 bool read(const QString& path, QStringList& lines) {

@@ -2,11 +2,13 @@
 
 #include <QImage>
 
+#include "base/AppError.h"
 #include "document/PageDocument.h"
 #include "document/memoinit.h"
 #include "imaging/BmpFile.h"
 #include "imaging/JpegCodec.h"
 #include "links/AreaTag.h"
+#include "project/ProjectFile.h"
 
 namespace {
 
@@ -25,12 +27,10 @@ QImage picture(int width, int height, int version) {
 }
 
 // The contents are made once; a save is what the program does with them. A JPEG
-// picture is encoded first and then written (as the JPEG writer does): the write is
-// what may be cut short.
+// picture streams from the encoder into the temporary file, as the JPEG writer does.
 void saveJpeg(const QString& path, int version) {
-    static const QByteArray encoded[2] = {JpegCodec::encode(picture(880, 440, 0)),
-                                          JpegCodec::encode(picture(880, 440, 1))};
-    JpegCodec::writeEncoded(encoded[version], path);
+    static const QImage pictures[2] = {picture(880, 440, 0), picture(880, 440, 1)};
+    JpegCodec::saveToFile(pictures[version], path);
 }
 
 void saveBmp(const QString& path, int version) {
@@ -58,6 +58,23 @@ void savePageDocument(const QString& path, int version) {
     documents[version].saveToFile(path);
 }
 
+// A page of the usual size, smaller than the file's write buffer: its bytes reach the
+// disk only when the save is committed.
+void saveSmallPageDocument(const QString& path, int version) {
+    static const PageDocument documents[2] = {pageDocument(0), pageDocument(60)};
+    documents[version].saveToFile(path);
+}
+
+// A project file; its writer reports failure by its result, which the project
+// commands turn into their own message.
+void saveProjectFile(const QString& path, int version) {
+    QStringList lines = {QStringLiteral("/home/user/Projects/site.iicr"), QStringLiteral("Author")};
+    for (int i = 0; i < 7 + version * 200; ++i)
+        lines << QStringLiteral("Text line %1 of version %2").arg(i).arg(version);
+    if (!ProjectFile::write(path, lines))
+        throw AppError::cannotCreateFile(path);
+}
+
 }  // namespace
 
 const std::vector<SaveKind>& saveKinds() {
@@ -65,6 +82,8 @@ const std::vector<SaveKind>& saveKinds() {
         {"jpeg", saveJpeg},
         {"bmp", saveBmp},
         {"page_document", savePageDocument},
+        {"small_page_document", saveSmallPageDocument},
+        {"project_file", saveProjectFile},
     };
     return kinds;
 }
