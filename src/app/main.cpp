@@ -3,6 +3,9 @@
 #include "base/QtDialogs.h"
 #include "base/StartPlatform.h"
 
+#include <QImageReader>
+#include <QPixmap>
+
 int main(int argc, char** argv) {
     // Decided before the application object picks its window system.
     const QByteArray platform =
@@ -13,7 +16,11 @@ int main(int argc, char** argv) {
     // GL contexts shared, which can only be asked for before the application object.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     ZendolynApp app(argc, argv);
-    app.setWindowIcon(QIcon(QStringLiteral(":/zendolyn.png")));
+    // Read as PNG without asking the image plugins: left to look for a handler, the
+    // reader loads every installed image plugin at start.
+    QImageReader icon(QStringLiteral(":/zendolyn.png"), "png");
+    icon.setAutoDetectImageFormat(false);
+    app.setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
     QtDialogs dialogs;
     app.setReportDialogs(&dialogs);
     AppWindows windows(dialogs);

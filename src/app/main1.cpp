@@ -141,7 +141,9 @@ TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialog
     Areas = new AreaEditor(*this);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    deleteHelpers(*this);
+}
 
 void TForm1::FormCreate(const QString& executablePath) {
     FirstProjectSave = 1;

@@ -19,6 +19,7 @@
 
 #include "app/main1.h"
 #include "base/Controls.h"
+#include "base/StartPictures.h"
 #include "imaging/Embossing.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
@@ -60,7 +61,7 @@ CoordSpin* spin(QWidget* parent, int x, int y) {
 QToolButton* stopButton(QWidget* parent, int x, int y) {
     auto* b = new QToolButton(parent);
     b->setGeometry(x, y, 25, 25);
-    b->setIcon(parent->style()->standardIcon(QStyle::SP_BrowserStop));
+    b->setIcon(StartPictures::glyph(StartPictures::Glyph::Stop, 16));
     b->setEnabled(false);
     return b;
 }
@@ -77,6 +78,10 @@ const char* const memoLines[] = {
 };
 
 }  // namespace
+
+TForm2::~TForm2() {
+    deleteHelpers(*this);
+}
 
 TForm2::TForm2(TForm1& mainWindow)
     : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), Form1(mainWindow) {

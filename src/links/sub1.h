@@ -26,6 +26,7 @@ class TForm2 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm2(TForm1& mainWindow);
+    ~TForm2() override;
 
     TForm1& Form1;
     quint8 CaptureMode = 0;

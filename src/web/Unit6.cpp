@@ -14,6 +14,7 @@
 
 #include "app/main1.h"
 #include "base/AppError.h"
+#include "base/Controls.h"
 #include "base/Folders.h"
 #include "base/StartPictures.h"
 #include "imaging/BmpFile.h"
@@ -26,6 +27,10 @@ namespace {
 const char kFilePrefix[] = "file://";
 
 }  // namespace
+
+TForm6::~TForm6() {
+    deleteHelpers(*this);
+}
 
 TForm6::TForm6(TForm1& mainWindow)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),

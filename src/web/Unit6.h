@@ -20,6 +20,7 @@ class TForm6 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm6(TForm1& mainWindow);
+    ~TForm6() override;
 
     TForm1& Form1;
 

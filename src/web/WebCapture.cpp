@@ -52,8 +52,8 @@ void waitForSizeChange(const QWidget& window, QSize from, int ms) {
 }  // namespace
 
 WebCapture::WebCapture(TForm2& linkWindow)
-    : QObject(&linkWindow), form2(linkWindow), form1(linkWindow.Form1) {
-    form2.Edit5->installEventFilter(this);
+    : QObject(&linkWindow), form2(linkWindow), form1(linkWindow.Form1), edit5_(linkWindow.Edit5) {
+    edit5_->installEventFilter(this);
     connect(form2.Button2, &QPushButton::clicked, this, &WebCapture::Button2Click);
     connect(form2.SpeedButton2, &QToolButton::clicked, this, &WebCapture::SpeedButton2Click);
     connect(form2.capbutw, &QPushButton::clicked, this, &WebCapture::capbutwClick);
@@ -63,7 +63,7 @@ WebCapture::WebCapture(TForm2& linkWindow)
 }
 
 bool WebCapture::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == form2.Edit5) {
+    if (watched == edit5_) {
         if (event->type() == QEvent::MouseButtonRelease)
             Edit5Click();
         // Entering the box from another control, not the window coming to the front.

@@ -7,6 +7,7 @@
 #include "web/ScreenReader.h"
 
 class QImage;
+class QLineEdit;
 class TForm1;
 class TForm2;
 
@@ -63,4 +64,7 @@ private:
 
     TForm2& form2;
     TForm1& form1;
+    // The filtered box, kept here: its events also arrive while the link window is
+    // being destroyed, when the window's own members may no longer be read.
+    QLineEdit* const edit5_;
 };

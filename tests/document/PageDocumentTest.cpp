@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QFile>
 
 #include "base/AppError.h"
@@ -193,18 +195,24 @@ TEST(PageDocumentMarkers, SearchesAreExactAndFromTheStart) {
 // sequence of changes.
 TEST(PageDocument, LinesContainingFollowsEveryChange) {
     const QByteArray marker = "<! area tags >";
+    // Compared as std::vector: Qt 6.4's QList comparison hands memcmp null pointers
+    // for two empty lists, which the sanitizer run reports.
+    auto indexed = [&](const PageDocument& d) {
+        const QList<qsizetype>& l = d.linesContaining(marker);
+        return std::vector<qsizetype>(l.begin(), l.end());
+    };
     auto naive = [&](const PageDocument& d) {
-        QList<qsizetype> hits;
+        std::vector<qsizetype> hits;
         for (qsizetype i = 0; i < d.count(); ++i) {
             if (d.line(i).contains(marker))
-                hits << i;
+                hits.push_back(i);
         }
         return hits;
     };
     PageDocument d;
     for (const char* l : {"a", "x<! area tags >y", "b", "<! area tags >"})
         d.append(l);
-    ASSERT_EQ(d.linesContaining(marker), naive(d));
+    ASSERT_EQ(indexed(d), naive(d));
     unsigned state = 7;
     for (int step = 0; step < 2000; ++step) {
         state = state * 1103515245u + 12345u;
@@ -232,6 +240,6 @@ TEST(PageDocument, LinesContainingFollowsEveryChange) {
                     d.clear();
                 break;
         }
-        ASSERT_EQ(d.linesContaining(marker), naive(d)) << "step " << step;
+        ASSERT_EQ(indexed(d), naive(d)) << "step " << step;
     }
 }
