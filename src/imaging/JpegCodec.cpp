@@ -201,6 +201,10 @@ DecodeJob::Result runDecode(DecodeJob& job) {
         return DecodeJob::Failed;
     }
 
+    // Started before the picture is allocated: a file whose tables or scans are
+    // broken fails here without the picture's memory ever being taken. A file of
+    // several scans is read into libjpeg's own buffer at this point.
+    jpeg_start_decompress(&c);
     job.image = allocatePicture(width, height);
     if (cmyk)
         job.cmykBuffer = static_cast<JSAMPLE*>(std::malloc(size_t(width) * 4 * rowsPerCall));
@@ -212,7 +216,6 @@ DecodeJob::Result runDecode(DecodeJob& job) {
         return DecodeJob::OutOfMemory;
     }
 
-    jpeg_start_decompress(&c);
     JSAMPROW rows[rowsPerCall];
     while (c.output_scanline < c.output_height) {
         const int first = static_cast<int>(c.output_scanline);
