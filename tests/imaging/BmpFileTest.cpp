@@ -1,3 +1,5 @@
+#include <QBuffer>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -6,6 +8,7 @@
 #include "ImagingTestTools.h"
 #include "base/AppError.h"
 #include "imaging/BmpFile.h"
+#include "imaging/JpegCodec.h"
 
 using namespace imagingtest;
 
@@ -127,6 +130,34 @@ TEST_F(BmpFileTest, ReadErrors) {
         FAIL() << "no error";
     } catch (const AppError& e) {
         EXPECT_EQ(e.text(), "Bitmap image is not valid");
+    }
+}
+
+// Pictures of other kinds in a file named .bmp are not bitmaps: read by their own
+// format's plugin they would pass around the size checks made on a bitmap's header.
+TEST_F(BmpFileTest, OtherKindsOfPictureAreNotBitmaps) {
+    QImage small(8, 8, QImage::Format_RGB888);
+    small.fill(Qt::darkCyan);
+    QByteArray icon;
+    {
+        QBuffer buffer(&icon);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QImageWriter(&buffer, "ico").write(small));
+    }
+    // A GIF's header whose screen width is the two letters "BM": 19778x1222 pixels.
+    const QByteArray gif = QByteArray::fromHex("474946383761424dc6040100402c0100002208000000000000");
+    const struct {
+        const char* kind;
+        QByteArray bytes;
+    } cases[] = {{"JPEG", JpegCodec::encode(small)}, {"icon", icon}, {"GIF", gif}};
+    for (const auto& c : cases) {
+        writeBytes(path("picture.bmp"), c.bytes);
+        try {
+            readBmpFile(path("picture.bmp"));
+            ADD_FAILURE() << c.kind << " read as a bitmap";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.text(), "Bitmap image is not valid") << c.kind;
+        }
     }
 }
 
