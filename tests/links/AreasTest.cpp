@@ -94,6 +94,14 @@ class AreasTest : public QObject {
         [w] { QVERIFY(QTest::qWaitForWindowExposed(w)); }();
         return *w;
     }
+    // The Delete key acts through a shortcut of the table, which needs the keyboard
+    // focus in an active window, as when the user has clicked a row.
+    void focusTable(AreasWindow& w) {
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.Table->setFocus();
+        QTRY_VERIFY(w.Table->hasFocus());
+    }
     void editInPlace(AreasWindow& w, int row, int column, const QString& text) {
         const QModelIndex index = list().index(row, column);
         w.Table->setCurrentIndex(index);
@@ -244,6 +252,7 @@ private slots:
         QVERIFY(!(list().flags(list().index(1, AreaListModel::UrlColumn)) & Qt::ItemIsEditable));
         w.selectRow(1);
         QVERIFY(!w.DeleteButton->isEnabled() && !w.TestLinkButton->isEnabled());
+        focusTable(w);
         QTest::keyClick(w.Table, Qt::Key_Delete);
         QCOMPARE(bytes(), page.toBytes());
 
@@ -255,6 +264,7 @@ private slots:
                 R"(<AREA SHAPE="POLY" ALT="caf&#233;" COORDS=300,20,400,20,350,100 HREF="q.html" TARGET="_self" >)"));
 
         w.selectRow(2);
+        focusTable(w);
         QTest::keyClick(w.Table, Qt::Key_Delete);
         QCOMPARE(list().rowCount(), 2);
         QVERIFY(!bytes().contains("r.html"));
