@@ -374,7 +374,9 @@ QImage JpegCodec::decode() const {
     if (isEmpty())
         return QImage();
     const QSize outputSize = size();
-    checkPictureSize(outputSize, sourceName_);
+    // The stored size bounds the work and libjpeg's own memory, also when the
+    // picture is decoded at half its size.
+    checkPictureSize(storedSize_, sourceName_);
     const qint64 claimed = qint64(storedSize_.width()) * storedSize_.height();
     if (!arithmetic_ && claimed > data_.size() * maxPixelsPerByte) {
         throw AppError(QStringLiteral("Cannot read the JPEG picture %1: its header claims %2x%3 pixels, "

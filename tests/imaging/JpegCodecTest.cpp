@@ -303,12 +303,17 @@ TEST_F(JpegCodecTest, PictureTooLargeIsRefusedBeforeDecoding) {
     JpegCodec codec;
     ASSERT_TRUE(codec.loadFromData(data, "huge.jpg"));
     EXPECT_EQ(codec.storedSize(), QSize(20000, 20000));
-    try {
-        codec.decode();
-        FAIL() << "no error";
-    } catch (const AppError& e) {
-        EXPECT_EQ(e.text(),
-                  "The picture huge.jpg is too large to open: 20000x20000 pixels (at most 200 megapixels)");
+    // At half scale too: the result would be 100 megapixels, but the decoder still
+    // reads every stored pixel.
+    for (bool half : {false, true}) {
+        codec.setHalfScale(half);
+        try {
+            codec.decode();
+            ADD_FAILURE() << "no error, half scale " << half;
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.text(),
+                      "The picture huge.jpg is too large to open: 20000x20000 pixels (at most 200 megapixels)");
+        }
     }
 }
 
