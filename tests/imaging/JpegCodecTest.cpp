@@ -311,8 +311,9 @@ TEST_F(JpegCodecTest, PictureTooLargeIsRefusedBeforeDecoding) {
             codec.decode();
             ADD_FAILURE() << "no error, half scale " << half;
         } catch (const AppError& e) {
-            EXPECT_EQ(e.text(),
-                      "The picture huge.jpg is too large to open: 20000x20000 pixels (at most 200 megapixels)");
+            EXPECT_EQ(
+                e.text(),
+                "The picture huge.jpg is too large to open: 20000x20000 pixels (at most 200 megapixels)");
         }
     }
 }
