@@ -501,7 +501,10 @@ private slots:
             QCOMPARE(helper.readLine().trimmed(), QByteArray("ready"));
             if (end == "kill")
                 helper.kill();  // SIGKILL: nothing of the program runs after this
-            QVERIFY(helper.waitForFinished(30000));
+            // A helper that ends by itself may already be gone, and waitForFinished()
+            // answers false for a process that has finished.
+            QVERIFY(helper.state() == QProcess::NotRunning || helper.waitForFinished(30000));
+            QCOMPARE(helper.state(), QProcess::NotRunning);
         };
 
         runHelper("kill");
