@@ -73,8 +73,9 @@ QImage readBmpFile(const QString& path) {
         throw AppError::cannotOpenFile(path);
     judgeHeader(file.peek(34), file.size(), path);
     QImageReader reader(&file, "bmp");
-    // Only the bitmap reader: left to detect the format, Qt's reader hands a file that
-    // holds a GIF, JPEG or icon to that format's plugin, past the checks above.
+    // Only the bitmap reader: left to detect the format, Qt's reader asks every image
+    // plugin, and the GIF plugin takes a GIF whatever format was asked for, past the
+    // checks above.
     reader.setAutoDetectImageFormat(false);
     // Qt's own guard against huge pictures is lower than the program's bound, which
     // has just been checked: room for the largest picture at 32 bits a pixel.
