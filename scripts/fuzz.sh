@@ -5,10 +5,12 @@
 # (tests/fuzz/FuzzTargets.h).
 # Builds with clang, AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz/
 # (installing clang and its fuzzer runtime when missing), starts from the seed
-# corpus tests/fuzz/corpus/TARGET and the regression files, keeps the inputs that
-# reach new code in build-fuzz/corpus/TARGET, and writes any input that crashes,
-# hangs or runs out of memory to build-fuzz/findings/TARGET/ (copy it to
-# tests/fuzz/regressions/TARGET/ once fixed). The log is build-fuzz/logs/TARGET.log.
+# corpus tests/fuzz/corpus/TARGET, the inputs earlier runs found
+# (tests/fuzz/found/TARGET, kept by scripts/fuzz-keep.sh) and the regression
+# files, keeps the inputs that reach new code in build-fuzz/corpus/TARGET, and
+# writes any input that crashes, hangs or runs out of memory to
+# build-fuzz/findings/TARGET/ (copy it to tests/fuzz/regressions/TARGET/ once
+# fixed). The log is build-fuzz/logs/TARGET.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target=${1:?usage: scripts/fuzz.sh TARGET SECONDS}
@@ -45,7 +47,9 @@ corpus=build-fuzz/corpus/$target
 findings=build-fuzz/findings/$target
 mkdir -p "$corpus" "$findings" build-fuzz/logs
 inputs=("$corpus" "tests/fuzz/corpus/$target")
-[ -d "tests/fuzz/regressions/$target" ] && inputs+=("tests/fuzz/regressions/$target")
+for kept in found regressions; do
+  if [ -d "tests/fuzz/$kept/$target" ]; then inputs+=("tests/fuzz/$kept/$target"); fi
+done
 log=build-fuzz/logs/$target.log
 echo "Fuzzing $target for $seconds s; log in $log"
 status=0

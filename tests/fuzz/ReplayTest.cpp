@@ -6,9 +6,9 @@
 #include "FuzzTargets.h"
 #include "support/ChildProcess.h"
 
-// Every fuzz target runs over its seed corpus and over every input that ever made
-// one crash, hang or run out of memory, each in a child process, so that a fault
-// names its file.
+// Every fuzz target runs over its seed corpus, over the inputs fuzzing found that
+// reach code the seeds do not, and over every input that ever made one crash, hang
+// or run out of memory, each in a child process, so that a fault names its file.
 
 namespace {
 
@@ -29,7 +29,9 @@ TEST_P(Replay, SeedsAndRegressionsRunClean) {
     const QString root = QStringLiteral(ZENDOLYN_FUZZ_DATA);
     const QStringList seeds = filesIn(root + "/corpus/" + target.name);
     ASSERT_FALSE(seeds.isEmpty()) << "no seed corpus for " << target.name;
-    for (const QString& file : seeds + filesIn(root + "/regressions/" + target.name)) {
+    const QStringList kept =
+        filesIn(root + "/found/" + target.name) + filesIn(root + "/regressions/" + target.name);
+    for (const QString& file : seeds + kept) {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
         const QByteArray bytes = f.readAll();
