@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QObject>
 
 #include "links/AreaParser.h"
@@ -57,6 +59,11 @@ public:
     void testLink(int row);
     // Highlights the area of the given row on the picture; -1 for none.
     void highlight(int row);
+    // Runs replace, which puts a whole new page in place (document and picture), as
+    // one step of the history: undoing it gives back the page document and the
+    // working picture as they were. Also when replace fails part way, so what it
+    // already replaced can be taken back.
+    void replacePage(const QString& text, const std::function<void()>& replace);
 
 public slots:
     void openList();
@@ -74,4 +81,7 @@ private:
     QUndoStack* history_ = nullptr;
     AreaListModel* model_ = nullptr;
     AreasWindow* window_ = nullptr;
+    // Set while a page replacement of the history runs: the document it replaces
+    // keeps its history.
+    bool keepHistory_ = false;
 };

@@ -157,10 +157,7 @@ void TForm2::buildTopPanel() {
     BitBtn6 = button(Panel5, 400, 96, 76, 25, QStringLiteral("Write HTML"),
                      QStringLiteral("Finished Defining This Outlined Link "));
     connect(BitBtn6, &QPushButton::clicked, this, &TForm2::BitBtn6Click);
-    Label10 = placedLabel(
-        Panel5, 16, 120,
-        QStringLiteral(
-            "Browse or surf to link location below then add ALT description 'Write HTML' when done"));
+    Label10 = placedLabel(Panel5, 16, 120, instruction());
 
     Memo1 = new QTextEdit(Panel5);
     Memo1->setGeometry(488, 8, 337, 121);
@@ -301,6 +298,7 @@ void TForm2::FormShow() {
             Panel2->hide();
         resize(485, 417);
         if (Form1.EmbossMode == 0) {
+            Label10->setText(instruction());
             if (isMaximized())
                 setWindowState(windowState() & ~Qt::WindowMaximized);
             SpinEdit7->show();
@@ -428,6 +426,24 @@ void TForm2::BitBtn6Click() {
         Form1.showHint(QStringLiteral("Choose a shape tool on the left to outline a link area"));
         return;
     }
+    // The page must have a place for the line, and a polygon's points must stay one
+    // value of the tag; otherwise the window stays as it is, with the reason.
+    if (Form1.Memo1.indexOfContaining(areaMarker) < 0) {
+        Label10->setText(
+            QStringLiteral("This page has no place for link areas: the line \"<! area tags >\" is missing."));
+        return;
+    }
+    std::optional<QByteArray> points;
+    if (*shape == AreaFields::Shape::Poly) {
+        points = polygonPoints(Edit3->text().toLocal8Bit());
+        if (!points) {
+            Label10->setText(
+                QStringLiteral("The points must be whole numbers x,y separated by commas, at "
+                               "least three points: for example 10,10,60,10,35,50"));
+            return;
+        }
+    }
+    Label10->setText(instruction());
     hide();
     AreaFields area;
     area.shape = *shape;
@@ -436,7 +452,7 @@ void TForm2::BitBtn6Click() {
     area.width = SpinEdit7->value();
     area.height = SpinEdit8->value();
     area.outlineWidth = Form1.OutlineWidth;
-    area.points = Edit3->text().toLocal8Bit();
+    area.points = points.value_or(QByteArray());
     area.alt = Edit2->text().toLocal8Bit();
     area.url = Edit1->text().toLocal8Bit();
     Form1.Areas->writeArea(area);
@@ -447,6 +463,7 @@ void TForm2::BitBtn6Click() {
 
 void TForm2::Button3Click() {
     hide();
+    Label10->setText(instruction());
     Edit1->setText(QStringLiteral("http://"));
     Edit2->clear();
     resetOutline();

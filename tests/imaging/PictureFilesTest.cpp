@@ -128,33 +128,34 @@ private slots:
         QCOMPARE(f.Image1->size(), QSize(1024, 742));  // loading keeps the control's size
     }
 
-    void openingNoJpegDataEmptiesThePictureSilently() {
-        TForm1& f = form1();
-        writeBytes(file("x.jpg"), "this is no picture");
-        dialogs->fileNames << file("x.jpg");
-        f.Pictures->SpeedButton11Click();
-        QVERIFY(f.Image1->isEmpty());
-        QCOMPARE(f.Edit6->text(), QString("x.jpg"));
-        QCOMPARE(dialogs->texts(), QStringList());
-    }
-
-    void openingAMissingFileReachesTheErrorReport_data() {
+    // A picture that cannot be opened is refused with a message naming the file and
+    // the reason; the working picture and the page's picture name stay.
+    void openingAPictureThatFailsKeepsTheWorkingPicture_data() {
         QTest::addColumn<QString>("name");
-        QTest::newRow("jpeg") << "gone.jpg";
-        QTest::newRow("bitmap") << "gone.bmp";
+        QTest::addColumn<QByteArray>("bytes");  // empty: no such file
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no JPEG data") << "x.jpg" << QByteArray("this is no picture")
+                                      << "The file holds no JPEG picture that can be read";
+        QTest::newRow("no bitmap data")
+            << "x.bmp" << QByteArray("BM no bitmap") << "Bitmap image is not valid";
+        QTest::newRow("missing JPEG") << "gone.jpg" << QByteArray() << "Cannot open file @gone.jpg";
+        QTest::newRow("missing bitmap") << "gone.bmp" << QByteArray() << "Cannot open file @gone.bmp";
     }
-
-    void openingAMissingFileReachesTheErrorReport() {
+    void openingAPictureThatFailsKeepsTheWorkingPicture() {
         QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
         TForm1& f = form1();
+        if (!bytes.isEmpty())
+            writeBytes(file(name), bytes);
         f.Edit6->setText("before.jpg");
         const QImage before = picture();
         dialogs->fileNames << file(name);
         QTest::mouseClick(f.SpeedButton11, Qt::LeftButton);
         QCOMPARE(dialogs->shown.size(), 2);
-        QCOMPARE(dialogs->shown[1].text, "Cannot open file " + file(name) + ".");
-        QCOMPARE(dialogs->shown[1].caption, QString("Zendolyn"));
-        QCOMPARE(dialogs->shown[1].icon, Dialogs::Icon::Error);
+        QCOMPARE(dialogs->shown[1].text, "The picture " + file(name) +
+                                             " cannot be opened: " + QString(reason).replace("@", file("")));
+        QCOMPARE(dialogs->shown[1].caption, QString("Open Error"));
         QCOMPARE(picture(), before);
         QCOMPARE(f.Edit6->text(), QString("before.jpg"));
     }
@@ -171,8 +172,9 @@ private slots:
         dialogs->fileNames << file("huge.jpg");
         QTest::mouseClick(f.SpeedButton11, Qt::LeftButton);
         QCOMPARE(dialogs->shown.size(), 2);
+        QVERIFY2(dialogs->shown[1].text.startsWith("The picture " + file("huge.jpg") + " cannot be opened: "),
+                 qPrintable(dialogs->shown[1].text));
         QVERIFY2(dialogs->shown[1].text.contains("too large to open"), qPrintable(dialogs->shown[1].text));
-        QCOMPARE(dialogs->shown[1].icon, Dialogs::Icon::Error);
         QCOMPARE(picture(), before);
     }
 
@@ -204,6 +206,9 @@ private slots:
 
         writeBytes(file("broken.bmp"), "no bitmap");
         QVERIFY_THROWS_EXCEPTION(AppError, f.Pictures->loadpic(file("broken.bmp")));
+        QCOMPARE(picture().size(), QSize(50, 40));
+        writeBytes(file("broken.jpg"), "no JPEG");
+        QVERIFY_THROWS_EXCEPTION(AppError, f.Pictures->loadpic(file("broken.jpg")));
         QCOMPARE(picture().size(), QSize(50, 40));
     }
 
@@ -394,7 +399,7 @@ private slots:
         QCOMPARE(f.ProjectsFolder, projects);
         QVERIFY(cursorIsNormal());
 
-        // A picture that cannot be encoded (it was emptied by a file holding no image)
+        // A picture that cannot be encoded (an empty one)
         // over an existing file: the old file stays as it was.
         dialogs->reset();
         f.Edit6->setText("old.jpg");

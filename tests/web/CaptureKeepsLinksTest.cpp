@@ -204,7 +204,9 @@ private slots:
         initmemo(fresh);
         if (kind != Case::Keep) {
             QCOMPARE(f().Memo1.lines(), fresh.lines());
-            QCOMPARE(f().Areas->history().count(), 0);
+            // The new page itself is the one step: it can be taken back.
+            QCOMPARE(f().Areas->history().count(), 1);
+            QCOMPARE(f().Areas->history().undoText(), QString("Make Web Page"));
             return;
         }
 
@@ -228,9 +230,11 @@ private slots:
                                         .arg(formula[k])));
         }
         QVERIFY(areas[0].line.endsWith("TARGET=\"_self\" >"));
-        // Written like "Write HTML": listed, and undone one by one.
+        // Written like "Write HTML": listed, and undone one by one, after the step
+        // that made the page.
         QCOMPARE(f().Areas->model().rowCount(), 5);
-        QCOMPARE(f().Areas->history().count(), 5);
+        QCOMPARE(f().Areas->history().count(), 6);
+        QCOMPARE(f().Areas->history().command(0)->text(), QString("Make Web Page"));
         f().Areas->history().undo();
         QCOMPARE(findAreaLines(f().Memo1).size(), 4);
         // The option stays on for the next capture.
