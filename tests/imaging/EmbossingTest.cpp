@@ -286,6 +286,7 @@ private slots:
         openPanel();
         QTest::mouseClick(panel().SpeedButton14, Qt::LeftButton);
         app->dialogs.answers = {Dialogs::Cancel};
+        app->dialogs.expect("OK to write information beside check marks to HTML Document now?");
         QTest::mouseClick(panel().Button2, Qt::LeftButton);
         QCOMPARE(f().EmbossMode, 0);
         QVERIFY(link().Button4->isHidden());
@@ -315,6 +316,7 @@ private slots:
         QTest::mouseClick(panel().SpeedButton13, Qt::LeftButton);
         QTest::mouseClick(link().BitBtn2, Qt::LeftButton);
         const QImage embossed = picture();
+        app->dialogs.expect("Cannot open file " + snapshot() + ".");
         QTest::mouseClick(panel().Button5, Qt::LeftButton);
         QCOMPARE(app->dialogs.texts(), QStringList{"Cannot open file " + snapshot() + "."});
         QCOMPARE(app->dialogs.shown[0].caption, QString("Zendolyn"));

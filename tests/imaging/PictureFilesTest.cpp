@@ -106,6 +106,8 @@ private slots:
         f.Edit6->setText("before.jpg");
         const QImage before = picture();
         dialogs->fileNames << path;
+        if (kind == "refused")
+            dialogs->expect("Unsupported File Type");
         QTest::mouseClick(f.SpeedButton11, Qt::LeftButton);
 
         QCOMPARE(dialogs->shown.first().kind, QString("open"));
@@ -150,9 +152,9 @@ private slots:
         f.Edit6->setText("before.jpg");
         const QImage before = picture();
         dialogs->fileNames << file(name);
+        dialogs->expect("Cannot open file " + file(name) + ".");
         QTest::mouseClick(f.SpeedButton11, Qt::LeftButton);
         QCOMPARE(dialogs->shown.size(), 2);
-        QCOMPARE(dialogs->shown[1].text, "Cannot open file " + file(name) + ".");
         QCOMPARE(dialogs->shown[1].caption, QString("Zendolyn"));
         QCOMPARE(dialogs->shown[1].icon, Dialogs::Icon::Error);
         QCOMPARE(picture(), before);
@@ -169,9 +171,10 @@ private slots:
         writeBytes(file("huge.jpg"), data);
         const QImage before = picture();
         dialogs->fileNames << file("huge.jpg");
+        dialogs->expect("The picture " + file("huge.jpg") +
+                        " is too large to open: 65296x65296 pixels (at most 200 megapixels).");
         QTest::mouseClick(f.SpeedButton11, Qt::LeftButton);
         QCOMPARE(dialogs->shown.size(), 2);
-        QVERIFY2(dialogs->shown[1].text.contains("too large to open"), qPrintable(dialogs->shown[1].text));
         QCOMPARE(dialogs->shown[1].icon, Dialogs::Icon::Error);
         QCOMPARE(picture(), before);
     }
@@ -307,6 +310,8 @@ private slots:
         const QString projects = f.ProjectsFolder;
         const QString target = file(QDir::toNativeSeparators(chosen));
         dialogs->fileNames << target;
+        if (!message.isEmpty())
+            dialogs->expect(message);
 
         bool returned = true;
         if (save == "button")
@@ -383,6 +388,9 @@ private slots:
                 QVERIFY(!f.Pictures->savepic2());
         };
 
+        // Each of the three attempts below is reported once.
+        dialogs->expect("Unable to save image to disk", 3);
+
         // A folder that does not exist.
         f.Edit6->setText("old.jpg");
         dialogs->fileNames << file("nofolder/page.jpg");
@@ -443,6 +451,8 @@ private slots:
         const QImage before = size.isEmpty() ? QImage() : gradientPicture(size.width(), size.height());
         setPicture(before);
         dialogs->answers << Dialogs::No;
+        dialogs->expect(asks ? "Do you want to shrink the image to a size of 440x220 ?"
+                             : "Image size is already 440x220");
         QTest::mouseClick(f.SpeedButton12, Qt::LeftButton);
         QCOMPARE(dialogs->shown.size(), 1);
         const ScriptedDialogs::Shown& shown = dialogs->shown.first();
@@ -473,6 +483,7 @@ private slots:
         setPicture(source);
         app->showMainWindow();
         dialogs->answers << Dialogs::Yes;
+        dialogs->expect("Do you want to shrink the image to a size of 440x220 ?");
         QTest::mouseClick(f.SpeedButton12, Qt::LeftButton);
 
         QCOMPARE(picture().size(), QSize(440, 220));
@@ -511,6 +522,8 @@ private slots:
         setPicture(gradientPicture(1000, 600));
         app->showMainWindow();
         dialogs->answers << Dialogs::Yes;
+        dialogs->expect("Do you want to shrink the image to a size of 440x220 ?");
+        dialogs->expect("Cannot create file " + f.WorkFolder + "temp$_$52$$0$.jpg.");
         QTest::mouseClick(f.SpeedButton12, Qt::LeftButton);
         QCOMPARE(dialogs->shown.size(), 2);
         QCOMPARE(dialogs->shown[1].text, "Cannot create file " + f.WorkFolder + "temp$_$52$$0$.jpg.");

@@ -159,6 +159,7 @@ private slots:
         f().PageInfo->Edit1->setText("changed");
         insertBelowAreaMarkers(f().Memo1, kArea1);
         dialogs().shown.clear();
+        dialogs().expect("Unable to save project file");
         quint8 result;
         {
             NoWriteAccess readOnly(projectsFolder());
@@ -280,6 +281,7 @@ private slots:
         const QByteArray document = f().Memo1.toBytes();
         const QString folder = f().ProjectsFolder;
 
+        dialogs().expect("Unable to open project file");
         QCOMPARE(projects().readProjectFile(project), ProjectCommands::ReadResult::Failed);
         QCOMPARE(dialogs().texts(), QStringList({"Unable to open project file"}));
         QCOMPARE(dialogs().shown.last().caption, QString("Load Error"));
@@ -293,6 +295,7 @@ private slots:
         const QString project = projectsFolder() + "pic.zdlp";
         writeFileBytes(projectsFolder() + "broken.bmp", "BM not really");
         writeFileBytes(project, "\r\n\r\n\r\n\r\n\r\n\r\nbroken.bmp\r\n");
+        dialogs().expect("Unable to open project file");
         QCOMPARE(projects().readProjectFile(project), ProjectCommands::ReadResult::Failed);
         QCOMPARE(dialogs().texts(), QStringList({"Unable to open project file"}));
         QCOMPARE(f().ProjectOpen, quint8(0));
@@ -405,6 +408,8 @@ private slots:
             dialogs().answers << Dialogs::Button(a);
         for (const QString& file : files)
             dialogs().fileNames << (file.startsWith('@') ? projectsFolder() + file.mid(1) : file);
+        for (const QString& text : asked)
+            dialogs().expect(text);
 
         QToolButton* buttons[] = {f().BitBtn1, f().BitBtn3, f().BitBtn2};
         const int which = QStringList({"new", "open", "save"}).indexOf(command);
@@ -424,6 +429,7 @@ private slots:
 
     void newProjectAsksToNameItInTheProjectsFolder() {
         dialogs().answers << Dialogs::No;
+        dialogs().expect("Do you want to load an existing picture now?");
         QTest::mouseClick(f().BitBtn1, Qt::LeftButton);
         QCOMPARE(dialogs().shown[0].kind, QString("save"));
         QCOMPARE(dialogs().shown[0].request.folder, projectsFolder());
@@ -444,6 +450,7 @@ private slots:
         f().ProjectOpen = 1;
         insertBelowAreaMarkers(f().Memo1, kArea1);  // unsaved work: "&Exit" asks once only
         dialogs().answers << Dialogs::Button(answer);
+        dialogs().expect("Save project before exit?");
         QTest::mouseClick(f().Button13, Qt::LeftButton);
         QStringList kinds;
         for (const auto& s : dialogs().shown)
@@ -463,6 +470,7 @@ private slots:
         app->showMainWindow();
         insertBelowAreaMarkers(f().Memo1, kArea1);
         dialogs().answers << Dialogs::Cancel;
+        dialogs().expect("Save project before exit?", 2);  // cancelled here, answered Yes below
         QVERIFY(!f().close());
         QVERIFY(f().isVisible());
         QCOMPARE(dialogs().texts(), QStringList({"Save project before exit?"}));
@@ -507,16 +515,16 @@ private slots:
             QCOMPARE(helper.state(), QProcess::NotRunning);
         };
 
+        const QString offer =
+            "Zendolyn did not close normally last time. Restore the page it saved automatically?";
         runHelper("kill");
         QVERIFY(fileBytes(autosaveFile()).contains("crashed.html"));
         dialogs().reset();
         dialogs().answers << Dialogs::Yes;
+        dialogs().expect(offer);
         app->restart();
         app->showMainWindow();
-        QCOMPARE(
-            dialogs().texts(),
-            QStringList(
-                {"Zendolyn did not close normally last time. Restore the page it saved automatically?"}));
+        QCOMPARE(dialogs().texts(), QStringList({offer}));
         QCOMPARE(f().Memo1.toBytes(), fileBytes(autosaveFile()));
 
         // Answered No: the page stays the start-up page.
@@ -524,6 +532,7 @@ private slots:
         runHelper("kill");
         dialogs().reset();
         dialogs().answers << Dialogs::No;
+        dialogs().expect(offer);
         app->restart();
         app->showMainWindow();
         QCOMPARE(dialogs().texts().size(), 1);

@@ -230,16 +230,15 @@ private slots:
         QVERIFY(w.capbutw->isEnabled() && w.capstw->isEnabled());
         QVERIFY(!w.butweb1->isEnabled());
 
+        app->dialogs.expect(
+            "Press \"Capture WSWYG\" to capture an image of your web page.   As an alternate "
+            "method, load the URL into a browser and then hold <ALT>,and while holding down the "
+            "ALT key, press PrtScr (Printscreen)  to capture the contents to the clipboard.  Then "
+            "paste the image into Windows Paint or your favorite graphics program. Then save it as "
+            "a BMP or JPG. Then you can load it into the program.");
         QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
         QCOMPARE(app->dialogs.shown.size(), 1);
         QCOMPARE(app->dialogs.shown[0].caption, QString("How to capture your web page"));
-        QCOMPARE(
-            app->dialogs.shown[0].text,
-            QString("Press \"Capture WSWYG\" to capture an image of your web page.   As an alternate "
-                    "method, load the URL into a browser and then hold <ALT>,and while holding down the "
-                    "ALT key, press PrtScr (Printscreen)  to capture the contents to the clipboard.  Then "
-                    "paste the image into Windows Paint or your favorite graphics program. Then save it as "
-                    "a BMP or JPG. Then you can load it into the program."));
 
         w.Panel3->show();
         QTest::mouseClick(w.Button1, Qt::LeftButton);
@@ -280,6 +279,9 @@ private slots:
         QTest::mouseClick(link().Button1, Qt::LeftButton);
         dialogs.answers = {kind == Case::FullSize ? Dialogs::No : Dialogs::Yes};
         dialogs.fileNames = {kind == Case::ProjectDialogCancelled ? QString() : project, image};
+        dialogs.expect("Do you wish to make a small page 440x220 ?");
+        if (kind == Case::UnwritableWorkFolder)
+            dialogs.expect("Unable to save file. Disk may be full");
         {
             std::unique_ptr<NoWriteAccess> readOnly;
             if (kind == Case::UnwritableWorkFolder)
