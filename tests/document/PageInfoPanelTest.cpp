@@ -10,10 +10,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "FittedPageLines.h"
 #include "app/AppWindows.h"
 #include "document/PageInfoPanel.h"
 #include "document/PagePublisher.h"
-#include "document/SmallScreenFit.h"
 #include "document/memoinit.h"
 #include "imaging/PictureView.h"
 #include "support/AppFixture.h"
@@ -241,10 +241,10 @@ private slots:
         plain.put(30, "page.jpg");
         QList<QByteArray> expected = plain.lines();
         if (fitted) {
-            expected[31] = "\" usemap=\"#DOC1\" style=\"max-width:100%;height:auto\">";
-            for (qsizetype k = 0; k < smallScreenScript().size(); ++k)
-                expected.insert(32 + k, smallScreenScript()[k]);
-            expected.insert(22, "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
+            expected[31] = kFittedPageImageEnd;
+            for (qsizetype k = 0; k < kFittedPageScript.size(); ++k)
+                expected.insert(32 + k, kFittedPageScript[k]);
+            expected.insert(22, kFittedPageViewport);
         }
         QCOMPARE(form().Memo1.lines(), expected);
         QCOMPARE(readFile(projects() + "page.html"), form().Memo1.toBytes());
