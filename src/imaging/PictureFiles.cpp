@@ -11,6 +11,7 @@
 
 #include "app/main1.h"
 #include "base/AppError.h"
+#include "base/ErrorText.h"
 #include "base/Folders.h"
 #include "base/SaveLeftovers.h"
 #include "imaging/BmpFile.h"
@@ -124,10 +125,13 @@ void PictureFiles::SpeedButton11Click() {
 }
 
 void PictureFiles::showOpenError(const QString& fileName, const std::exception& failure) {
-    form1.dialogs.message(
-        QStringLiteral("The picture %1 cannot be opened: %2")
-            .arg(QDir::toNativeSeparators(fileName), QString::fromStdString(failure.what())),
-        QStringLiteral("Open Error"));
+    const QString path = QDir::toNativeSeparators(fileName);
+    const QString reason = QString::fromStdString(failure.what());
+    // Most readers' texts name the file already; the others get it in front.
+    const QString text = reason.contains(path)
+                             ? reason
+                             : QStringLiteral("The picture %1 cannot be opened: %2").arg(path, reason);
+    form1.dialogs.message(errorReportText(text), QStringLiteral("Open Error"));
 }
 
 bool PictureFiles::writePicture(const QString& fileName, bool asBitmap) {

@@ -135,6 +135,7 @@ private slots:
 
         form.PageInfo->Label4Click();
         dialogs.answers = {Dialogs::Ok};
+        dialogs.expect("OK to write information beside check marks to HTML Document now?");
         dialogs.fileNames = {projects + "page.jpg"};
         QTest::mouseClick(form.PageInfo->Button2, Qt::LeftButton);
         QTest::mouseClick(form.bwebsave, Qt::LeftButton);
@@ -203,6 +204,7 @@ private slots:
         form.PageInfo->CheckBox8->setChecked(true);
         const QString projects = form.ProjectsFolder;
         app.dialogs.answers = {Dialogs::Ok};
+        app.dialogs.expect("OK to write information beside check marks to HTML Document now?");
         app.dialogs.fileNames = {projects + "page.jpg"};
         QTest::mouseClick(form.PageInfo->Button2, Qt::LeftButton);
         QTest::mouseClick(form.bwebsave, Qt::LeftButton);
@@ -282,6 +284,7 @@ private slots:
         form.PageInfo->Edit1->setText(author);
         form.PageInfo->CheckBox1->setChecked(true);
         dialogs.answers = {Dialogs::Ok};
+        dialogs.expect("OK to write information beside check marks to HTML Document now?");
         const QString projects = form.ProjectsFolder;
         dialogs.fileNames = {projects + QString::fromUtf8("Café page.jpg")};
         QTest::mouseClick(form.PageInfo->Button2, Qt::LeftButton);

@@ -106,6 +106,8 @@ private slots:
         f.Edit6->setText("before.jpg");
         const QImage before = picture();
         dialogs->fileNames << path;
+        if (kind == "refused")
+            dialogs->expect("Unsupported File Type");
         QTest::mouseClick(f.SpeedButton11, Qt::LeftButton);
 
         QCOMPARE(dialogs->shown.first().kind, QString("open"));
@@ -133,28 +135,30 @@ private slots:
     void openingAPictureThatFailsKeepsTheWorkingPicture_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");  // empty: no such file
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("no JPEG data") << "x.jpg" << QByteArray("this is no picture")
-                                      << "The file holds no JPEG picture that can be read";
-        QTest::newRow("no bitmap data")
-            << "x.bmp" << QByteArray("BM no bitmap") << "Bitmap image is not valid";
-        QTest::newRow("missing JPEG") << "gone.jpg" << QByteArray() << "Cannot open file @gone.jpg";
-        QTest::newRow("missing bitmap") << "gone.bmp" << QByteArray() << "Cannot open file @gone.bmp";
+        QTest::addColumn<QString>("message");   // "@" is the folder
+        QTest::newRow("no JPEG data")
+            << "x.jpg" << QByteArray("this is no picture")
+            << "The picture @x.jpg cannot be opened: The file holds no JPEG picture that can be read.";
+        QTest::newRow("no bitmap data") << "x.bmp" << QByteArray("BM no bitmap")
+                                        << "The picture @x.bmp cannot be opened: Bitmap image is not valid.";
+        QTest::newRow("missing JPEG") << "gone.jpg" << QByteArray() << "Cannot open file @gone.jpg.";
+        QTest::newRow("missing bitmap") << "gone.bmp" << QByteArray() << "Cannot open file @gone.bmp.";
     }
     void openingAPictureThatFailsKeepsTheWorkingPicture() {
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
-        QFETCH(QString, reason);
+        QFETCH(QString, message);
         TForm1& f = form1();
         if (!bytes.isEmpty())
             writeBytes(file(name), bytes);
         f.Edit6->setText("before.jpg");
         const QImage before = picture();
         dialogs->fileNames << file(name);
+        message.replace("@", file(""));
+        dialogs->expect(message);
         QTest::mouseClick(f.SpeedButton11, Qt::LeftButton);
         QCOMPARE(dialogs->shown.size(), 2);
-        QCOMPARE(dialogs->shown[1].text, "The picture " + file(name) +
-                                             " cannot be opened: " + QString(reason).replace("@", file("")));
+        QCOMPARE(dialogs->shown[1].text, message);
         QCOMPARE(dialogs->shown[1].caption, QString("Open Error"));
         QCOMPARE(picture(), before);
         QCOMPARE(f.Edit6->text(), QString("before.jpg"));
@@ -170,11 +174,11 @@ private slots:
         writeBytes(file("huge.jpg"), data);
         const QImage before = picture();
         dialogs->fileNames << file("huge.jpg");
+        dialogs->expect("The picture " + file("huge.jpg") +
+                        " is too large to open: 65296x65296 pixels (at most 200 megapixels).");
         QTest::mouseClick(f.SpeedButton11, Qt::LeftButton);
         QCOMPARE(dialogs->shown.size(), 2);
-        QVERIFY2(dialogs->shown[1].text.startsWith("The picture " + file("huge.jpg") + " cannot be opened: "),
-                 qPrintable(dialogs->shown[1].text));
-        QVERIFY2(dialogs->shown[1].text.contains("too large to open"), qPrintable(dialogs->shown[1].text));
+        QCOMPARE(dialogs->shown[1].caption, QString("Open Error"));
         QCOMPARE(picture(), before);
     }
 
@@ -312,6 +316,8 @@ private slots:
         const QString projects = f.ProjectsFolder;
         const QString target = file(QDir::toNativeSeparators(chosen));
         dialogs->fileNames << target;
+        if (!message.isEmpty())
+            dialogs->expect(message);
 
         bool returned = true;
         if (save == "button")
@@ -388,6 +394,9 @@ private slots:
                 QVERIFY(!f.Pictures->savepic2());
         };
 
+        // Each of the three attempts below is reported once.
+        dialogs->expect("Unable to save image to disk", 3);
+
         // A folder that does not exist.
         f.Edit6->setText("old.jpg");
         dialogs->fileNames << file("nofolder/page.jpg");
@@ -448,6 +457,8 @@ private slots:
         const QImage before = size.isEmpty() ? QImage() : gradientPicture(size.width(), size.height());
         setPicture(before);
         dialogs->answers << Dialogs::No;
+        dialogs->expect(asks ? "Do you want to shrink the image to a size of 440x220 ?"
+                             : "Image size is already 440x220");
         QTest::mouseClick(f.SpeedButton12, Qt::LeftButton);
         QCOMPARE(dialogs->shown.size(), 1);
         const ScriptedDialogs::Shown& shown = dialogs->shown.first();
@@ -478,6 +489,7 @@ private slots:
         setPicture(source);
         app->showMainWindow();
         dialogs->answers << Dialogs::Yes;
+        dialogs->expect("Do you want to shrink the image to a size of 440x220 ?");
         QTest::mouseClick(f.SpeedButton12, Qt::LeftButton);
 
         QCOMPARE(picture().size(), QSize(440, 220));
@@ -516,6 +528,8 @@ private slots:
         setPicture(gradientPicture(1000, 600));
         app->showMainWindow();
         dialogs->answers << Dialogs::Yes;
+        dialogs->expect("Do you want to shrink the image to a size of 440x220 ?");
+        dialogs->expect("Cannot create file " + f.WorkFolder + "temp$_$52$$0$.jpg.");
         QTest::mouseClick(f.SpeedButton12, Qt::LeftButton);
         QCOMPARE(dialogs->shown.size(), 2);
         QCOMPARE(dialogs->shown[1].text, "Cannot create file " + f.WorkFolder + "temp$_$52$$0$.jpg.");

@@ -162,6 +162,7 @@ private slots:
         f().PageInfo->Edit1->setText("changed");
         insertBelowAreaMarkers(f().Memo1, kArea1);
         dialogs().shown.clear();
+        dialogs().expect("Unable to save project file");
         quint8 result;
         {
             NoWriteAccess readOnly(projectsFolder());
@@ -283,6 +284,7 @@ private slots:
         const QByteArray document = f().Memo1.toBytes();
         const QString folder = f().ProjectsFolder;
 
+        dialogs().expect("Unable to open project file");
         QCOMPARE(projects().readProjectFile(project), ProjectCommands::ReadResult::Failed);
         QCOMPARE(dialogs().texts(), QStringList({"Unable to open project file"}));
         QCOMPARE(dialogs().shown.last().caption, QString("Load Error"));
@@ -299,6 +301,7 @@ private slots:
         const QString elsewhere = app->folder.file("elsewhere");
         QVERIFY(QDir().mkpath(elsewhere));
         dialogs().reset();
+        dialogs().expect("Unable to save project file");
         quint8 result;
         {
             NoWriteAccess readOnly(elsewhere);
@@ -323,10 +326,11 @@ private slots:
         writeFileBytes(project, "\r\nAnn\r\n\r\n\r\n\r\n\r\nbroken.jpg\r\n(c) Ann\r\n");
         f().Image1->setPicture(gradient(30, 20));
         const QImage picture = f().Image1->picture();
+        const QString message = "The picture " + projectsFolder() +
+                                "broken.jpg cannot be opened: The file holds no JPEG picture that can be read.";
+        dialogs().expect(message);
         QCOMPARE(projects().readProjectFile(project), ProjectCommands::ReadResult::Read);
-        QCOMPARE(dialogs().texts(), QStringList({"The picture " + projectsFolder() +
-                                                 "broken.jpg cannot be opened: The file holds no JPEG "
-                                                 "picture that can be read"}));
+        QCOMPARE(dialogs().texts(), QStringList{message});
         QCOMPARE(dialogs().shown[0].caption, QString("Open Error"));
         QCOMPARE(f().ProjectOpen, quint8(1));
         QCOMPARE(f().Image1->picture(), picture);
@@ -417,7 +421,7 @@ private slots:
             << QStringList{saveFirst, "Unable to open project file"} << 1 << false << false;
         QTest::newRow("open, picture fails, project opens")
             << "open" << 0 << QList<int>{D::No} << QStringList{"@badpic.zdlp"}
-            << QStringList{saveFirst, "The picture @bad.bmp cannot be opened: Bitmap image is not valid"} << 1
+            << QStringList{saveFirst, "The picture @bad.bmp cannot be opened: Bitmap image is not valid."} << 1
             << false << false;
         QTest::newRow("open, cancelled") << "open" << 1 << QList<int>{D::No} << QStringList{""}
                                          << QStringList{saveFirst} << 1 << false << false;
@@ -452,6 +456,9 @@ private slots:
             dialogs().answers << Dialogs::Button(a);
         for (const QString& file : files)
             dialogs().fileNames << (file.startsWith('@') ? projectsFolder() + file.mid(1) : file);
+        asked.replaceInStrings("@", projectsFolder());
+        for (const QString& text : asked)
+            dialogs().expect(text);
 
         QToolButton* buttons[] = {f().BitBtn1, f().BitBtn3, f().BitBtn2};
         const int which = QStringList({"new", "open", "save"}).indexOf(command);
@@ -460,7 +467,7 @@ private slots:
         else
             QTest::mouseClick(f().Button13, Qt::LeftButton);
 
-        QCOMPARE(dialogs().texts(), asked.replaceInStrings("@", projectsFolder()));
+        QCOMPARE(dialogs().texts(), asked);
         QCOMPARE(int(f().ProjectOpen), openAfter);
         QCOMPARE(f().Memo1.indexOfEqual(kArea1) < 0, freshDocument);
         QCOMPARE(f().Panel3->isVisible(), menuShown);
@@ -471,6 +478,7 @@ private slots:
 
     void newProjectAsksToNameItInTheProjectsFolder() {
         dialogs().answers << Dialogs::No;
+        dialogs().expect("Do you want to load an existing picture now?");
         QTest::mouseClick(f().BitBtn1, Qt::LeftButton);
         QCOMPARE(dialogs().shown[0].kind, QString("save"));
         QCOMPARE(dialogs().shown[0].request.folder, projectsFolder());
@@ -533,6 +541,10 @@ private slots:
         dialogs().answers << Dialogs::Yes;
         for (const QString& file : files)
             dialogs().fileNames << (file.startsWith('@') ? projectsFolder() + file.mid(1) : file);
+        dialogs().expect(command == "exit" || command == "close" ? "Save project before exit?"
+                                                                 : "Save Project First?");
+        for (const QString& message : messages)
+            dialogs().expect(message);
 
         bool closed = false;
         if (command == "exit")
@@ -576,6 +588,7 @@ private slots:
         app->showMainWindow();
         insertBelowAreaMarkers(f().Memo1, kArea1);
         dialogs().answers << Dialogs::Cancel;
+        dialogs().expect("Save project before exit?", 2);  // cancelled here, answered Yes below
         QVERIFY(!f().close());
         QVERIFY(f().isVisible());
         QCOMPARE(dialogs().texts(), QStringList({"Save project before exit?"}));
@@ -595,6 +608,7 @@ private slots:
         QVERIFY(projects().hasUnsavedWork());
         dialogs().reset();
         dialogs().answers << Dialogs::Cancel;
+        dialogs().expect("Save project before exit?");
         QVERIFY(!f().close());
         QCOMPARE(dialogs().texts(), QStringList({"Save project before exit?"}));
         QCOMPARE(saveProjectAs(projectsFolder() + "v.zdlp"), quint8(1));
@@ -683,16 +697,16 @@ private slots:
             QCOMPARE(helper.state(), QProcess::NotRunning);
         };
 
+        const QString offer =
+            "Zendolyn did not close normally last time. Restore the page it saved automatically?";
         runHelper("kill");
         QVERIFY(fileBytes(autosaveFile()).contains("crashed.html"));
         dialogs().reset();
         dialogs().answers << Dialogs::Yes;
+        dialogs().expect(offer);
         app->restart();
         app->showMainWindow();
-        QCOMPARE(
-            dialogs().texts(),
-            QStringList(
-                {"Zendolyn did not close normally last time. Restore the page it saved automatically?"}));
+        QCOMPARE(dialogs().texts(), QStringList({offer}));
         QCOMPARE(f().Memo1.toBytes(), fileBytes(autosaveFile()));
         // The restored page is one step of the history: undone, the start-up page is
         // back, the picture untouched; redone, the restored page again.
@@ -711,6 +725,7 @@ private slots:
         runHelper("kill");
         dialogs().reset();
         dialogs().answers << Dialogs::No;
+        dialogs().expect(offer);
         app->restart();
         app->showMainWindow();
         QCOMPARE(dialogs().texts().size(), 1);

@@ -139,6 +139,7 @@ class CaptureKeepsLinksTest : public QObject {
     void makeWebPage(bool small) {
         QTest::mouseClick(link().Button1, Qt::LeftButton);
         app->dialogs.answers = {small ? Dialogs::Yes : Dialogs::No};
+        app->dialogs.expect("Do you wish to make a small page 440x220 ?");
         app->dialogs.fileNames = {app->folder.file("site.zdlp"), app->folder.file("site.jpg")};
         QTest::mouseClick(link().butweb1, Qt::LeftButton);
         QCOMPARE(f().Image1->picture().width(), small ? 440 : 880);
@@ -250,6 +251,7 @@ private slots:
         QTest::mouseClick(f().Label4, Qt::LeftButton);  // "HTML Menu"
         QTRY_VERIFY(!f().Timer2->isActive());
         app->dialogs.answers = {Dialogs::Ok};
+        app->dialogs.expect("OK to write information beside check marks to HTML Document now?");
         app->dialogs.fileNames = {app->folder.file("site.jpg")};
         QTest::mouseClick(f().PageInfo->Button2, Qt::LeftButton);  // "Done"
         QTest::mouseClick(f().bwebsave, Qt::LeftButton);           // "Save as web page"

@@ -234,16 +234,15 @@ private slots:
         QVERIFY(w.capbutw->isEnabled() && w.capstw->isEnabled());
         QVERIFY(!w.butweb1->isEnabled());
 
+        app->dialogs.expect(
+            "Press \"Capture WSWYG\" to capture an image of your web page.   As an alternate "
+            "method, load the URL into a browser and then hold <ALT>,and while holding down the "
+            "ALT key, press PrtScr (Printscreen)  to capture the contents to the clipboard.  Then "
+            "paste the image into Windows Paint or your favorite graphics program. Then save it as "
+            "a BMP or JPG. Then you can load it into the program.");
         QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
         QCOMPARE(app->dialogs.shown.size(), 1);
         QCOMPARE(app->dialogs.shown[0].caption, QString("How to capture your web page"));
-        QCOMPARE(
-            app->dialogs.shown[0].text,
-            QString("Press \"Capture WSWYG\" to capture an image of your web page.   As an alternate "
-                    "method, load the URL into a browser and then hold <ALT>,and while holding down the "
-                    "ALT key, press PrtScr (Printscreen)  to capture the contents to the clipboard.  Then "
-                    "paste the image into Windows Paint or your favorite graphics program. Then save it as "
-                    "a BMP or JPG. Then you can load it into the program."));
 
         w.Panel3->show();
         QTest::mouseClick(w.Button1, Qt::LeftButton);
@@ -284,6 +283,9 @@ private slots:
         QTest::mouseClick(link().Button1, Qt::LeftButton);
         dialogs.answers = {kind == Case::FullSize ? Dialogs::No : Dialogs::Yes};
         dialogs.fileNames = {kind == Case::ProjectDialogCancelled ? QString() : project, image};
+        dialogs.expect("Do you wish to make a small page 440x220 ?");
+        if (kind == Case::UnwritableWorkFolder)
+            dialogs.expect("Unable to save file. Disk may be full");
         {
             std::unique_ptr<NoWriteAccess> readOnly;
             if (kind == Case::UnwritableWorkFolder)
@@ -346,6 +348,7 @@ private slots:
         QTest::mouseClick(link().Button1, Qt::LeftButton);
         dialogs.answers = {Dialogs::Yes};
         dialogs.fileNames = {out.filePath("site.zdlp"), out.filePath("site.jpg")};
+        dialogs.expect("Do you wish to make a small page 440x220 ?");
         QTest::mouseClick(link().butweb1, Qt::LeftButton);
         QCOMPARE(dialogs.shown.size(), 3);
         f().Areas->writeArea({AreaFields::Shape::Rect, 10, 20, 30, 40, 2, {}, "alt", "kept.html"});
@@ -361,6 +364,7 @@ private slots:
         const bool small = f().RadioButton1->isChecked(), full = f().RadioButton2->isChecked();
         const QByteArray project = fileBytes(out.filePath("site.zdlp"));
         dialogs.reset();
+        dialogs.expect("Capture a page first, with \"Capture WSWG\" or \"Capture and Stretch\".");
         QTest::mouseClick(link().butweb1, Qt::LeftButton);
 
         QCOMPARE(dialogs.texts(),
@@ -398,6 +402,7 @@ private slots:
         QTest::mouseClick(link().Button1, Qt::LeftButton);
         dialogs.answers = {Dialogs::No};
         dialogs.fileNames = {out.filePath("site.zdlp"), out.filePath("site.jpg")};
+        dialogs.expect("Do you wish to make a small page 440x220 ?");
         QTest::mouseClick(link().butweb1, Qt::LeftButton);
         const QList<QByteArray> madeLines = f().Memo1.lines();
         const QImage made = f().Image1->picture();
