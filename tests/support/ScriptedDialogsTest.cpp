@@ -52,5 +52,5 @@ TEST(ScriptedDialogs, EveryUndeclaredOrMissingMessageBoxFailsItsTest) {
                         "time(s)): Shown once of two"));
     // Qt Test's exit status is the number of failed test functions.
     EXPECT_EQ(cases.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(cases.exitCode(), failing);
+    EXPECT_EQ(cases.exitCode(), failing) << output.toStdString();
 }
