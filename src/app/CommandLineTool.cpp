@@ -16,7 +16,8 @@
 
 namespace {
 
-const char* const kToolOptions[] = {"--publish", "--output", "--help", "-h", "-?", "--version", "-v"};
+const char* const kToolOptions[] = {"--publish", "--output",   "--help",    "-h",
+                                    "-?",        "--help-all", "--version", "-v"};
 
 void printLine(FILE* stream, const QString& text) {
     const QByteArray bytes = text.toLocal8Bit();
@@ -75,7 +76,8 @@ int runCommandLineTool(int argc, char** argv) {
 
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(2, parser.errorText());
-    if (parser.isSet(helpOption)) {
+    // The Qt options --help-all would add concern the window, which the tool does not open.
+    if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
         printLine(stdout, parser.helpText().trimmed());
         return 0;
     }

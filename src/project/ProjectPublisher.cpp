@@ -17,9 +17,8 @@ namespace ProjectPublisher {
 
 namespace {
 
-// What the page-information boxes hold in a new window; a project with fewer lines
-// leaves them so.
-const char* const kDefaultTitle = "Blank";
+// What the copyright box holds in a new window; a project of seven lines (the
+// fewest that name a picture) leaves it so.
 const char* const kDefaultCopyright = "Copyright (c) Year -Your Name Here - optional";
 
 QString shown(const QString& path) {
@@ -89,7 +88,7 @@ Published publish(const QString& projectPath, const QString& outputFolder) {
     values.classification = line(3).toLocal8Bit();
     values.description = line(4).toLocal8Bit();
     values.keywords = line(5).toLocal8Bit();
-    values.title = (lines.size() >= 6 ? line(6) : QString::fromLatin1(kDefaultTitle)).toLocal8Bit();
+    values.title = line(6).toLocal8Bit();
     values.copyright = (lines.size() >= 8 ? line(8) : QString::fromLatin1(kDefaultCopyright)).toLocal8Bit();
     writePageInfo(page, values);
 

@@ -23,16 +23,17 @@
 // "zendolyn --publish" run as a separate process, next to the window publishing the
 // same project with "&Open Existing Project", "Done" (OK) and "Save as web page": the
 // same page and picture bytes. The executable is the build's, or the one named by
-// ZENDOLYN_PUBLISH_EXECUTABLE (the installed package's).
+// ZENDOLYN_PUBLISH_EXECUTABLE (the unpacked package's).
 class PublishCommandTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir work;
 
-    static QString executable() {
-        const QString installed = qEnvironmentVariable("ZENDOLYN_PUBLISH_EXECUTABLE");
-        return installed.isEmpty() ? QStringLiteral(ZENDOLYN_EXECUTABLE) : installed;
-    }
+    QString program;
+
+    // The installed package's executable, or a copy of the build's in a folder of its
+    // own, so that what the run leaves in its folder is seen.
+    QString executable() const { return program; }
 
     struct Run {
         int exitCode = -1;
@@ -56,12 +57,15 @@ class PublishCommandTest : public QObject {
         process.setProcessEnvironment(env);
         process.start(executable(), arguments);
         Run r;
+        if (!process.waitForStarted(60000))
+            return r;
+        const qint64 pid = process.processId();
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
             return r;
         r.exitCode = process.exitCode();
         r.out = process.readAllStandardOutput();
         r.err = process.readAllStandardError();
-        const QString logFile = loaderLog + "." + QString::number(process.processId());
+        const QString logFile = loaderLog + "." + QString::number(pid);
         r.loaded = QString::fromLocal8Bit(fileBytes(logFile));
         QFile::remove(logFile);
         return r;
@@ -107,6 +111,17 @@ class PublishCommandTest : public QObject {
     }
 
 private slots:
+    void initTestCase() {
+        program = qEnvironmentVariable("ZENDOLYN_PUBLISH_EXECUTABLE");
+        if (program.isEmpty()) {
+            QVERIFY(QDir().mkpath(work.filePath("program/bin")));
+            QVERIFY(QDir().mkpath(work.filePath("program/Projects")));
+            program = work.filePath("program/zendolyn");
+            QVERIFY(QFile::copy(ZENDOLYN_EXECUTABLE, program));
+            QVERIFY(QFile::setPermissions(program, QFile::permissions(ZENDOLYN_EXECUTABLE)));
+        }
+    }
+
     void windowAndCommandLinePublishTheSameBytes_data() {
         QTest::addColumn<QStringList>("info");
         const QStringList nine = {"Ann Example",

@@ -77,11 +77,12 @@ TEST(ProjectPublisher, WritesTheTitleCopyrightPictureNameAndFit) {
         QByteArray title;
         QByteArray copyright;
     } cases[] = {
-        {"nine lines", 9, false, "My Title", "<!\xc2\xa9 2026 Ann>"},
-        {"fit small screens", 10, true, "My Title", "<!\xc2\xa9 2026 Ann>"},
-        // Boxes the project does not fill keep the window's defaults.
-        {"seven lines", 7, false, "Blank", "<!Copyright (c) Year -Your Name Here - optional>"},
+        {"nine lines", 9, false, "My Title", "<!&#169; 2026 Ann>"},
+        {"fit small screens", 10, true, "My Title", "<!&#169; 2026 Ann>"},
+        // The copyright box the project does not fill keeps the window's default.
+        {"seven lines", 7, false, "My Title", "<!Copyright (c) Year -Your Name Here - optional>"},
     };
+    QByteArray republished = p.republished();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QStringList lines = p.lines();
@@ -102,8 +103,10 @@ TEST(ProjectPublisher, WritesTheTitleCopyrightPictureNameAndFit) {
         EXPECT_EQ(page.lines(), expected);
         // The project's own files stay as they were.
         EXPECT_EQ(fileBytes(p.folder.file("site.iicr")), templ.toBytes());
+        // The picture read from the project's folder and written back over itself.
+        EXPECT_EQ(fileBytes(written.picture), republished);
+        republished = p.republished();
     }
-    EXPECT_EQ(fileBytes(p.folder.file("photo.jpg")), p.republished());
 }
 
 TEST(ProjectPublisher, WritesIntoTheOutputFolderAndFindsAMovedProjectsFiles) {
@@ -142,10 +145,11 @@ TEST(ProjectPublisher, FailuresSayWhyAndLeaveFilesWhole) {
     writeFileBytes(out + "/photo.html", "old page");
     writeFileBytes(p.folder.file("notes.txt"), "notes");
     writeFileBytes(p.folder.file("broken.jpg"), "not a JPEG");
-    const auto withLine = [&p](int index, const QString& text) {
+    int projects = 0;
+    const auto withLine = [&p, &projects](int index, const QString& text) {
         QStringList lines = p.lines();
         lines[index] = text;
-        return p.write(lines);
+        return p.write(lines, QString("project%1.zdlp").arg(++projects));
     };
 
     struct Case {
