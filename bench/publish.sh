@@ -24,6 +24,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 build-bench/bench/make_publish_project "$work/project"
 mkdir -p "$work/out"
+mkdir -m 700 "$work/xdg"
+export XDG_RUNTIME_DIR="$work/xdg"
 
 # The wall time of one run of the command, in ms, appended to the file named.
 timed() {
@@ -53,9 +55,9 @@ ours_ms=$(median "$work/zendolyn.txt")
 floor_ms=$(median "$work/floor.txt")
 printf 'Publishing a project of %s areas and an 880x440 picture, whole process: medians of %d alternating runs\n' \
   "$(grep -c '<AREA' "$work/out/photo.html" || true)" "$runs"
-printf '%-28s %10s\n' "program" "time (ms)"
-printf '%-28s %10.1f\n' "zendolyn --publish" "$ours_ms"
-printf '%-28s %10.1f\n' "floor (QGuiApplication, QImage::save)" "$floor_ms"
+printf '%-40s %10s\n' "program" "time (ms)"
+printf '%-40s %10.1f\n' "zendolyn --publish" "$ours_ms"
+printf '%-40s %10.1f\n' "floor (QGuiApplication, QImage::save)" "$floor_ms"
 printf 'ratio zendolyn/floor: %.2f (goal 1.3 or less)\n' "$(awk -v a="$ours_ms" -v b="$floor_ms" 'BEGIN { print a / b }')"
 printf 'runs (ms), fastest to slowest: zendolyn %s| floor %s\n' \
   "$(sort -n "$work/zendolyn.txt" | tr '\n' ' ')" "$(sort -n "$work/floor.txt" | tr '\n' ' ')"
