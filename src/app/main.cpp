@@ -1,4 +1,5 @@
 #include "app/AppWindows.h"
+#include "app/CommandLineTool.h"
 #include "app/ZendolynApp.h"
 #include "base/QtDialogs.h"
 #include "base/StartPlatform.h"
@@ -7,6 +8,8 @@
 #include <QPixmap>
 
 int main(int argc, char** argv) {
+    if (isCommandLineTool(argc, argv))
+        return runCommandLineTool(argc, argv);
     // Decided before the application object picks its window system.
     const QByteArray platform =
         startPlatform(qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"), qgetenv("QT_QPA_PLATFORM"));
