@@ -150,6 +150,7 @@ private slots:
             QCOMPARE(app.form1().Projects->readProjectFile(project), ProjectCommands::ReadResult::Read);
             app.dialogs.answers = {Dialogs::Ok};
             app.dialogs.fileNames = {windowOut + "/photo.jpg"};
+            app.dialogs.expect("OK to write information beside check marks to HTML Document now?");
             QTest::mouseClick(app.form1().PageInfo->Button2, Qt::LeftButton);
             QTest::mouseClick(app.form1().bwebsave, Qt::LeftButton);
             QCOMPARE(app.dialogs.texts(),
