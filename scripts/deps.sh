@@ -8,6 +8,7 @@ packages=(
   libjpeg62-turbo-dev libjpeg-turbo-progs
   libgtest-dev libbenchmark-dev
   xvfb xauth imagemagick chromium fonts-dejavu-core fonts-liberation2
+  libx11-dev libxtst-dev
 )
 
 missing=()
