@@ -8,7 +8,7 @@
  *
  *   navwatch RRGGBB zendolyn PAGE COMMAND [ARGS...]
  *     Starts Zendolyn and waits until its start is over (its main window mapped, then
- *     half a second without CPU time). Then, as a user would, clicks the main window's
+ *     a second without CPU time). Then, as a user would, clicks the main window's
  *     browser button, clicks into the mini browser's address box once it is mapped,
  *     types "file://" PAGE and Enter. Timed from the click to the centre of the mini
  *     browser showing the colour.
@@ -234,10 +234,10 @@ int main(int argc, char** argv) {
         const char* page = argv[3];
         child = start(argv + 4);
         const struct mapped main_window = next_map(60000);
-        /* The start is over once the program has used no CPU for half a second. */
+        /* The start is over once the program has used no CPU for a second. */
         long long last = cpu_ticks(child);
         double calm = now_ms();
-        while (now_ms() - calm < 500) {
+        while (now_ms() - calm < 1000) {
             pause_ms(20);
             const long long ticks = cpu_ticks(child);
             if (ticks < 0)
@@ -250,7 +250,7 @@ int main(int argc, char** argv) {
         /* The browser button (25x25 at 168,0), above the start menu slid in at y 8. */
         from = now_ms();
         click(main_window.x + 180, main_window.y + 4);
-        const struct mapped browser = next_map(60000);
+        const struct mapped browser = next_map(10000);
         /* The address box: 385x21 at 40,8. */
         click(browser.x + 200, browser.y + 18);
         wait_for_focus(browser.window, 10000);

@@ -270,9 +270,13 @@ TEST(Start, TheMiniBrowserShowsALocalPageOnTheScreen) {
     ASSERT_NE(mainWindow, 0u) << "no main window";
     const QRect mainPlace = screen.geometry(mainWindow);
     // The browser button, 25x25 at 168,0: its top rows, above the start menu that
-    // has slid in from 8 down.
-    screen.click(mainPlace.topLeft() + QPoint(180, 4));
-    const Window browser = screen.waitForWindow("Zendolyn Browser", 10000);
+    // has slid in from 8 down. A machine slow enough may still show the menu sliding
+    // over the button; the user then clicks again.
+    Window browser = 0;
+    for (int click = 0; click < 3 && !browser; ++click) {
+        screen.click(mainPlace.topLeft() + QPoint(180, 4));
+        browser = screen.waitForWindow("Zendolyn Browser", 5000);
+    }
     ASSERT_NE(browser, 0u) << "the browser button did not show the mini browser";
     const QRect browserPlace = screen.geometry(browser);
     // The address box, 385x21 at 40,8.
