@@ -30,6 +30,7 @@ fi
 
 program=${1:-}
 runs=${2:-15}
+[ "$runs" -ge 9 ] || echo "note: medians of fewer than 9 runs are rough" >&2
 if [ -z "$program" ]; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build build --target zendolyn -j"$(nproc)" >/dev/null
@@ -62,7 +63,15 @@ printf '<!DOCTYPE html><html><head><style>html, body { margin: 0; height: 100%%;
 # named.
 run() {
   local into=$1; shift
-  "$@" >>"$into" || echo "a run failed: $*" >&2
+  # A run that fails (the display refusing a connection now and then on a busy
+  # machine) is tried again, so that every median is over the runs asked for.
+  local try
+  for try in 1 2 3; do
+    if "$@" >>"$into"; then
+      break
+    fi
+    echo "a run failed (try $try of 3): $*" >&2
+  done
   # A killed run leaves its run marker; the next start must not find it.
   find "$work/run" -name 'zendolyn-running.lock' -delete
 }
@@ -70,9 +79,13 @@ start() {
   local into=$1; shift
   run "$into" "$watch" "$@"
 }
+# The engine's own messages are left out; the watcher's are kept.
+watch_navigation() {
+  "$navwatch" "$colour" "$@" 2> >(grep "^navwatch:" >&2)
+}
 navigate() {
   local into=$1; shift
-  run "$into" "$navwatch" "$colour" "$@" 2> >(grep "^navwatch:" >&2)
+  run "$into" watch_navigation "$@"
 }
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
