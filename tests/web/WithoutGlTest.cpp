@@ -2,11 +2,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <QWebEngineView>
 
 #include "app/AppWindows.h"
 #include "base/AppError.h"
 #include "support/AppFixture.h"
+#include "support/EngineView.h"
 #include "support/WindowTestMain.h"
 #include "web/WebBrowser.h"
 
@@ -53,8 +53,8 @@ private slots:
         // A browser made later says so at once.
         WebBrowser later;
         QVERIFY(later.findChild<QLabel*>() && later.findChild<QLabel*>()->text() == expected);
-        QVERIFY(browser.findChildren<QWebEngineView*>().isEmpty());
-        QVERIFY(app.form2().findChildren<QWebEngineView*>().isEmpty());
+        QVERIFY(engineView(browser) == nullptr);
+        QVERIFY(engineView(app.form2()) == nullptr);
 
         // The rest of the program goes on.
         app.showMainWindow();
