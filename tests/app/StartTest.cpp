@@ -196,17 +196,26 @@ private:
     Window root() const { return DefaultRootWindow(display_); }
 
     Window findWindow(const QByteArray& title) {
+        return findWindowUnder(root(), title, XInternAtom(display_, "_NET_WM_NAME", False), 3);
+    }
+
+    // A window manager puts each top-level window into a frame of its own, so the
+    // search goes a few levels down.
+    Window findWindowUnder(Window parentWindow, const QByteArray& title, Atom netName, int depth) {
         Window rootReturn = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
-        if (!XQueryTree(display_, root(), &rootReturn, &parent, &children, &count))
+        if (depth == 0 || !XQueryTree(display_, parentWindow, &rootReturn, &parent, &children, &count))
             return 0;
         Window found = 0;
-        const Atom netName = XInternAtom(display_, "_NET_WM_NAME", False);
         for (unsigned i = 0; i < count && !found; ++i) {
             XWindowAttributes attributes;
-            if (XGetWindowAttributes(display_, children[i], &attributes) &&
-                attributes.map_state == IsViewable && nameOf(children[i], netName) == title)
+            if (!XGetWindowAttributes(display_, children[i], &attributes) ||
+                attributes.map_state != IsViewable)
+                continue;
+            if (nameOf(children[i], netName) == title)
                 found = children[i];
+            else
+                found = findWindowUnder(children[i], title, netName, depth - 1);
         }
         if (children)
             XFree(children);
