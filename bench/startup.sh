@@ -24,8 +24,10 @@ set -euo pipefail
 script=$(readlink -f "$0")
 cd "$(dirname "$script")/.."
 
+# -noreset: left to itself, Xvfb resets whenever its last client goes, which happens
+# between any two runs here, and refuses connections while it does.
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$script" "$@"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$script" "$@"
 fi
 
 program=${1:-}
@@ -63,8 +65,8 @@ printf '<!DOCTYPE html><html><head><style>html, body { margin: 0; height: 100%%;
 # named.
 run() {
   local into=$1; shift
-  # A run that fails (the display refusing a connection now and then on a busy
-  # machine) is tried again, so that every median is over the runs asked for.
+  # A run that fails (a display that resets refuses connections for a moment) is
+  # tried again, so that every median is over the runs asked for.
   local try
   for try in 1 2 3; do
     if "$@" >>"$into"; then
