@@ -194,7 +194,7 @@ void TForm2::buildCapturePanel() {
     capstw->setEnabled(false);
     SpeedButton2 = new QToolButton(Panel2);
     SpeedButton2->setGeometry(440, 8, 25, 25);
-    SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+    // Its picture is set when the window is first shown (showEvent).
     Edit4 = edit(Panel2, 168, 48, 233, 21, QStringLiteral("file//"));
     Edit4->setReadOnly(true);
     SpeedButton1 = stopButton(Panel2, 136, 80);
@@ -285,6 +285,11 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm2::showEvent(QShowEvent* event) {
+    // The help button's picture comes from the icon theme, whose first look-up reads
+    // the theme's index files: a sizeable part of building this window, which is
+    // built hidden at start, so it is done when the window is first shown.
+    if (SpeedButton2->icon().isNull())
+        SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
     QWidget::showEvent(event);
     if (!event->spontaneous())
         FormShow();

@@ -130,6 +130,8 @@ private slots:
         QVERIFY(w.Panel2->isVisible());
         QVERIFY(w.Panel3->isHidden());
         QVERIFY(w.Memo1->isVisible());
+        // The help button beside the capture buttons shows its picture.
+        QVERIFY(w.SpeedButton2->isVisible() && !w.SpeedButton2->icon().isNull());
     }
 
     void closingKeepsTheOutline() {
