@@ -27,6 +27,7 @@
 #include "imaging/BmpFile.h"
 #include "imaging/Embossing.h"
 #include "imaging/PictureFiles.h"
+#include "imaging/PictureReader.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
 #include "links/OutlineTools.h"
@@ -95,8 +96,10 @@ TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialog
     SaveDialog1.filter = QStringLiteral("Zendolyn Project Files|*.zdlp|Web Pages (*.HTML)|*.html;*.htm");
     OpenDialog1.title = QStringLiteral("Open Project File");
     OpenDialog1.filter = QStringLiteral("Zendolyn Project Files|*.zdlp;ZDLP|All Files (*.*)|*.*");
-    OpenPictureDialog1.filter = QStringLiteral("Bitmap (*.bmp)|*.bmp|JPG (*.jpg,*.jpeg)|*.jpg;*.jpeg");
-    OpenPictureDialog1.filterIndex = 2;
+    // "All pictures" comes first; the JPG entry stays preselected.
+    OpenPictureDialog1.filter = QStringLiteral("All pictures|") + allPicturePatterns() +
+                                QStringLiteral("|Bitmap (*.bmp)|*.bmp|JPG (*.jpg,*.jpeg)|*.jpg;*.jpeg");
+    OpenPictureDialog1.filterIndex = 3;
     SavePictureDialog1.title = QStringLiteral("Save Image As");
     SavePictureDialog1.filter = QStringLiteral("JPEG (*.jpg,*.jpeg)|*.jpg;*.jpeg|Bitmap (*.bmp)|*.bmp");
     SaveDialog2.filter = QStringLiteral("JPG (*.jpg)|*.jpg");

@@ -12,6 +12,7 @@
 #include "base/AppError.h"
 #include "base/Folders.h"
 #include "imaging/BmpFile.h"
+#include "imaging/PictureReader.h"
 #include "imaging/PictureView.h"
 #include "imaging/Stretch.h"
 
@@ -92,8 +93,11 @@ void PictureFiles::cnvtbit() {
 void PictureFiles::loadpic(const QString& fileName) {
     if (!QFile::exists(fileName))
         return;
-    if (isJpegExtension(upperExtension(fileName)))
+    const QString ext = upperExtension(fileName);
+    if (isJpegExtension(ext))
         OpenJpegFile(fileName);
+    else if (const std::optional<PictureKind> kind = pictureKindOf(ext))
+        form1.Image1->setPicture(readPictureFile(fileName, *kind));
     else
         readBitmap(fileName);
 }
@@ -107,12 +111,20 @@ void PictureFiles::SpeedButton11Click() {
     if (fileName.isEmpty())
         return;
     form1.OpenPictureDialog1.fileName = fileName;
+    openPicture(fileName);
+}
+
+void PictureFiles::openPicture(const QString& fileName) {
     const QString ext = upperExtension(fileName);
     if (isJpegExtension(ext)) {
         OpenJpegFile(fileName);
         form1.Edit6->setText(fileNameOf(fileName));
     } else if (ext == QLatin1String(".BMP")) {
         readBitmap(fileName);
+    } else if (const std::optional<PictureKind> kind = pictureKindOf(ext)) {
+        // Taken in as a bitmap is: the picture is replaced only once the whole file
+        // is read, and the page's picture name stays until the picture is saved.
+        form1.Image1->setPicture(readPictureFile(fileName, *kind));
     } else {
         form1.dialogs.message(QStringLiteral("Unsupported File Type"), QStringLiteral("Open Error"));
     }
