@@ -32,9 +32,13 @@ int main(int argc, char** argv) {
     windows.form1.rememberSizeIn(&settings);
     windows.form1.show();
     // One file named on the command line, a picture or a project, is opened once the
-    // window is up.
+    // window is up; the start menu then makes way for it.
     const QString given = fileToOpenAtStart(app.arguments().mid(1));
-    if (!given.isEmpty())
-        QTimer::singleShot(0, &windows.form1, [&windows, given] { windows.form1.openGivenFile(given); });
+    if (!given.isEmpty()) {
+        QTimer::singleShot(0, &windows.form1, [&windows, given] {
+            if (windows.form1.openGivenFile(given))
+                windows.form1.Panel3->hide();
+        });
+    }
     return app.exec();
 }

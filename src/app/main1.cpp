@@ -447,18 +447,22 @@ void TForm1::dropEvent(QDropEvent* event) {
     openGivenFile(urls.first().toLocalFile());
 }
 
-void TForm1::openGivenFile(const QString& fileName) {
+bool TForm1::openGivenFile(const QString& fileName) {
     const QString ext = upperExtension(fileName);
     if (isPictureExtension(ext)) {
         OpenPictureDialog1.fileName = fileName;
         Pictures->openPicture(fileName);
-    } else if (ext == QLatin1String(ProjectFile::kExtension)) {
-        BitBtn2->setEnabled(true);
-        if (Projects->readProjectFile(fileName) != ProjectCommands::ReadResult::WrongExtension)
-            Panel3->hide();
-    } else {
-        showHint(QStringLiteral("Only pictures and project files can be opened here"));
+        return true;
     }
+    if (ext == QLatin1String(ProjectFile::kExtension)) {
+        BitBtn2->setEnabled(true);
+        const ProjectCommands::ReadResult read = Projects->readProjectFile(fileName);
+        if (read != ProjectCommands::ReadResult::WrongExtension)
+            Panel3->hide();
+        return read == ProjectCommands::ReadResult::Read;
+    }
+    showHint(QStringLiteral("Only pictures and project files can be opened here"));
+    return false;
 }
 
 void TForm1::SpeedButton16Click() {

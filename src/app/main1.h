@@ -200,8 +200,8 @@ public:
     // Opens a file given to the program (dropped on the window or named on the command
     // line): a picture as "Open image file from disk" opens the file chosen in its
     // dialog, a ".zdlp" file as "&Open Existing Project" opens it; anything else is
-    // ignored with a hint.
-    void openGivenFile(const QString& fileName);
+    // ignored with a hint. True when the file was a picture or a project and was read.
+    bool openGivenFile(const QString& fileName);
 
     // Takes the window's size (and whether it was maximised) from the settings, brought
     // onto a screen, and keeps it there when the window closes. Nothing is read or
