@@ -16,12 +16,15 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QString>
 
 #include <benchmark/benchmark.h>
 
 #include "imaging/Emboss.h"
 #include "imaging/JpegCodec.h"
+#include "imaging/PictureReader.h"
 #include "imaging/Stretch.h"
 
 namespace {
@@ -35,6 +38,14 @@ struct PictureSize {
 };
 
 const PictureSize sizes[] = {{"880x440", 880, 440}, {"24MP", 6000, 4000}};
+
+// The 24-megapixel picture as PNG and as WebP (Qt's writers at their defaults: PNG
+// with deflate level 6 filters, lossy WebP at quality 75).
+const struct {
+    const char* name;
+    const char* format;
+    PictureKind kind;
+} otherKinds[] = {{"png", "png", PictureKind::Png}, {"webp", "webp", PictureKind::Webp}};
 
 // A smooth gradient with noise, like a photograph: flat colour would flatter the coder.
 QImage realisticPicture(int width, int height) {
@@ -109,6 +120,32 @@ void BM_OpenJpegFile_half(benchmark::State& state) {
     openJpeg(state, true);
 }
 
+QString otherKindPath(int kind) {
+    return fixtureDir + "/24MP." + otherKinds[kind].format;
+}
+
+// "Open image file from disk" on a PNG or a WebP file: the judged header, Qt's
+// reader, and the picture as 24 bits without transparency.
+void BM_readPictureFile(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        QImage picture = readPictureFile(otherKindPath(kind), otherKinds[kind].kind);
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+    state.SetLabel(otherKinds[kind].name);
+}
+
+// Qt's own reader alone on the same file.
+void BM_QImageReader_read(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        QImageReader reader(otherKindPath(kind), otherKinds[kind].format);
+        QImage picture = reader.read();
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+    state.SetLabel(otherKinds[kind].name);
+}
+
 // resize_jpg's work: stretch to 880x440, write the temporary JPEG, read it back at half size.
 void BM_resize_jpg(benchmark::State& state) {
     const PictureSize& s = sizes[state.range(0)];
@@ -162,6 +199,8 @@ BENCHMARK(BM_saveasjpg_encode)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_OpenJpegFile_full)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenJpegFile_half)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_resize_jpg)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_readPictureFile)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QImageReader_read)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_imprint_pass)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_copy_picture_twice)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -178,6 +217,14 @@ int writeFixtures(const QString& dir) {
         // The stretched page-size picture, for timing the external half of a resize.
         const QImage page = stretchColorOnColor(picture, QSize(880, 440));
         page.save(fixtureDir + "/page_" + s.name + ".ppm", "PPM");
+    }
+    const QImage large = realisticPicture(sizes[1].width, sizes[1].height);
+    for (int kind = 0; kind < 2; ++kind) {
+        QImageWriter writer(otherKindPath(kind), otherKinds[kind].format);
+        if (!writer.write(large)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(otherKindPath(kind)));
+            return 1;
+        }
     }
     return 0;
 }

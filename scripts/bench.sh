@@ -3,7 +3,8 @@
 # reader (full and half scale) and resize on an 880x440 and a 24-megapixel picture,
 # times libjpeg-turbo's cjpeg and djpeg on the same pixels in the same run, and
 # prints each ratio ours/theirs (goal: 1.1 or less). It also times one emboss pass
-# on the 880x440 picture beside its floor, copying that picture twice.
+# on the 880x440 picture beside its floor, copying that picture twice, and reads a
+# 24-megapixel PNG and WebP through our reading function beside Qt's reader alone.
 #
 # saveasjpg is the encoder with the safe write (temporary file, flushed to disk,
 # renamed over the target); saveasjpg_encode is the encoder alone, into memory.
@@ -102,6 +103,22 @@ printf '\nProcess start of a tool (fastest djpeg -version): %s ms\n' "$start"
 printf '\n%-20s %-8s %10s\n' "emboss" "picture" "ours (ms)"
 printf '%-20s %-8s %10.3f\n' "imprint_pass" 880x440 "$(ours imprint_pass | cut -d' ' -f1)"
 printf '%-20s %-8s %10.3f\n' "copy_picture_twice" 880x440 "$(ours copy_picture_twice | cut -d' ' -f1)"
+
+# Pictures of other kinds: our reading function (the judged header, Qt's reader, the
+# picture made 24-bit and opaque) beside Qt's reader alone (QImageReader::read) on the
+# same 24-megapixel file.
+printf '\n%-20s %-8s %21s %21s %13s\n' "" "" "ours (ms)" "Qt alone (ms)" "ratio"
+printf '%-20s %-8s %10s %10s %10s %10s %6s %6s\n' "operation" "picture" "fastest" "median" \
+  "fastest" "median" "fast." "median"
+for kind in 0 1; do
+  if [ "$kind" = 0 ]; then file=24MP.png; else file=24MP.webp; fi
+  read -r our our_median <<<"$(ours readPictureFile "$kind")"
+  read -r qt qt_median <<<"$(ours QImageReader_read "$kind")"
+  printf '%-20s %-8s %10.3f %10.3f %10.3f %10.3f %6.2f %6.2f\n' "readPictureFile" "$file" \
+    "$our" "$our_median" "$qt" "$qt_median" \
+    "$(awk -v a="$our" -v b="$qt" 'BEGIN { print a / b }')" \
+    "$(awk -v a="$our_median" -v b="$qt_median" 'BEGIN { print a / b }')"
+done
 
 # The page document at scale: time per area written ("Write HTML") and time to publish.
 echo

@@ -1,5 +1,8 @@
 #include "imaging/PictureReader.h"
 
+#include <cstring>
+#include <utility>
+
 #include <QFile>
 #include <QImageReader>
 #include <QStringList>
@@ -235,7 +238,7 @@ QImage readPictureFile(const QString& path, PictureKind kind) {
         if (claimed.isValid())
             checkPictureSize(claimed, path);
     }
-    const QImage picture = reader.read();
+    QImage picture = reader.read();
     if (picture.isNull()) {
         if (file.error() != QFileDevice::NoError)
             throw AppError::cannotOpenFile(path);
@@ -244,32 +247,107 @@ QImage readPictureFile(const QString& path, PictureKind kind) {
             reason[0] = reason[0].toLower();
         throw notValid(path, kind, reason);
     }
-    QImage flat = flattenOntoWhite(picture);
+    QImage flat = flattenOntoWhite(std::move(picture));
     if (flat.isNull())
         throw AppError(QStringLiteral("The picture %1 is too large to open").arg(path));
     return flat;
 }
 
-QImage flattenOntoWhite(const QImage& picture) {
-    if (!picture.hasAlphaChannel())
-        return picture.format() == QImage::Format_RGB888 ? picture
-                                                         : picture.convertToFormat(QImage::Format_RGB888);
-    // Premultiplied, a channel laid onto white is the channel plus what the pixel
-    // leaves uncovered: c * a + 255 * (1 - a).
-    const QImage premultiplied = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage flat(picture.size(), QImage::Format_RGB888);
-    if (premultiplied.isNull() || flat.isNull())
-        return QImage();
-    for (int y = 0; y < flat.height(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(premultiplied.constScanLine(y));
-        uchar* out = flat.scanLine(y);
-        for (int x = 0; x < flat.width(); ++x, out += 3) {
-            const QRgb p = in[x];
-            const int uncovered = 255 - qAlpha(p);
-            out[0] = uchar(qRed(p) + uncovered);
-            out[1] = uchar(qGreen(p) + uncovered);
-            out[2] = uchar(qBlue(p) + uncovered);
+namespace {
+
+// A pixel of 0..65025 (a channel times an alpha) divided by 255, rounded.
+inline int div255(int x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// Turns the 32-bit pixels of a picture Qt's readers made (RGB32, ARGB32 or
+// ARGB32_Premultiplied) into 24-bit ones laid onto white, in the picture's own
+// memory: each row of 24-bit pixels is written no further on than the 32-bit pixels
+// it is read from, so nothing is overwritten before it is read. No second picture is
+// allocated and filled, which would cost a third of the time Qt takes to decode a
+// large WebP file.
+enum class Alpha { None, Straight, Premultiplied };
+
+template <Alpha alpha>
+void flattenRow(const uchar* in, uchar* out, int width) {
+    if constexpr (alpha == Alpha::None) {
+        // R, G and B go out as one 4-byte store; its fourth byte is overwritten by the
+        // next pixel, or falls on memory already read (the row's padding, or where
+        // the next row's first 24-bit pixel goes).
+        for (int x = 0; x < width; ++x, in += 4, out += 3) {
+            quint32 p;
+            std::memcpy(&p, in, sizeof p);
+            const quint32 rgb = qToLittleEndian(((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16));
+            std::memcpy(out, &rgb, sizeof rgb);
         }
+        return;
     }
-    return flat;
+    for (int x = 0; x < width; ++x, in += 4, out += 3) {
+        QRgb p;
+        std::memcpy(&p, in, sizeof p);
+        int r = qRed(p), g = qGreen(p), b = qBlue(p);
+        if constexpr (alpha != Alpha::None) {
+            const int a = qAlpha(p);
+            const int uncovered = 255 - a;
+            if constexpr (alpha == Alpha::Straight) {
+                r = div255(r * a + 255 * uncovered);
+                g = div255(g * a + 255 * uncovered);
+                b = div255(b * a + 255 * uncovered);
+            } else {
+                r += uncovered;
+                g += uncovered;
+                b += uncovered;
+            }
+        }
+        out[0] = uchar(r);
+        out[1] = uchar(g);
+        out[2] = uchar(b);
+    }
+}
+
+QImage flattenInPlace(QImage picture) {
+    const int width = picture.width();
+    const int height = picture.height();
+    const QImage::Format format = picture.format();
+    auto* owner = new QImage(std::move(picture));
+    uchar* bits = owner->bits();  // held nowhere else: no copy is made
+    const qsizetype inStride = owner->bytesPerLine();
+    const qsizetype outStride = (qsizetype(width) * 3 + 3) & ~qsizetype(3);
+    for (int y = 0; y < height; ++y) {
+        const uchar* in = bits + y * inStride;
+        uchar* out = bits + y * outStride;
+        if (format == QImage::Format_RGB32)
+            flattenRow<Alpha::None>(in, out, width);
+        else if (format == QImage::Format_ARGB32)
+            flattenRow<Alpha::Straight>(in, out, width);
+        else
+            flattenRow<Alpha::Premultiplied>(in, out, width);
+    }
+    return QImage(
+        bits, width, height, outStride, QImage::Format_RGB888,
+        [](void* o) { delete static_cast<QImage*>(o); }, owner);
+}
+
+}  // namespace
+
+QImage flattenOntoWhite(QImage picture) {
+    if (picture.isNull())
+        return QImage();
+    switch (picture.format()) {
+        case QImage::Format_RGB888:
+            return picture;
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32:
+        case QImage::Format_ARGB32_Premultiplied:
+            return flattenInPlace(std::move(picture));
+        default:
+            break;
+    }
+    if (!picture.hasAlphaChannel())
+        return picture.convertToFormat(QImage::Format_RGB888);
+    QImage premultiplied = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (premultiplied.isNull())
+        return QImage();
+    return flattenInPlace(std::move(premultiplied));
 }

@@ -31,5 +31,6 @@ bool isPictureExtension(const QString& upperExtension);
 // cannot be decoded.
 QImage readPictureFile(const QString& path, PictureKind kind);
 
-// The picture with its transparency laid onto white, as QImage::Format_RGB888.
-QImage flattenOntoWhite(const QImage& picture);
+// The picture with its transparency laid onto white, as QImage::Format_RGB888. A
+// 32-bit picture held nowhere else is turned into that in its own memory.
+QImage flattenOntoWhite(QImage picture);

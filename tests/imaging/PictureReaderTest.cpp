@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -302,4 +304,40 @@ TEST_F(PictureReader, DensestRealPicturesStillOpen) {
         EXPECT_EQ(openPicture(path(name), kind), "opened 2048x2048")
             << name << ", " << readBytes(path(name)).size() << " bytes";
     }
+}
+
+// Whatever format Qt's readers give, the picture comes out as 24 bits laid onto white:
+// opaque, fully transparent and half-transparent pixels in each.
+TEST(FlattenOntoWhite, EveryFormatGivesTheSamePixels) {
+    QImage reference(4, 2, QImage::Format_ARGB32);
+    const QRgb pixels[] = {qRgba(255, 0, 0, 255),   qRgba(0, 0, 255, 0),    qRgba(0, 200, 0, 128),
+                           qRgba(10, 20, 30, 255),  qRgba(90, 90, 90, 255), qRgba(0, 0, 0, 64),
+                           qRgba(255, 255, 255, 1), qRgba(40, 80, 120, 200)};
+    for (int i = 0; i < 8; ++i)
+        reference.setPixel(i % 4, i / 4, pixels[i]);
+    QImage expected(4, 2, QImage::Format_RGB888);
+    for (int i = 0; i < 8; ++i) {
+        const QRgb p = pixels[i];
+        const double a = qAlpha(p) / 255.0;
+        auto over = [a](int c) { return int(std::lround(c * a + 255 * (1 - a))); };
+        expected.setPixel(i % 4, i / 4, qRgb(over(qRed(p)), over(qGreen(p)), over(qBlue(p))));
+    }
+    for (const QImage::Format format :
+         {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA8888,
+          QImage::Format_RGBA64, QImage::Format_RGBA64_Premultiplied}) {
+        const QImage flat = flattenOntoWhite(reference.convertToFormat(format));
+        ASSERT_EQ(flat.format(), QImage::Format_RGB888) << format;
+        EXPECT_LE(maxChannelDifference(flat, expected), 1) << format;
+    }
+    // Without an alpha channel the pixels stay as they are.
+    const QImage opaque = reference.convertToFormat(QImage::Format_RGB32);
+    for (const QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_RGB888, QImage::Format_RGBX64, QImage::Format_Indexed8}) {
+        const QImage flat = flattenOntoWhite(opaque.convertToFormat(format));
+        EXPECT_EQ(flat, opaque.convertToFormat(QImage::Format_RGB888)) << format;
+    }
+    // The picture given stays whole when it is held elsewhere too.
+    const QImage held = reference.copy();
+    flattenOntoWhite(held);
+    EXPECT_EQ(held, reference);
 }
