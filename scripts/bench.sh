@@ -29,7 +29,10 @@ trap 'rm -rf "$work"' EXIT
 "$bench" --write-fixtures "$work"
 
 echo "Running Zendolyn's benchmarks..."
-"$bench" --fixtures="$work" --benchmark_repetitions=7 --benchmark_format=csv 2>/dev/null >"$work/ours.csv"
+# Repetitions of the benchmarks are interleaved, so that a change of the machine's load
+# during the run does not fall on one side of a comparison (readPictureFile beside
+# QImageReader_read).
+"$bench" --fixtures="$work" --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true --benchmark_format=csv 2>/dev/null >"$work/ours.csv"
 
 # ours NAME [INDEX]: "FASTEST MEDIAN" of the repetitions' mean real times in ms of
 # BM_NAME/INDEX (of BM_NAME without an index).

@@ -17,7 +17,9 @@
 #include "ImagingTestTools.h"
 #include "app/AppWindows.h"
 #include "app/MainWindowLayout.h"
+#include "document/PageInfoPanel.h"
 #include "imaging/BmpFile.h"
+#include "imaging/Embossing.h"
 #include "imaging/PictureView.h"
 #include "links/OverlayShape.h"
 #include "project/ProjectCommands.h"
@@ -208,6 +210,25 @@ private slots:
         f().ScrollBox1->horizontalScrollBar()->setValue(40);
         f().ScrollBox1->verticalScrollBar()->setValue(20);
         QCOMPARE(writeRectangle({600, 300}, {700, 380}), specified);
+    }
+
+    // The emboss text placed by dragging on the picture of a maximised, scrolled window
+    // lands on the pressed pixel, as in the window of the specified size.
+    void placesTheEmbossTextInPictureCoordinates() {
+        app->showMainWindow();
+        f().Image1->setPicture(QImage(880, 440, QImage::Format_RGB888));
+        maximise();
+        f().ScrollBox1->horizontalScrollBar()->setValue(20);
+        f().ScrollBox1->verticalScrollBar()->setValue(10);
+        QTest::mouseClick(f().Label4, Qt::LeftButton);
+        QTRY_VERIFY(!f().Timer2->isActive());
+        QTest::mouseClick(f().PageInfo->SpeedButton13, Qt::LeftButton);
+        verifySeen({100, 50});
+        QTest::mousePress(f().Image1, Qt::LeftButton, {}, QPoint(100, 50));
+        QTest::mouseMove(f().Image1, QPoint(150, 80));
+        QTest::mouseRelease(f().Image1, Qt::LeftButton, {}, QPoint(150, 80));
+        // Left is the pressed column and Top the row below, as at 546x606.
+        QCOMPARE(f().Emboss->anchor(false), QPoint(100, 51));
     }
 
     void remembersItsSizeAndComesBackOntoAScreen() {
