@@ -21,12 +21,15 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QString>
 
 #include <benchmark/benchmark.h>
 
 #include "imaging/Emboss.h"
 #include "imaging/JpegCodec.h"
+#include "imaging/PictureReader.h"
 #include "imaging/Stretch.h"
 
 namespace {
@@ -53,6 +56,14 @@ struct PictureSize {
 };
 
 const PictureSize sizes[] = {{"880x440", 880, 440}, {"24MP", 6000, 4000}};
+
+// The 24-megapixel picture as PNG and as WebP (Qt's writers at their defaults: PNG
+// with deflate level 6 filters, lossy WebP at quality 75).
+const struct {
+    const char* name;
+    const char* format;
+    PictureKind kind;
+} otherKinds[] = {{"png", "png", PictureKind::Png}, {"webp", "webp", PictureKind::Webp}};
 
 // A smooth gradient with noise, like a photograph: flat colour would flatter the coder.
 QImage realisticPicture(int width, int height) {
@@ -174,6 +185,42 @@ void BM_OpenJpegFile_half(benchmark::State& state) {
     openJpeg(state, true);
 }
 
+QString otherKindPath(int kind) {
+    return fixtureDir + "/24MP." + otherKinds[kind].format;
+}
+
+// "Open image file from disk" on a PNG or a WebP file: the judged header, Qt's
+// reader, and the picture as 24 bits without transparency.
+void BM_readPictureFile(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        QImage picture;
+        try {
+            picture = readPictureFile(otherKindPath(kind), otherKinds[kind].kind);
+        } catch (const std::exception& e) {
+            fail(state, QString::fromStdString(e.what()));
+            break;
+        }
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+    state.SetLabel(otherKinds[kind].name);
+}
+
+// Qt's own reader alone on the same file.
+void BM_QImageReader_read(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        QImageReader reader(otherKindPath(kind), otherKinds[kind].format);
+        QImage picture = reader.read();
+        if (picture.isNull()) {
+            fail(state, otherKindPath(kind) + QStringLiteral(": ") + reader.errorString());
+            break;
+        }
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+    state.SetLabel(otherKinds[kind].name);
+}
+
 // resize_jpg's work: stretch to 880x440, write the temporary JPEG, read it back at half size.
 void BM_resize_jpg(benchmark::State& state) {
     const PictureSize& s = sizes[state.range(0)];
@@ -283,6 +330,8 @@ BENCHMARK(BM_saveasjpg_encode)->DenseRange(0, 1)->Apply(timedInMilliseconds);
 BENCHMARK(BM_OpenJpegFile_full)->DenseRange(0, 1)->Apply(timedInMilliseconds);
 BENCHMARK(BM_OpenJpegFile_half)->DenseRange(0, 1)->Apply(timedInMilliseconds);
 BENCHMARK(BM_resize_jpg)->DenseRange(0, 1)->Apply(timedInMilliseconds);
+BENCHMARK(BM_readPictureFile)->DenseRange(0, 1)->Apply(timedInMilliseconds);
+BENCHMARK(BM_QImageReader_read)->DenseRange(0, 1)->Apply(timedInMilliseconds);
 BENCHMARK(BM_imprint_pass)->Apply(timedInMilliseconds);
 BENCHMARK(BM_emboss_floor)->Apply(timedInMilliseconds);
 
@@ -306,6 +355,14 @@ int writeFixtures(const QString& dir) {
         const QString pagePath = fixtureDir + "/page_" + s.name + ".ppm";
         if (!page.save(pagePath, "PPM")) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(pagePath));
+            return 1;
+        }
+    }
+    const QImage large = realisticPicture(sizes[1].width, sizes[1].height);
+    for (int kind = 0; kind < 2; ++kind) {
+        QImageWriter writer(otherKindPath(kind), otherKinds[kind].format);
+        if (!writer.write(large)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(otherKindPath(kind)));
             return 1;
         }
     }

@@ -4,7 +4,8 @@
 # times libjpeg-turbo's cjpeg and djpeg on the same pixels in the same run, and
 # prints each ratio ours/theirs (goal: 1.1 or less). It also times one emboss pass
 # on the 880x440 picture beside its floor (one copy of the picture and one pass over
-# the pixels under the text mask) and prints their ratio.
+# the pixels under the text mask) and prints their ratio, and reads a 24-megapixel
+# PNG and WebP through our reading function beside Qt's reader alone.
 #
 # saveasjpg is the encoder with the safe write (temporary file, flushed to disk,
 # renamed over the target); saveasjpg_encode is the encoder alone, into memory.
@@ -104,7 +105,10 @@ resize_theirs() {
 }
 
 echo "Running Zendolyn's benchmarks..."
-run_bench ours "$bench" --fixtures="$work" --benchmark_repetitions=7
+# Repetitions of the benchmarks are interleaved, so that a change of the machine's load
+# during the run does not fall on one side of a comparison (readPictureFile beside
+# QImageReader_read).
+run_bench ours "$bench" --fixtures="$work" --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 
 # A tool's process start is part of its time; the last column leaves it out.
 start_times=$(theirs 51 djpeg -version)
@@ -158,6 +162,22 @@ printf '%-20s %-8s %10.3f %10.3f\n' "floor: copy + pass" 880x440 "$floor" "$floo
 printf '%-20s %-8s %10.2f %10.2f\n' "ratio pass/floor" "" \
   "$(awk -v a="$pass" -v b="$floor" 'BEGIN { print a / b }')" \
   "$(awk -v a="$pass_median" -v b="$floor_median" 'BEGIN { print a / b }')"
+
+# Pictures of other kinds: our reading function (the judged header, Qt's reader, the
+# picture made 24-bit and opaque) beside Qt's reader alone (QImageReader::read) on the
+# same 24-megapixel file.
+printf '\n%-20s %-8s %21s %21s %13s\n' "" "" "ours (ms)" "Qt alone (ms)" "ratio"
+printf '%-20s %-8s %10s %10s %10s %10s %6s %6s\n' "operation" "picture" "fastest" "median" \
+  "fastest" "median" "fast." "median"
+for kind in 0 1; do
+  if [ "$kind" = 0 ]; then file=24MP.png; else file=24MP.webp; fi
+  read -r our our_median <<<"$(ours "BM_readPictureFile/$kind")"
+  read -r qt qt_median <<<"$(ours "BM_QImageReader_read/$kind")"
+  printf '%-20s %-8s %10.3f %10.3f %10.3f %10.3f %6.2f %6.2f\n' "readPictureFile" "$file" \
+    "$our" "$our_median" "$qt" "$qt_median" \
+    "$(awk -v a="$our" -v b="$qt" 'BEGIN { print a / b }')" \
+    "$(awk -v a="$our_median" -v b="$qt_median" 'BEGIN { print a / b }')"
+done
 
 # The page document at scale: time per area written ("Write HTML") and time to publish.
 echo

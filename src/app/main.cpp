@@ -3,9 +3,12 @@
 #include "app/ZendolynApp.h"
 #include "base/QtDialogs.h"
 #include "base/StartPlatform.h"
+#include "base/WindowGeometry.h"
 
 #include <QImageReader>
 #include <QPixmap>
+#include <QSettings>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     if (isCommandLineTool(argc, argv))
@@ -26,6 +29,18 @@ int main(int argc, char** argv) {
     QtDialogs dialogs;
     app.setReportDialogs(&dialogs);
     AppWindows windows(dialogs);
+    // The main window's size is kept in the user's settings between runs.
+    QSettings settings(QStringLiteral("Zendolyn"), QStringLiteral("Zendolyn"));
+    windows.form1.rememberSizeIn(&settings);
     windows.form1.show();
+    // One file named on the command line, a picture or a project, is opened once the
+    // window is up; the start menu then makes way for it.
+    const QString given = fileToOpenAtStart(app.arguments().mid(1));
+    if (!given.isEmpty()) {
+        QTimer::singleShot(0, &windows.form1, [&windows, given] {
+            if (windows.form1.openGivenFile(given))
+                windows.form1.Panel3->hide();
+        });
+    }
     return app.exec();
 }

@@ -4,35 +4,43 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/MainWindowLayout.h"
 #include "base/Controls.h"
 #include "base/Folders.h"
 #include "base/StartPictures.h"
+#include "base/WindowGeometry.h"
 #include "document/PageInfoPanel.h"
 #include "document/PagePublisher.h"
 #include "document/memoinit.h"
 #include "imaging/BmpFile.h"
 #include "imaging/Embossing.h"
 #include "imaging/PictureFiles.h"
+#include "imaging/PictureReader.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
 #include "links/OutlineTools.h"
 #include "links/OverlayShape.h"
 #include "links/sub1.h"
 #include "project/ProjectCommands.h"
+#include "project/ProjectFile.h"
 #include "web/Unit6.h"
 
 using StartPictures::Glyph;
@@ -75,8 +83,11 @@ QToolButton* menuButton(QWidget* parent, int x, int y, int w, const QString& cap
 TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialogs) {
     setWindowTitle(QStringLiteral("Zendolyn"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    setFixedSize(546, 606);
+    // The specified size is the smallest; the window may grow and be maximised.
+    setMinimumSize(MainWindowLayout::specifiedWindowSize());
+    resize(MainWindowLayout::specifiedWindowSize());
     move(178, 9);
+    setAcceptDrops(true);
 
     buildToolbar();
     buildPictureArea();
@@ -95,8 +106,10 @@ TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialog
     SaveDialog1.filter = QStringLiteral("Zendolyn Project Files|*.zdlp|Web Pages (*.HTML)|*.html;*.htm");
     OpenDialog1.title = QStringLiteral("Open Project File");
     OpenDialog1.filter = QStringLiteral("Zendolyn Project Files|*.zdlp;ZDLP|All Files (*.*)|*.*");
-    OpenPictureDialog1.filter = QStringLiteral("Bitmap (*.bmp)|*.bmp|JPG (*.jpg,*.jpeg)|*.jpg;*.jpeg");
-    OpenPictureDialog1.filterIndex = 2;
+    // "All pictures" comes first; the JPG entry stays preselected.
+    OpenPictureDialog1.filter = QStringLiteral("All pictures|") + allPicturePatterns() +
+                                QStringLiteral("|Bitmap (*.bmp)|*.bmp|JPG (*.jpg,*.jpeg)|*.jpg;*.jpeg");
+    OpenPictureDialog1.filterIndex = 3;
     SavePictureDialog1.title = QStringLiteral("Save Image As");
     SavePictureDialog1.filter = QStringLiteral("JPEG (*.jpg,*.jpeg)|*.jpg;*.jpeg|Bitmap (*.bmp)|*.bmp");
     SaveDialog2.filter = QStringLiteral("JPG (*.jpg)|*.jpg");
@@ -139,6 +152,7 @@ TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialog
     connect(Timer3, &QTimer::timeout, Projects, &ProjectCommands::Timer3Timer);
 
     Areas = new AreaEditor(*this);
+    Layout = new MainWindowLayout(*this);
 }
 
 TForm1::~TForm1() {
@@ -384,10 +398,71 @@ void TForm1::FormShow() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (Projects->mayClose())
-        event->accept();
-    else
+    if (!Projects->mayClose()) {
         event->ignore();
+        return;
+    }
+    event->accept();
+    if (sizeSettings_) {
+        sizeSettings_->setValue(QStringLiteral("MainWindow/size"), normalGeometry().size());
+        sizeSettings_->setValue(QStringLiteral("MainWindow/maximized"), isMaximized());
+        sizeSettings_->sync();
+    }
+}
+
+void TForm1::rememberSizeIn(QSettings* settings) {
+    sizeSettings_ = settings;
+    if (!settings)
+        return;
+    const QSize size = settings->value(QStringLiteral("MainWindow/size")).toSize();
+    if (size.isValid()) {
+        QList<QRect> screens;
+        for (const QScreen* s : QGuiApplication::screens())
+            screens << s->availableGeometry();
+        setGeometry(placedOnScreens(QRect(pos(), size.expandedTo(minimumSize())), screens, minimumSize()));
+    }
+    if (settings->value(QStringLiteral("MainWindow/maximized")).toBool())
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (Layout)
+        Layout->apply();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    // Files only; what they are is judged when they are dropped.
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    if (urls.size() != 1 || !urls.first().isLocalFile()) {
+        showHint(QStringLiteral("Drop one picture or one project file to open it"));
+        return;
+    }
+    openGivenFile(urls.first().toLocalFile());
+}
+
+bool TForm1::openGivenFile(const QString& fileName) {
+    const QString ext = upperExtension(fileName);
+    if (isPictureExtension(ext)) {
+        OpenPictureDialog1.fileName = fileName;
+        Pictures->openPicture(fileName);
+        return true;
+    }
+    if (ext == QLatin1String(ProjectFile::kExtension)) {
+        BitBtn2->setEnabled(true);
+        const ProjectCommands::ReadResult read = Projects->readProjectFile(fileName);
+        if (read != ProjectCommands::ReadResult::WrongExtension)
+            Panel3->hide();
+        return read == ProjectCommands::ReadResult::Read;
+    }
+    showHint(QStringLiteral("Only pictures and project files can be opened here"));
+    return false;
 }
 
 void TForm1::SpeedButton16Click() {

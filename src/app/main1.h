@@ -10,6 +10,7 @@
 #include "document/PageDocument.h"
 
 class QCheckBox;
+class QSettings;
 class QFrame;
 class QLineEdit;
 class QListWidget;
@@ -22,6 +23,7 @@ class QTimer;
 class QToolButton;
 class Embossing;
 class AreaEditor;
+class MainWindowLayout;
 class OutlineTools;
 class PageInfoPanel;
 class PagePublisher;
@@ -192,6 +194,20 @@ public:
     // Sets the one-line hint label's text and shows it.
     void showHint(const QString& text);
 
+    // Lays the window out for its size: the picture view grows in a larger window.
+    MainWindowLayout* Layout = nullptr;
+
+    // Opens a file given to the program (dropped on the window or named on the command
+    // line): a picture as "Open image file from disk" opens the file chosen in its
+    // dialog, a ".zdlp" file as "&Open Existing Project" opens it; anything else is
+    // ignored with a hint. True when the file was a picture or a project and was read.
+    bool openGivenFile(const QString& fileName);
+
+    // Takes the window's size (and whether it was maximised) from the settings, brought
+    // onto a screen, and keeps it there when the window closes. Nothing is read or
+    // written without it.
+    void rememberSizeIn(QSettings* settings);
+
 public slots:
     void FormShow();
     void SpeedButton16Click();
@@ -205,6 +221,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     // Closing by the title bar asks about unsaved work as "&Exit" does.
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void FormCreate(const QString& executablePath);
@@ -215,4 +234,5 @@ private:
     void openStartMenu();
 
     bool shown_ = false;
+    QSettings* sizeSettings_ = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "base/Folders.h"
 #include "base/SaveLeftovers.h"
 #include "imaging/BmpFile.h"
+#include "imaging/PictureReader.h"
 #include "imaging/PictureView.h"
 #include "imaging/Stretch.h"
 
@@ -93,8 +94,11 @@ void PictureFiles::cnvtbit() {
 void PictureFiles::loadpic(const QString& fileName) {
     if (!QFile::exists(fileName))
         return;
-    if (isJpegExtension(upperExtension(fileName)))
+    const QString ext = upperExtension(fileName);
+    if (isJpegExtension(ext))
         OpenJpegFile(fileName);
+    else if (const std::optional<PictureKind> kind = pictureKindOf(ext))
+        form1.Image1->setPicture(readPictureFile(fileName, *kind));
     else
         readBitmap(fileName);
 }
@@ -108,6 +112,10 @@ void PictureFiles::SpeedButton11Click() {
     if (fileName.isEmpty())
         return;
     form1.OpenPictureDialog1.fileName = fileName;
+    openPicture(fileName);
+}
+
+void PictureFiles::openPicture(const QString& fileName) {
     const QString ext = upperExtension(fileName);
     try {
         if (isJpegExtension(ext)) {
@@ -115,6 +123,10 @@ void PictureFiles::SpeedButton11Click() {
             form1.Edit6->setText(fileNameOf(fileName));
         } else if (ext == QLatin1String(".BMP")) {
             readBitmap(fileName);
+        } else if (const std::optional<PictureKind> kind = pictureKindOf(ext)) {
+            // Taken in as a bitmap is: the picture is replaced only once the whole file
+            // is read, and the page's picture name stays until the picture is saved.
+            form1.Image1->setPicture(readPictureFile(fileName, *kind));
         } else {
             form1.dialogs.message(QStringLiteral("Unsupported File Type"), QStringLiteral("Open Error"));
         }

@@ -30,9 +30,9 @@ public:
     void OpenJpegFile(const QString& fileName);
     // Turns what the picture holds into a plain 24-bit bitmap, decoding a waiting JPEG.
     void cnvtbit();
-    // Opens a picture of a project: JPEG by extension, anything else as a BMP. A
-    // file that does not exist is ignored. A picture that cannot be opened leaves the
-    // working picture and throws AppError.
+    // Opens a picture of a project: JPEG, PNG, GIF, WebP or TIFF by extension,
+    // anything else as a BMP. A file that does not exist is ignored. A picture that
+    // cannot be opened leaves the working picture and throws AppError.
     void loadpic(const QString& fileName);
     // The message for a picture that could not be opened: the file and the reason.
     void showOpenError(const QString& fileName, const std::exception& failure);
@@ -42,6 +42,12 @@ public:
 
     // Brings the picture to 440x220 through an 880x440 stretch and a half-size JPEG reload.
     void resize_jpg();
+
+    // Opens the chosen file as "Open image file from disk" does after its dialog: a
+    // JPEG, BMP, PNG, GIF, WebP or TIFF file by its extension; any other extension is
+    // refused with "Unsupported File Type". A file that cannot be read reaches the
+    // caller as AppError and leaves the picture as it was.
+    void openPicture(const QString& fileName);
 
 public slots:
     void SpeedButton11Click();  // "Open image file from disk"

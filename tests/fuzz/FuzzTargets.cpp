@@ -15,6 +15,7 @@
 #include "document/PageText.h"
 #include "imaging/BmpFile.h"
 #include "imaging/JpegCodec.h"
+#include "imaging/PictureReader.h"
 #include "links/AreaParser.h"
 #include "links/AreaTag.h"
 #include "project/ProjectFile.h"
@@ -93,6 +94,27 @@ int bmp(const uint8_t* data, size_t size) {
         FUZZ_CHECK(!picture.isNull());
         FUZZ_CHECK(picture.format() == QImage::Format_RGB888);
     });
+    return 0;
+}
+
+int picture(const uint8_t* data, size_t size) {
+    const QByteArray bytes = bytesOf(data, size);
+    const struct {
+        const char* name;
+        PictureKind kind;
+    } kinds[] = {{"in.png", PictureKind::Png},
+                 {"in.gif", PictureKind::Gif},
+                 {"in.webp", PictureKind::Webp},
+                 {"in.tif", PictureKind::Tiff}};
+    for (const auto& k : kinds) {
+        const QString path = writeScratch(k.name, bytes);
+        refusedOrDone([&] {
+            const QImage read = readPictureFile(path, k.kind);
+            FUZZ_CHECK(!read.isNull());
+            FUZZ_CHECK(read.format() == QImage::Format_RGB888);
+            FUZZ_CHECK(qint64(read.width()) * read.height() <= JpegCodec::maxPixels);
+        });
+    }
     return 0;
 }
 
@@ -180,6 +202,7 @@ const std::vector<Target>& targets() {
     static const std::vector<Target> all = {
         {"jpeg", jpeg},
         {"bmp", bmp},
+        {"picture", picture},
         {"page_document", pageDocument},
         {"page_text", pageText},
         {"skin", skin},

@@ -21,6 +21,9 @@ struct Target {
 int jpeg(const uint8_t* data, size_t size);
 // A bitmap file read as the program reads pictures.
 int bmp(const uint8_t* data, size_t size);
+// A PNG, GIF, WebP or TIFF file read as the program reads pictures: the same bytes
+// as each of the four kinds.
+int picture(const uint8_t* data, size_t size);
 // A page-document file: loaded, saved and reloaded to the same lines.
 int pageDocument(const uint8_t* data, size_t size);
 // User text written into the page: plain ASCII that cannot break a line or an

@@ -10,7 +10,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 rm -rf corpus
-mkdir -p corpus/{jpeg,bmp,page_document,page_text,skin}
+mkdir -p corpus/{jpeg,bmp,picture,page_document,page_text,skin}
 
 convert -size 33x17 gradient:'#f80-#08f' -attenuate 0.3 +noise Uniform "$work/pic.ppm"
 convert -size 16x16 plasma:fractal -seed 7 "$work/small.ppm" 2>/dev/null ||
@@ -42,6 +42,26 @@ convert "$work/pic.ppm" -type truecolor BMP3:$b/bits24.bmp
 convert "$work/pic.ppm" -alpha on -type truecoloralpha BMP:$b/bits32.bmp
 convert "$work/odd.ppm" -type truecolor BMP2:$b/os2-header.bmp
 cp $b/bits24.bmp $b/bits1.bmp corpus/skin/
+
+g=corpus/picture
+convert "$work/pic.ppm" PNG24:$g/rgb.png
+convert "$work/small.ppm" -alpha on -channel A -evaluate set 50% +channel PNG32:$g/rgba.png
+convert "$work/odd.ppm" -depth 16 PNG48:$g/rgb16.png
+convert "$work/pic.ppm" PNG8:$g/palette.png
+convert "$work/odd.ppm" -type bilevel $g/bilevel.png
+convert "$work/small.ppm" -interlace PNG $g/interlaced.png
+convert "$work/pic.ppm" $g/plain.gif
+convert -size 8x6 xc:none -fill blue -draw 'point 3,2' -size 5x4 xc:red $g/transparent-two-frames.gif
+convert "$work/small.ppm" -interlace GIF $g/interlaced.gif
+convert "$work/pic.ppm" -quality 60 $g/lossy.webp
+convert "$work/small.ppm" -define webp:lossless=true $g/lossless.webp
+convert "$work/small.ppm" -alpha on -channel A -evaluate set 40% +channel -quality 60 $g/alpha.webp
+convert "$work/pic.ppm" -compress None $g/plain.tif
+convert "$work/small.ppm" -compress LZW $g/lzw.tif
+convert "$work/odd.ppm" -compress Zip $g/zip.tif
+convert "$work/odd.ppm" -type bilevel -compress Group4 $g/group4.tif
+convert "$work/small.ppm" -define tiff:tile-geometry=16x16 $g/tiled.tif
+convert "$work/odd.ppm" "$work/small.ppm" -compress RLE $g/two-pages.tif
 
 p=corpus/page_document
 printf '<HTML><HEAD>\r\n<TITLE>\r\nBlank\r\n</TITLE>\r\n</HEAD>\r\n<! area tags >\r\n\r\n</HTML>\r\n' >$p/crlf.iicr

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,6 +93,18 @@ private slots:
                              << "bmp";
         QTest::newRow("no extension") << "photo"
                                       << "refused";
+        QTest::newRow("PNG") << "photo.Png"
+                             << "other";
+        QTest::newRow("GIF") << "photo.gif"
+                             << "other";
+        QTest::newRow("WebP") << "photo.webp"
+                              << "other";
+        QTest::newRow("TIFF") << "photo.TIF"
+                              << "other";
+        QTest::newRow("tiff") << "photo.tiff"
+                              << "other";
+        QTest::newRow("apng is not offered") << "photo.apng"
+                                             << "refused";
     }
 
     void openTellsFileKindsByExtension() {
@@ -99,10 +112,17 @@ private slots:
         QFETCH(QString, kind);
         TForm1& f = form1();
         const QString path = file(name);
-        if (kind == "bmp")
+        if (kind == "bmp") {
             writeBmpFile(gradientPicture(300, 200), path);
-        else
+        } else if (kind == "other") {
+            // Made by ImageMagick under a name of the right kind, then renamed.
+            writePpm(gradientPicture(300, 200), file("made.ppm"));
+            const QString suffix = QFileInfo(name).suffix().toLower();
+            convert({file("made.ppm"), file("made.") + suffix});
+            QFile::rename(file("made.") + suffix, path);
+        } else {
             QFile::rename(jpeg("made.jpg", 300, 200), path);
+        }
         f.Edit6->setText("before.jpg");
         const QImage before = picture();
         dialogs->fileNames << path;
@@ -112,8 +132,9 @@ private slots:
 
         QCOMPARE(dialogs->shown.first().kind, QString("open"));
         QCOMPARE(dialogs->shown.first().request.filter,
-                 QString("Bitmap (*.bmp)|*.bmp|JPG (*.jpg,*.jpeg)|*.jpg;*.jpeg"));
-        QCOMPARE(dialogs->shown.first().request.filterIndex, 2);
+                 QString("All pictures|*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.webp;*.tif;*.tiff|"
+                         "Bitmap (*.bmp)|*.bmp|JPG (*.jpg,*.jpeg)|*.jpg;*.jpeg"));
+        QCOMPARE(dialogs->shown.first().request.filterIndex, 3);
         if (kind == "refused") {
             QCOMPARE(dialogs->shown.size(), 2);
             QCOMPARE(dialogs->shown[1].text, QString("Unsupported File Type"));
@@ -126,6 +147,10 @@ private slots:
         QCOMPARE(dialogs->shown.size(), 1);
         QCOMPARE(picture().size(), QSize(300, 200));
         QCOMPARE(picture().format(), QImage::Format_RGB888);
+        if (kind == "other" && !name.endsWith("gif")) {              // GIF keeps at most 256 colours
+            const double tolerance = name.endsWith("webp") ? 4 : 0;  // WebP is lossy unless asked
+            QVERIFY(meanChannelDifference(picture(), gradientPicture(300, 200)) <= tolerance);
+        }
         QCOMPARE(f.Edit6->text(), kind == "jpeg" ? name : QString("before.jpg"));
         QCOMPARE(f.Image1->size(), QSize(1024, 742));  // loading keeps the control's size
     }
@@ -143,6 +168,7 @@ private slots:
                                         << "The picture @x.bmp cannot be opened: Bitmap image is not valid.";
         QTest::newRow("missing JPEG") << "gone.jpg" << QByteArray() << "Cannot open file @gone.jpg.";
         QTest::newRow("missing bitmap") << "gone.bmp" << QByteArray() << "Cannot open file @gone.bmp.";
+        QTest::newRow("missing PNG") << "gone.png" << QByteArray() << "Cannot open file @gone.png.";
     }
     void openingAPictureThatFailsKeepsTheWorkingPicture() {
         QFETCH(QString, name);
@@ -182,6 +208,27 @@ private slots:
         QCOMPARE(picture(), before);
     }
 
+    // A damaged file of a kind read through Qt's readers is refused with its name and
+    // the reason; the picture and the page's picture name stay.
+    void aDamagedPictureIsRefusedAndThePreviousOneStays() {
+        TForm1& f = form1();
+        writePpm(gradientPicture(80, 60), file("made.ppm"));
+        convert({file("made.ppm"), file("whole.gif")});
+        writeBytes(file("cut.gif"), readBytes(file("whole.gif")).left(300));
+        f.Edit6->setText("before.jpg");
+        const QImage before = picture();
+        dialogs->fileNames << file("cut.gif");
+        const QString message =
+            "The picture " + file("cut.gif") + " is not a valid GIF file: the file ends before its picture does.";
+        dialogs->expect(message);
+        QTest::mouseClick(f.SpeedButton11, Qt::LeftButton);
+        QCOMPARE(dialogs->shown.size(), 2);
+        QCOMPARE(dialogs->shown[1].text, message);
+        QCOMPARE(dialogs->shown[1].caption, QString("Open Error"));
+        QCOMPARE(picture(), before);
+        QCOMPARE(f.Edit6->text(), QString("before.jpg"));
+    }
+
     void halfScaleLoadHalvesJpegFiles() {
         TForm1& f = form1();
         const QString path = jpeg("odd.jpg", 881, 441);
@@ -207,6 +254,14 @@ private slots:
         QCOMPARE(picture().size(), QSize(50, 40));
         QCOMPARE(f.Edit6->text(), QString("keep.jpg"));
         QCOMPARE(dialogs->texts(), QStringList());
+
+        writePpm(gradientPicture(70, 30), file("made.ppm"));
+        convert({file("made.ppm"), file("page.tiff")});
+        f.Pictures->loadpic(file("page.tiff"));
+        QCOMPARE(picture().size(), QSize(70, 30));
+        QCOMPARE(f.Edit6->text(), QString("keep.jpg"));
+        writeBmpFile(gradientPicture(50, 40), file("page.dat"));
+        f.Pictures->loadpic(file("page.dat"));
 
         writeBytes(file("broken.bmp"), "no bitmap");
         QVERIFY_THROWS_EXCEPTION(AppError, f.Pictures->loadpic(file("broken.bmp")));

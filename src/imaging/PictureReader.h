@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// Pictures of the kinds read through Qt's image readers: PNG, GIF (its first frame),
+// WebP and TIFF (its first page). The kind is told by the file's extension, as for
+// BMP and JPEG files. Before any pixel is decoded the size the file claims is judged
+// against the program's picture limit and against what a file of its kind and size
+// can hold; a file that ends early is refused rather than shown in part.
+enum class PictureKind { Png, Gif, Webp, Tiff };
+
+// The kind an upper-cased extension with its dot (".PNG", ".TIF") names, if any.
+std::optional<PictureKind> pictureKindOf(const QString& upperExtension);
+// The name used in messages: "PNG", "GIF", "WebP", "TIFF".
+QString pictureKindName(PictureKind kind);
+
+// Every extension a picture the program opens may have, JPEG and BMP included, as
+// "*.bmp;*.jpg;..." for a file dialog's filter.
+QString allPicturePatterns();
+// True for the extensions of allPicturePatterns(), given upper-cased with the dot.
+bool isPictureExtension(const QString& upperExtension);
+
+// Reads the picture as a 24-bit picture (QImage::Format_RGB888); transparent and
+// half-transparent pixels are laid onto white. Throws AppError "Cannot open file
+// <path>" when the file is missing or unreadable, and an AppError naming the file
+// and the reason when it is too large, claims more than it can hold, ends early or
+// cannot be decoded.
+QImage readPictureFile(const QString& path, PictureKind kind);
+
+// The picture with its transparency laid onto white, as QImage::Format_RGB888. A
+// 32-bit picture held nowhere else is turned into that in its own memory.
+QImage flattenOntoWhite(QImage picture);
