@@ -58,7 +58,8 @@ int runCommandLineTool(int argc, char** argv) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Turns a picture into a clickable web page. Without options the window opens.\n"
+        QStringLiteral("Turns a picture into a clickable web page. Without options the window opens,\n"
+                       "with the picture or project FILE when one is given.\n"
                        "--publish writes a project's web page and its JPEG picture without a window,\n"
                        "as \"Done\" and \"Save as web page\" write them, and prints the written paths."));
     const QCommandLineOption helpOption = parser.addHelpOption();
@@ -73,6 +74,10 @@ int runCommandLineTool(int argc, char** argv) {
         QStringLiteral("folder"));
     parser.addOption(publishOption);
     parser.addOption(outputOption);
+    // Shown in the help only: a file is taken by the window, never with --publish.
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("A picture or project (.zdlp) to open in the window."),
+                                 QStringLiteral("[FILE]"));
 
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(2, parser.errorText());

@@ -224,6 +224,12 @@ ProjectCommands::ReadResult ProjectCommands::readProjectFile(const QString& file
     return ReadResult::Read;
 }
 
+ProjectCommands::ReadResult ProjectCommands::openProjectFile(const QString& fileName) {
+    if (hasUnsavedWork() && !offerSaveFirst())
+        return ReadResult::Cancelled;
+    return readProjectFile(fileName);
+}
+
 void ProjectCommands::pageEdited() {
     if (form1.PageChanged == 0) {
         form1.Timer3->start();

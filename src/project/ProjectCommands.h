@@ -34,6 +34,10 @@ public:
     ReadResult readProject();
     // Reads the given project file as the reader does after its dialog.
     ReadResult readProjectFile(const QString& fileName);
+    // Opens a project file given otherwise than through the open dialog (dropped on
+    // the window, named on the command line) as "&Open Existing Project" does: unsaved
+    // work is offered a save first. Cancelled when the user stops there.
+    ReadResult openProjectFile(const QString& fileName);
 
     // Arms the autosave after a change of the page: the page document is written to
     // the autosave file one second later, while a project is open.

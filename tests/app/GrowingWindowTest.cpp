@@ -297,6 +297,8 @@ private slots:
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write("\x89PNG\r\n\x1a\n and nothing else");
         bad.close();
+        app->dialogs.expect("The picture " + file("cut.png") +
+                            " is not a valid PNG file: unable to read image data.");
         dropFile(file("cut.png"));
         QCOMPARE(app->dialogs.shown.size(), 1);
         QVERIFY2(app->dialogs.shown[0].text.startsWith("The picture " + file("cut.png") +
@@ -315,12 +317,19 @@ private slots:
         const qsizetype lines = f().Memo1.count();
         QVERIFY(!f().BitBtn2->isEnabled());
 
+        // Unsaved work is offered a save first; Cancel keeps it.
+        app->dialogs.expect("Save Project First?", 2);
+        app->dialogs.answers << Dialogs::Cancel << Dialogs::No;
+        QVERIFY(dropFile(file("Projects/site.zdlp")));
+        QCOMPARE(f().Memo1.count(), lines);
+        QVERIFY(f().Panel3->isVisible());
+
         QVERIFY(dropFile(file("Projects/site.zdlp")));
         QCOMPARE(f().Memo1.count(), lines - 1);
         QCOMPARE(f().ProjectOpen, 1);
         QVERIFY(f().BitBtn2->isEnabled());
         QVERIFY(!f().Panel3->isVisible());
-        QCOMPARE(app->dialogs.shown.size(), 1);  // only the save dialog above
+        QCOMPARE(app->dialogs.shown.size(), 3);  // the save dialog above and the two questions
     }
 
     void anythingElseIsIgnoredWithAHint() {
