@@ -13,6 +13,7 @@ void PictureView::setPicture(const QImage& picture) {
     else
         picture_ = picture.convertToFormat(QImage::Format_RGB888);
     update();
+    emit pictureChanged();
 }
 
 void PictureView::paintEvent(QPaintEvent*) {

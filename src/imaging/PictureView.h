@@ -19,6 +19,8 @@ public:
     bool isEmpty() const { return picture_.isNull() || picture_.width() == 0 || picture_.height() == 0; }
 
 signals:
+    // After setPicture.
+    void pictureChanged();
     void mousePressed(QMouseEvent* event);
     void mouseMoved(QMouseEvent* event);
     void mouseReleased(QMouseEvent* event);

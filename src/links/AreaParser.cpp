@@ -234,7 +234,7 @@ QList<AreaEntry> findAreaLines(const PageDocument& document) {
             std::optional<ParsedArea> area = parseAreaLine(line);
             if (!area && !closed)
                 break;
-            entries.append({i, line, std::move(area)});
+            entries.append({i, k, line, std::move(area)});
         }
         k = stop;
     }

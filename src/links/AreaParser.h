@@ -48,6 +48,8 @@ QList<QPoint> polygonPoints(const ParsedArea& area);
 // stands when it cannot be read.
 struct AreaEntry {
     qsizetype lineIndex = 0;
+    // The line of the area marker the line belongs to.
+    qsizetype markerLine = 0;
     QByteArray line;
     std::optional<ParsedArea> area;
 };
