@@ -29,6 +29,7 @@ AreaEditor::AreaEditor(TForm1& form) : QObject(&form), f(form) {
     history_ = new QUndoStack(this);
     model_ = new AreaListModel(this);
     connect(model_, &AreaListModel::editRequested, this, &AreaEditor::editArea);
+    model_->setRowsInFront([this](int row) { return areasInFront(shapes_, pictureSize(), row); });
 
     UndoAction = history_->createUndoAction(this, QStringLiteral("Undo"));
     UndoAction->setShortcut(QKeySequence::Undo);
@@ -106,16 +107,27 @@ QSize AreaEditor::pictureSize() const {
 }
 
 void AreaEditor::refresh() {
-    const QList<AreaEntry> entries = findAreaLines(f.Memo1);
+    // Lines no longer in the page are forgotten now and then.
+    if (read_.size() > 2 * f.Memo1.count() + 64)
+        read_.clear();
+    const QList<AreaEntry> entries = findAreaLines(f.Memo1, [this](const QByteArray& line) {
+        auto it = read_.find(line);
+        if (it == read_.end()) {
+            ReadLine r;
+            r.area = parseAreaLine(line);
+            if (r.area)
+                r.shape = AreaGeometry::of(*r.area);
+            it = read_.insert(line, r);
+        }
+        return it->area;
+    });
     shapes_.resize(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i)
-        shapes_[i] = entries[i].area ? AreaGeometry::of(*entries[i].area) : std::nullopt;
-    QHash<int, QList<int>> hiddenRows;
+        shapes_[i] = read_.value(entries[i].line).shape;
+    const QList<int> hiddenRows = findHiddenAreas(shapes_, pictureSize());
     QList<bool> hidden(entries.size(), false);
-    for (const HiddenArea& h : findHiddenAreas(shapes_, pictureSize())) {
-        hiddenRows.insert(h.index, h.coveredBy);
-        hidden[h.index] = true;
-    }
+    for (int row : hiddenRows)
+        hidden[row] = true;
     model_->setEntries(entries, hiddenRows);
     Overlay->setAreas(shapes_, hidden);
     if (selected_ >= entries.size())

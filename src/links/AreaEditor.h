@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QHash>
 #include <QObject>
 
 #include "links/AreaGeometry.h"
@@ -132,4 +133,11 @@ private:
     AreasWindow* window_ = nullptr;
     QList<std::optional<AreaGeometry>> shapes_;
     int selected_ = -1;
+    // Lines read before, with their shapes: a change of the page reads only the
+    // lines it changed.
+    struct ReadLine {
+        std::optional<ParsedArea> area;
+        std::optional<AreaGeometry> shape;
+    };
+    QHash<QByteArray, ReadLine> read_;
 };

@@ -40,95 +40,6 @@ qint64 isqrt(qint64 q) {
     return s;
 }
 
-// Inclusive pixel ranges of one row, before clipping to the picture.
-struct Range {
-    qint64 lo;
-    qint64 hi;
-};
-
-// Where a polygon edge crosses the centre line of a row: the pixels from ceil(t)
-// on lie right of it, those up to floor(t) left of it (both, when t is whole: the
-// pixel's centre is on the edge).
-struct Crossing {
-    long double t;
-    qint64 left;   // ceil(t)
-    qint64 right;  // floor(t)
-};
-
-void rowRanges(const AreaGeometry& g, int y, QList<Range>& out) {
-    const QList<qint64>& n = g.numbers();
-    switch (g.shape()) {
-        case AreaFields::Shape::Rect: {
-            const qint64 yl = std::min(n[1], n[3]);
-            const qint64 yh = std::max(n[1], n[3]);
-            const qint64 xl = std::min(n[0], n[2]);
-            const qint64 xh = std::max(n[0], n[2]);
-            if (y >= yl && y < yh && xl < xh)
-                out.append({xl, xh - 1});
-            return;
-        }
-        case AreaFields::Shape::Circle: {
-            // The centre (2x + 1, 2y + 1) / 2 lies within r of (cx, cy).
-            const qint64 cx = n[0];
-            const qint64 cy = n[1];
-            const qint64 r = n[2];
-            const qint64 dy = 2 * qint64(y) + 1 - 2 * cy;
-            if (dy > 2 * r || dy < -2 * r)
-                return;
-            const qint64 q = 4 * r * r - dy * dy;
-            if (q < 0)
-                return;
-            const qint64 s = isqrt(q);
-            // |2x + 1 - 2cx| <= s
-            const qint64 lo = ceilDiv(2 * cx - 1 - s, 2);
-            const qint64 hi = floorDiv(2 * cx - 1 + s, 2);
-            if (lo <= hi)
-                out.append({lo, hi});
-            return;
-        }
-        case AreaFields::Shape::Poly: {
-            const QList<QPoint>& p = g.points();
-            if (p.size() < 3)
-                return;
-            const qint64 y2 = 2 * qint64(y) + 1;
-            thread_local QList<Crossing> crossings;
-            crossings.clear();
-            bool exact = true;
-            for (const QPoint& c : p)
-                exact = exact && std::abs(qint64(c.x())) < exactRange && std::abs(qint64(c.y())) < exactRange;
-            for (qsizetype i = 0; i < p.size(); ++i) {
-                QPoint a = p[i];
-                QPoint b = p[(i + 1) % p.size()];
-                if (a.y() > b.y())
-                    std::swap(a, b);
-                // Corners sit on whole rows, centres between them: no centre line
-                // passes through a corner.
-                if (!(2 * qint64(a.y()) < y2 && y2 < 2 * qint64(b.y())))
-                    continue;
-                const qint64 dyE = qint64(b.y()) - a.y();
-                const qint64 dxE = qint64(b.x()) - a.x();
-                // t = ((2ax - 1) dy + (y2 - 2ay) dx) / (2 dy)
-                if (exact) {
-                    const qint64 num = (2 * qint64(a.x()) - 1) * dyE + (y2 - 2 * qint64(a.y())) * dxE;
-                    const qint64 den = 2 * dyE;
-                    crossings.append({(long double)num / den, ceilDiv(num, den), floorDiv(num, den)});
-                } else {
-                    const long double t =
-                        ((2.0L * a.x() - 1) * dyE + (long double)(y2 - 2 * qint64(a.y())) * dxE) /
-                        (2.0L * dyE);
-                    crossings.append({t, qint64(std::ceil(t)), qint64(std::floor(t))});
-                }
-            }
-            std::sort(crossings.begin(), crossings.end(),
-                      [](const Crossing& l, const Crossing& r) { return l.t < r.t; });
-            for (qsizetype i = 0; i + 1 < crossings.size(); i += 2)
-                if (crossings[i].left <= crossings[i + 1].right)
-                    out.append({crossings[i].left, crossings[i + 1].right});
-            return;
-        }
-    }
-}
-
 // Bounds of the shape's outline in picture coordinates: left, top, right, bottom.
 struct Extent {
     qint64 left, top, right, bottom;
@@ -219,9 +130,12 @@ AreaGeometry AreaGeometry::poly(const QList<QPoint>& points) {
 }
 
 bool AreaGeometry::covers(int x, int y) const {
-    QList<Range> ranges;
-    rowRanges(*this, y, ranges);
-    return std::any_of(ranges.begin(), ranges.end(), [x](const Range& r) { return x >= r.lo && x <= r.hi; });
+    if (x < 0)
+        return false;
+    // Only pixel x matters: a row as wide as x + 1 holds it.
+    std::vector<PixelSpan> spans;
+    SpanScanner(*this, x == std::numeric_limits<int>::max() ? x : x + 1).row(y, spans);
+    return std::any_of(spans.begin(), spans.end(), [x](const PixelSpan& s) { return x >= s.x0 && x < s.x1; });
 }
 
 QList<PixelSpan> AreaGeometry::spans(int y, int width) const {
@@ -231,21 +145,117 @@ QList<PixelSpan> AreaGeometry::spans(int y, int width) const {
 }
 
 void AreaGeometry::appendSpans(int y, int width, QList<PixelSpan>& out) const {
-    thread_local QList<Range> ranges;
-    ranges.clear();
-    rowRanges(*this, y, ranges);
-    if (ranges.size() > 1)
-        std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.lo < b.lo; });
-    const qsizetype first = out.size();
-    for (const Range& r : ranges) {
-        const qint64 x0 = std::max<qint64>(r.lo, 0);
-        const qint64 x1 = std::min<qint64>(r.hi + 1, width);
-        if (x0 >= x1)
-            continue;
-        if (out.size() > first && out.last().x1 >= x0)
-            out.last().x1 = std::max(out.last().x1, int(x1));
-        else
-            out.append({int(x0), int(x1)});
+    std::vector<PixelSpan> spans;
+    SpanScanner(*this, width).row(y, spans);
+    out.append(QList<PixelSpan>(spans.begin(), spans.end()));
+}
+
+void SpanScanner::reset(const AreaGeometry& shape, int width) {
+    shape_ = shape.shape();
+    width_ = width;
+    const QList<qint64>& n = shape.numbers();
+    edges_.clear();
+    switch (shape_) {
+        case AreaFields::Shape::Rect:
+            xl_ = std::min(n[0], n[2]);
+            xh_ = std::max(n[0], n[2]);
+            yl_ = std::min(n[1], n[3]);
+            yh_ = std::max(n[1], n[3]);
+            break;
+        case AreaFields::Shape::Circle:
+            cx_ = n[0];
+            cy_ = n[1];
+            r_ = n[2];
+            break;
+        case AreaFields::Shape::Poly: {
+            const QList<QPoint>& p = shape.points();
+            if (p.size() < 3)
+                break;
+            exact_ = true;
+            for (const QPoint& c : p)
+                exact_ =
+                    exact_ && std::abs(qint64(c.x())) < exactRange && std::abs(qint64(c.y())) < exactRange;
+            for (qsizetype i = 0; i < p.size(); ++i) {
+                QPoint a = p[i];
+                QPoint b = p[(i + 1) % p.size()];
+                if (a.y() == b.y())
+                    continue;  // no row's centre line runs along it
+                if (a.y() > b.y())
+                    std::swap(a, b);
+                edges_.push_back({a.x(), a.y(), b.y(), qint64(b.x()) - a.x(), qint64(b.y()) - a.y()});
+            }
+            break;
+        }
+    }
+}
+
+void SpanScanner::add(std::vector<PixelSpan>& out, qint64 lo, qint64 hi) const {
+    const qint64 x0 = std::max<qint64>(lo, 0);
+    const qint64 x1 = std::min<qint64>(hi + 1, width_);
+    if (x0 >= x1)
+        return;
+    if (!out.empty() && out.back().x1 >= x0)
+        out.back().x1 = std::max(out.back().x1, int(x1));
+    else
+        out.push_back({int(x0), int(x1)});
+}
+
+void SpanScanner::row(int y, std::vector<PixelSpan>& out) {
+    out.clear();
+    switch (shape_) {
+        case AreaFields::Shape::Rect:
+            if (y >= yl_ && y < yh_ && xl_ < xh_)
+                add(out, xl_, xh_ - 1);
+            return;
+        case AreaFields::Shape::Circle: {
+            // The centre (2x + 1, 2y + 1) / 2 lies within r of (cx, cy).
+            const qint64 dy = 2 * qint64(y) + 1 - 2 * cy_;
+            if (dy > 2 * r_ || dy < -2 * r_)
+                return;
+            const qint64 q = 4 * r_ * r_ - dy * dy;
+            if (q < 0)
+                return;
+            const qint64 s = isqrt(q);
+            // |2x + 1 - 2cx| <= s
+            add(out, ceilDiv(2 * cx_ - 1 - s, 2), floorDiv(2 * cx_ - 1 + s, 2));
+            return;
+        }
+        case AreaFields::Shape::Poly: {
+            // Corners sit on whole rows and centres between them, so no centre line
+            // passes through a corner. Where an edge crosses it:
+            // t = ((2ax - 1) dy + (y2 - 2ay) dx) / (2 dy).
+            const qint64 y2 = 2 * qint64(y) + 1;
+            crossings_.clear();
+            for (const Edge& e : edges_) {
+                if (!(2 * e.ay < y2 && y2 < 2 * e.by))
+                    continue;
+                if (exact_) {
+                    const qint64 num = (2 * e.ax - 1) * e.dy + (y2 - 2 * e.ay) * e.dx;
+                    const qint64 den = 2 * e.dy;
+                    const qint64 right = floorDiv(num, den);
+                    const qint64 left = num - right * den != 0 ? right + 1 : right;
+                    // t only orders the crossings; the bounds are exact.
+                    crossings_.push_back({double(num) / double(den), left, right});
+                } else {
+                    const long double t =
+                        ((2.0L * e.ax - 1) * e.dy + (long double)(y2 - 2 * e.ay) * e.dx) / (2.0L * e.dy);
+                    crossings_.push_back({double(t), qint64(std::ceil(t)), qint64(std::floor(t))});
+                }
+            }
+            if (crossings_.size() == 2) {
+                if (crossings_[1].t < crossings_[0].t)
+                    std::swap(crossings_[0], crossings_[1]);
+            } else {
+                std::sort(crossings_.begin(), crossings_.end(),
+                          [](const Crossing& l, const Crossing& r) { return l.t < r.t; });
+            }
+            // Even-odd: inside between the first and second crossing, the third and
+            // fourth, and so on; a centre on an edge is inside.
+            for (std::size_t i = 0; i + 1 < crossings_.size(); i += 2)
+                if (crossings_[i].left <= crossings_[i + 1].right)
+                    add(out, crossings_[i].left, crossings_[i + 1].right);
+            return;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <QList>
 #include <QPoint>
@@ -87,6 +88,37 @@ private:
 // The area a click on the pixel follows: the first (in page order) whose shape
 // covers it; -1 for none. Shapes that are none are passed over.
 int firstAreaAt(const QList<std::optional<AreaGeometry>>& shapes, QPoint pixel);
+
+// The pixel rows of one shape, one row after another: what AreaGeometry::spans
+// gives, with the shape's figures worked out once, for checks that go over many rows
+// of many areas. reset() takes another shape and keeps the memory.
+class SpanScanner {
+public:
+    SpanScanner() = default;
+    SpanScanner(const AreaGeometry& shape, int width) { reset(shape, width); }
+    void reset(const AreaGeometry& shape, int width);
+    // The spans of row y, left to right, within 0..width-1; out is emptied first.
+    void row(int y, std::vector<PixelSpan>& out);
+
+private:
+    struct Edge {
+        qint64 ax, ay, by, dx, dy;  // from (ax, ay) down to row by, dx across
+    };
+    struct Crossing {
+        double t;
+        qint64 left;   // ceil(t)
+        qint64 right;  // floor(t)
+    };
+    void add(std::vector<PixelSpan>& out, qint64 lo, qint64 hi) const;
+
+    AreaFields::Shape shape_ = AreaFields::Shape::Rect;
+    int width_ = 0;
+    qint64 xl_ = 0, xh_ = 0, yl_ = 0, yh_ = 0;  // a rectangle
+    qint64 cx_ = 0, cy_ = 0, r_ = 0;            // a circle
+    std::vector<Edge> edges_;                   // a polygon
+    bool exact_ = true;
+    std::vector<Crossing> crossings_;
+};
 
 // Reads the text of the list's Coordinates cell for an area of the given shape,
 // as the writer writes numbers: whole decimal numbers without leading zeros or

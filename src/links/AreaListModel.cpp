@@ -34,8 +34,11 @@ bool missingAlt(const AreaEntry& entry) {
 
 }  // namespace
 
-void AreaListModel::setEntries(const QList<AreaEntry>& entries, const QHash<int, QList<int>>& hidden) {
-    hidden_ = hidden;
+void AreaListModel::setEntries(const QList<AreaEntry>& entries, const QList<int>& hiddenRows) {
+    hidden_ = QList<bool>(entries.size(), false);
+    for (int row : hiddenRows)
+        if (row >= 0 && row < hidden_.size())
+            hidden_[row] = true;
     if (entries.size() == entries_.size()) {
         // Same rows: keep the view's selection and any open editor.
         entries_ = entries;
@@ -74,7 +77,7 @@ QString AreaListModel::text(const AreaEntry& entry, int column, bool forEditing)
 
 QString AreaListModel::hiddenTip(int row) const {
     QStringList rows;
-    for (int r : hidden_.value(row))
+    for (int r : rowsInFront_ ? rowsInFront_(row) : QList<int>())
         if (r >= 0 && r < entries_.size())
             rows << QStringLiteral("row %1 (%2, %3)")
                         .arg(r + 1)
@@ -91,7 +94,7 @@ QVariant AreaListModel::data(const QModelIndex& index, int role) const {
     const AreaEntry& entry = entries_[index.row()];
     const int column = index.column();
     if (column == ReachColumn) {
-        if (!hidden_.contains(index.row()))
+        if (!isHidden(index.row()))
             return {};
         switch (role) {
             case Qt::DisplayRole:

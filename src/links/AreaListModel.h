@@ -1,7 +1,8 @@
 #pragma once
 
+#include <functional>
+
 #include <QAbstractTableModel>
-#include <QHash>
 #include <QList>
 
 #include "links/AreaParser.h"
@@ -22,9 +23,13 @@ public:
     // Shown in the Reach column of an area no click reaches.
     static QString hiddenText() { return QStringLiteral("Hidden by areas in front"); }
 
-    // The rows, and for each hidden row the rows of the areas covering it.
-    void setEntries(const QList<AreaEntry>& entries, const QHash<int, QList<int>>& hidden = {});
-    const QHash<int, QList<int>>& hidden() const { return hidden_; }
+    // The rows, and which of them no click reaches.
+    void setEntries(const QList<AreaEntry>& entries, const QList<int>& hiddenRows = {});
+    bool isHidden(int row) const { return row >= 0 && row < hidden_.size() && hidden_[row]; }
+    // Asked, for a hidden row's tooltip, which rows cover it.
+    void setRowsInFront(std::function<QList<int>(int row)> rowsInFront) {
+        rowsInFront_ = std::move(rowsInFront);
+    }
     const QList<AreaEntry>& entries() const { return entries_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -43,5 +48,6 @@ private:
     QString hiddenTip(int row) const;
 
     QList<AreaEntry> entries_;
-    QHash<int, QList<int>> hidden_;
+    QList<bool> hidden_;
+    std::function<QList<int>(int row)> rowsInFront_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QByteArray>
@@ -59,6 +60,10 @@ struct AreaEntry {
 // follows before the next marker line or the end, only the AREA lines directly
 // below the marker count.
 QList<AreaEntry> findAreaLines(const PageDocument& document);
+// The same, reading each line with read (parseAreaLine or one that remembers its
+// answers).
+using AreaLineReader = std::function<std::optional<ParsedArea>(const QByteArray& line)>;
+QList<AreaEntry> findAreaLines(const PageDocument& document, const AreaLineReader& read);
 
 // How many areas of the page have no ALT text.
 int countAreasWithoutAlt(const PageDocument& document);

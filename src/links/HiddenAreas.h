@@ -7,16 +7,16 @@
 
 #include "links/AreaGeometry.h"
 
-// An area that no click on the picture reaches: every one of its pixels belongs
-// to areas before it in the page, which a browser follows instead.
-struct HiddenArea {
-    int index = 0;
-    // The areas a click on its pixels follows instead, in page order.
-    QList<int> coveredBy;
-};
+// Areas that no click on the picture reaches: every one of their pixels belongs to
+// areas before them in the page, which a browser follows instead. Only the
+// picture's own pixels count: an area with no pixel on the picture is not hidden.
+// Shapes are given in page order; none where a line has no shape to test.
 
-// The areas (in page order; none where an area has no shape to test) that are
-// hidden on a picture of the given size. Only the picture's own pixels count: an
-// area with no pixel on the picture is not reported. The work grows with the
-// pixels the areas cover, not with the number of pairs of areas.
-QList<HiddenArea> findHiddenAreas(const QList<std::optional<AreaGeometry>>& shapes, QSize picture);
+// The indices of the hidden areas, in page order. One pass over the areas, whose
+// work grows with the pixels they cover, 64 pixels to a step, not with the number
+// of pairs of areas.
+QList<int> findHiddenAreas(const QList<std::optional<AreaGeometry>>& shapes, QSize picture);
+
+// The areas before the area at index whose pixels a click on that area's pixels
+// reaches first, in page order; asked for one area at a time (for a tooltip).
+QList<int> areasInFront(const QList<std::optional<AreaGeometry>>& shapes, QSize picture, int index);

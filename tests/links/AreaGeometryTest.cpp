@@ -120,8 +120,8 @@ TEST(AreaGeometry, RowSpansAreThePixelsWhoseCentresTheShapeHolds) {
 }
 
 // Against a count of every pixel's first area on random layouts: an area is hidden
-// exactly when it has pixels on the picture and owns none of them, and it is covered
-// by the areas that own its pixels.
+// exactly when it has pixels on the picture and owns none of them, and the areas in
+// front of any area are those that own some of its pixels.
 TEST(HiddenAreas, MatchAPixelByPixelCountOnRandomLayouts) {
     std::mt19937 rng(7);
     int hiddenSeen = 0;
@@ -154,18 +154,15 @@ TEST(HiddenAreas, MatchAPixelByPixelCountOnRandomLayouts) {
                     }
                 }
             }
-        QList<HiddenArea> expected;
+        QList<int> expected;
         for (int i = 0; i < n; ++i)
-            if (pixels[i] > 0 && owned[i] == 0) {
-                QList<int> by(owners[i].begin(), owners[i].end());
-                std::sort(by.begin(), by.end());
-                expected.append({i, by});
-            }
-        const QList<HiddenArea> found = findHiddenAreas(shapes, picture);
-        ASSERT_EQ(found.size(), expected.size()) << "layout " << layout;
-        for (qsizetype k = 0; k < found.size(); ++k) {
-            EXPECT_EQ(found[k].index, expected[k].index) << "layout " << layout;
-            EXPECT_EQ(found[k].coveredBy, expected[k].coveredBy) << "layout " << layout;
+            if (pixels[i] > 0 && owned[i] == 0)
+                expected.append(i);
+        EXPECT_EQ(findHiddenAreas(shapes, picture), expected) << "layout " << layout;
+        for (int i = 0; i < n; ++i) {
+            QList<int> by(owners[i].begin(), owners[i].end());
+            std::sort(by.begin(), by.end());
+            EXPECT_EQ(areasInFront(shapes, picture, i), by) << "layout " << layout << " area " << i;
         }
         hiddenSeen += int(expected.size());
     }
@@ -176,10 +173,8 @@ TEST(HiddenAreas, AnAreaOffThePictureOrOnAnEmptyPictureIsNotHidden) {
     const QList<std::optional<AreaGeometry>> shapes = {AreaGeometry::rect(0, 0, 100, 100),
                                                        AreaGeometry::rect(200, 200, 210, 210),
                                                        AreaGeometry::rect(10, 10, 20, 20)};
-    const QList<HiddenArea> hidden = findHiddenAreas(shapes, QSize(100, 100));
-    ASSERT_EQ(hidden.size(), 1);
-    EXPECT_EQ(hidden[0].index, 2);
-    EXPECT_EQ(hidden[0].coveredBy, QList<int>{0});
+    EXPECT_EQ(findHiddenAreas(shapes, QSize(100, 100)), QList<int>{2});
+    EXPECT_EQ(areasInFront(shapes, QSize(100, 100), 2), QList<int>{0});
     EXPECT_TRUE(findHiddenAreas(shapes, QSize()).isEmpty());
 }
 

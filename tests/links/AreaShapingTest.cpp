@@ -27,6 +27,7 @@
 #include "links/AreasOverlay.h"
 #include "links/AreasWindow.h"
 #include "links/OverlayShape.h"
+#include "links/sub1.h"
 #include "support/AppFixture.h"
 #include "support/HeadlessChromium.h"
 #include "support/WindowTestMain.h"
@@ -41,6 +42,14 @@ const QByteArray kPoly =
     R"(<AREA SHAPE="POLY" ALT="caf&#233;" COORDS=300,20,400,20,380,100,320,100 HREF="p.html" TARGET="_self" >)";
 // Lies wholly inside the rectangle, which comes before it.
 const QByteArray kInner = R"(<AREA SHAPE="RECT" COORDS="30,30,60,60" HREF="i.html" TARGET="_self" >)";
+const QByteArray kDrawn =
+    R"(<AREA SHAPE="RECT" ALT="Home" COORDS="100,51,178,89" HREF="home.html" TARGET="_self" >)";
+const QByteArray kShaped =
+    R"(<AREA SHAPE="RECT" ALT="Home" COORDS="120,61,220,120" HREF="home.html" TARGET="_self" >)";
+const QByteArray kPasted =
+    R"(<AREA SHAPE="RECT" ALT="It&apos;s" COORDS="5,5,15,15" HREF="x.html" TARGET="_self" >)";
+const QByteArray kTriangle =
+    R"(<AREA SHAPE="POLY" COORDS=300,20,400,20,350,100 HREF="t.html" TARGET="_self" >)";
 const QByteArray kUnreadable = R"(<AREA SHAPE="RECT" COORDS="1,2" HREF="bad.html" >)";
 
 QByteArray withCoords(const QByteArray& line, const QByteArray& from, const QByteArray& to) {
@@ -337,12 +346,7 @@ private slots:
                                    << QList<QByteArray>{kRect, withCoords(kCircle, "200,60,30", "210,70,30"),
                                                         kCircle, kPoly}
                                    << 1;
-        QTest::newRow("paste")
-            << Gesture::Paste
-            << QList<QByteArray>{R"(<AREA SHAPE="RECT" ALT="It&apos;s" COORDS="5,5,15,15" )"
-                                 R"(HREF="x.html" TARGET="_self" >)",
-                                 kRect, kCircle, kPoly}
-            << 0;
+        QTest::newRow("paste") << Gesture::Paste << QList<QByteArray>{kPasted, kRect, kCircle, kPoly} << 0;
         QTest::newRow("cut") << Gesture::Cut << QList<QByteArray>{kRect, kPoly} << 1;
         QTest::newRow("coordinates typed")
             << Gesture::EditCoordinates << replaced(0, withCoords(kRect, "20,20,100,80", "1,2,30,40")) << 0;
@@ -372,8 +376,7 @@ private slots:
     // A click without a move, a drag that the picture's edge stops at once, and a
     // corner deleted from a triangle change nothing and leave no step behind.
     void gesturesThatChangeNothingLeaveNoStep() {
-        setAreas({withCoords(kRect, "20,20,100,80", "0,0,80,60"),
-                  R"(<AREA SHAPE="POLY" COORDS=300,20,400,20,350,100 HREF="t.html" TARGET="_self" >)"});
+        setAreas({withCoords(kRect, "20,20,100,80", "0,0,80,60"), kTriangle});
         areas().history().clear();
         const QByteArray start = bytes();
         shaper().choose();
@@ -476,6 +479,36 @@ private slots:
             QTest::mouseMove(f().Image1, c.at);
             QTRY_COMPARE(f().Image1->cursor().shape(), c.cursor);
         }
+    }
+
+    // A new user outlines a rectangle, links it, then with the select tool moves it
+    // and pulls its corner, all with the mouse, and publishes the page.
+    void aNewUserDrawsMovesResizesAndPublishes() {
+        QTest::mouseClick(f().SpeedButton2, Qt::LeftButton);
+        drag({100, 50}, {180, 90});
+        TForm2& link = app->form2();
+        QVERIFY(link.isVisible());
+        link.Edit1->setText("home.html");
+        link.Edit2->setText("Home");
+        QTest::mouseClick(link.BitBtn6, Qt::LeftButton);
+        QCOMPARE(areaLines(), QList<QByteArray>{kDrawn});
+
+        QTest::mouseClick(shaper().SelectButton, Qt::LeftButton);
+        drag({140, 70}, {160, 80});
+        drag({198, 99}, {220, 120});
+        QCOMPARE(areaLines(), QList<QByteArray>{kShaped});
+
+        QTest::mouseClick(f().Label4, Qt::LeftButton);
+        app->dialogs.answers << Dialogs::Ok;
+        app->dialogs.fileNames << f().ProjectsFolder + "mysite.jpg";
+        QTest::mouseClick(f().PageInfo->Button2, Qt::LeftButton);
+        QVERIFY(f().bwebsave->isEnabled());
+        QTest::mouseClick(f().bwebsave, Qt::LeftButton);
+        QFile page(f().ProjectsFolder + "mysite.html");
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QByteArray html = page.readAll();
+        QVERIFY(html.contains(kShaped + "\r\n"));
+        QCOMPARE(html.count("<AREA "), 1);
     }
 
     // Clicks at every pixel of the picture over overlapping rectangles, circles and polygons
