@@ -199,8 +199,23 @@ int main(int argc, char** argv) {
         for (const QByteArray& l : areaLines(sizes[k], 1))
             shapes << AreaGeometry::of(*parseAreaLine(l));
         hidden[k] = medianMs(runs, [&](int) { findHiddenAreas(shapes, QSize(880, 440)); });
-        std::printf("hidden   median %8.3f ms at %5d areas   ratio to %.0f ms: %.3f\n", hidden[k], sizes[k],
-                    budgetMs, hidden[k] / budgetMs);
+        // The pixels the areas cover on the picture, each counted once per area.
+        qint64 pixels = 0;
+        std::vector<PixelSpan> spans;
+        for (const std::optional<AreaGeometry>& g : shapes) {
+            SpanScanner scanner(*g, 880);
+            const QRect box = g->pixelBounds().intersected(QRect(0, 0, 880, 440));
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                scanner.row(y, spans);
+                for (const PixelSpan& s : spans)
+                    pixels += s.x1 - s.x0;
+            }
+        }
+        std::printf(
+            "hidden   median %8.3f ms at %5d areas   ratio to %.0f ms: %.3f   %.2f ns per pixel covered "
+            "(%lld pixels, %d hidden)\n",
+            hidden[k], sizes[k], budgetMs, hidden[k] / budgetMs, hidden[k] * 1e6 / double(pixels), pixels,
+            int(findHiddenAreas(shapes, QSize(880, 440)).size()));
     }
     std::printf("hidden   %d areas take %.1f times as long as 500\n", count, hidden[1] / hidden[0]);
     return 0;

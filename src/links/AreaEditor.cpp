@@ -88,7 +88,10 @@ AreaEditor::AreaEditor(TForm1& form) : QObject(&form), f(form) {
 
     Overlay = new AreasOverlay(f.Image1);
     f.Image1->installEventFilter(this);
-    connect(f.Image1, &PictureView::pictureChanged, this, &AreaEditor::refresh);
+    connect(f.Image1, &PictureView::pictureChanged, this, [this] {
+        seen_.clear();  // the hidden check starts over on the new picture
+        refresh();
+    });
 
     f.Memo1.setChangeListener([this](bool replaced) { documentChanged(replaced); });
     refresh();
@@ -97,8 +100,10 @@ AreaEditor::AreaEditor(TForm1& form) : QObject(&form), f(form) {
 
 void AreaEditor::documentChanged(bool replaced) {
     // Steps of the history refer to lines of the page that is gone.
-    if (replaced)
+    if (replaced) {
         history_->clear();
+        seen_.clear();
+    }
     refresh();
 }
 
@@ -106,31 +111,78 @@ QSize AreaEditor::pictureSize() const {
     return f.Image1->isEmpty() ? QSize() : f.Image1->picture().size();
 }
 
+const AreaEditor::ReadLine& AreaEditor::readLine(const QByteArray& line) {
+    auto it = read_.find(line);
+    if (it == read_.end()) {
+        ReadLine r;
+        r.area = parseAreaLine(line);
+        if (r.area)
+            r.shape = AreaGeometry::of(*r.area);
+        it = read_.insert(line, r);
+    }
+    return *it;
+}
+
+// The usual change, one area's line rewritten in place, is taken without reading
+// the page again: when the page has as many lines as before and every changed line
+// (its bytes are no longer the ones seen) was a readable area and still is one, those
+// rows alone are read, and the hidden check counts again only where they were and
+// are. Anything else reads the page anew.
+bool AreaEditor::takeChangedLines() {
+    const QList<QByteArray>& lines = f.Memo1.lines();
+    if (seen_.isEmpty() || lines.size() != seen_.size() || read_.size() > 2 * lines.size() + 64)
+        return false;
+    QList<qsizetype> changed;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].constData() == seen_[i].constData() && lines[i].size() == seen_[i].size())
+            continue;
+        if (changed.size() == 8)
+            return false;
+        changed << i;
+    }
+    QList<int> rows;
+    for (qsizetype i : changed) {
+        const auto at =
+            std::lower_bound(entries_.begin(), entries_.end(), i,
+                             [](const AreaEntry& e, qsizetype line) { return e.lineIndex < line; });
+        if (at == entries_.end() || at->lineIndex != i || !at->area)
+            return false;
+        const QByteArray& line = lines[i];
+        if (line.contains(areaMarker) || line == "</MAP>" || !readLine(line).area)
+            return false;
+        rows << int(at - entries_.begin());
+    }
+    for (int row : rows) {
+        AreaEntry& e = entries_[row];
+        e.line = lines[e.lineIndex];
+        const ReadLine& r = readLine(e.line);
+        e.area = r.area;
+        shapes_[row] = r.shape;
+        hidden_.reshape(row, r.shape);
+    }
+    seen_ = lines;
+    return true;
+}
+
 void AreaEditor::refresh() {
-    // Lines no longer in the page are forgotten now and then.
-    if (read_.size() > 2 * f.Memo1.count() + 64)
-        read_.clear();
-    const QList<AreaEntry> entries = findAreaLines(f.Memo1, [this](const QByteArray& line) {
-        auto it = read_.find(line);
-        if (it == read_.end()) {
-            ReadLine r;
-            r.area = parseAreaLine(line);
-            if (r.area)
-                r.shape = AreaGeometry::of(*r.area);
-            it = read_.insert(line, r);
-        }
-        return it->area;
-    });
-    shapes_.resize(entries.size());
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        shapes_[i] = read_.value(entries[i].line).shape;
-    const QList<int> hiddenRows = findHiddenAreas(shapes_, pictureSize());
-    QList<bool> hidden(entries.size(), false);
+    if (!takeChangedLines()) {
+        // Lines no longer in the page are forgotten now and then.
+        if (read_.size() > 2 * f.Memo1.count() + 64)
+            read_.clear();
+        entries_ = findAreaLines(f.Memo1, [this](const QByteArray& line) { return readLine(line).area; });
+        shapes_.resize(entries_.size());
+        for (qsizetype i = 0; i < entries_.size(); ++i)
+            shapes_[i] = readLine(entries_[i].line).shape;
+        hidden_.reset(shapes_, pictureSize());
+        seen_ = f.Memo1.lines();
+    }
+    const QList<int> hiddenRows = hidden_.hidden();
+    QList<bool> hidden(entries_.size(), false);
     for (int row : hiddenRows)
         hidden[row] = true;
-    model_->setEntries(entries, hiddenRows);
+    model_->setEntries(entries_, hiddenRows);
     Overlay->setAreas(shapes_, hidden);
-    if (selected_ >= entries.size())
+    if (selected_ >= entries_.size())
         setSelection(-1, false);
     updateActions();
 }

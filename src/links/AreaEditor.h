@@ -7,6 +7,7 @@
 
 #include "links/AreaGeometry.h"
 #include "links/AreaParser.h"
+#include "links/HiddenAreas.h"
 
 class QAction;
 class QCheckBox;
@@ -140,4 +141,10 @@ private:
         std::optional<AreaGeometry> shape;
     };
     QHash<QByteArray, ReadLine> read_;
+    const ReadLine& readLine(const QByteArray& line);
+    bool takeChangedLines();
+    // The page's lines as last read, the areas found in them, and the hidden check.
+    QList<QByteArray> seen_;
+    QList<AreaEntry> entries_;
+    HiddenAreaCheck hidden_;
 };

@@ -1,32 +1,36 @@
 #include "links/HiddenAreas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
 namespace {
 
-// One bit per pixel of the picture, set once some area has claimed the pixel.
+// One bit per pixel of a region, set once some area has claimed the pixel.
 class PixelBits {
 public:
     PixelBits(int width, int height)
         : words_((width + 63) / 64), bits_(std::size_t(words_) * std::size_t(height), 0) {}
 
-    // Claims the pixels of the span; true when some of them were not claimed yet.
-    bool claim(int y, PixelSpan s) {
+    // Claims the pixels of the span (in the region's columns) and returns how
+    // many of them were not claimed yet.
+    int claim(int y, PixelSpan s) {
         std::uint64_t* row = bits_.data() + std::size_t(y) * words_;
-        std::uint64_t fresh = 0;
+        int fresh = 0;
         int x = s.x0;
         while (x < s.x1) {
             const int w = x / 64;
             const int from = x % 64;
             const int to = std::min(64, from + (s.x1 - x));
             const std::uint64_t mask = maskOf(from, to);
-            fresh |= mask & ~row[w];
+            // Mostly nothing is new where areas overlap; count only what is.
+            if (const std::uint64_t unclaimed = mask & ~row[w])
+                fresh += std::popcount(unclaimed);
             row[w] |= mask;
             x += to - from;
         }
-        return fresh != 0;
+        return fresh;
     }
 
 private:
@@ -68,33 +72,82 @@ bool subtract(std::vector<PixelSpan>& spans, const std::vector<PixelSpan>& cut) 
 }  // namespace
 
 QList<int> findHiddenAreas(const QList<std::optional<AreaGeometry>>& shapes, QSize picture) {
-    QList<int> hidden;
-    if (picture.width() <= 0 || picture.height() <= 0)
-        return hidden;
-    PixelBits claimed(picture.width(), picture.height());
+    HiddenAreaCheck check;
+    check.reset(shapes, picture);
+    return check.hidden();
+}
+
+QRect HiddenAreaCheck::boxOf(const std::optional<AreaGeometry>& shape) const {
+    return ::boxOf(shape, picture_);
+}
+
+void HiddenAreaCheck::reset(const QList<std::optional<AreaGeometry>>& shapes, QSize picture) {
+    shapes_ = shapes;
+    picture_ = picture.isValid() ? picture : QSize(0, 0);
+    const int n = int(shapes_.size());
+    boxes_.assign(n, QRect());
+    owned_.assign(n, 0);
+    any_.assign(n, 0);
+    for (int i = 0; i < n; ++i)
+        boxes_[i] = boxOf(shapes_[i]);
+    countOwned(QRect(QPoint(0, 0), picture_), 1);
+}
+
+void HiddenAreaCheck::countOwned(const QRect& region, int sign) {
+    if (region.isEmpty())
+        return;
+    PixelBits claimed(region.width(), region.height());
     SpanScanner scanner;
     std::vector<PixelSpan> spans;
-    for (int i = 0; i < shapes.size(); ++i) {
-        const QRect box = boxOf(shapes[i], picture);
-        if (box.isEmpty())
+    for (int i = 0; i < int(shapes_.size()); ++i) {
+        const QRect part = boxes_[i].intersected(region);
+        if (part.isEmpty())
             continue;
-        scanner.reset(*shapes[i], picture.width());
+        scanner.reset(*shapes_[i], picture_.width());
         // Every row of a rectangle is the same.
-        const bool sameRows = shapes[i]->shape() == AreaFields::Shape::Rect;
-        bool anyPixel = false;
-        bool claimedSome = false;
-        for (int y = box.top(); y <= box.bottom(); ++y) {
-            if (!sameRows || y == box.top())
+        const bool sameRows = shapes_[i]->shape() == AreaFields::Shape::Rect;
+        qint64 fresh = 0;
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            if (!sameRows || y == part.top())
                 scanner.row(y, spans);
             for (const PixelSpan& s : spans) {
-                anyPixel = true;
-                claimedSome = claimed.claim(y, s) || claimedSome;
+                const int x0 = std::max(s.x0, region.left());
+                const int x1 = std::min(s.x1, region.right() + 1);
+                if (x0 >= x1)
+                    continue;
+                fresh += claimed.claim(y - region.top(), {x0 - region.left(), x1 - region.left()});
+                if (sign > 0)
+                    any_[i] = 1;
             }
         }
-        if (anyPixel && !claimedSome)
-            hidden.append(i);
+        owned_[i] += sign * fresh;
     }
-    return hidden;
+}
+
+void HiddenAreaCheck::reshape(int index, const std::optional<AreaGeometry>& shape) {
+    if (index < 0 || index >= shapes_.size())
+        return;
+    const QRect before = boxes_[index];
+    const QRect after = boxOf(shape);
+    const QRect region = before.united(after);
+    countOwned(region, -1);
+    shapes_[index] = shape;
+    boxes_[index] = after;
+    // The region holds every pixel of the new shape: counting finds whether it has any.
+    any_[index] = 0;
+    countOwned(region, 1);
+}
+
+bool HiddenAreaCheck::isHidden(int index) const {
+    return index >= 0 && index < int(any_.size()) && any_[index] && owned_[index] == 0;
+}
+
+QList<int> HiddenAreaCheck::hidden() const {
+    QList<int> out;
+    for (int i = 0; i < int(any_.size()); ++i)
+        if (isHidden(i))
+            out.append(i);
+    return out;
 }
 
 QList<int> areasInFront(const QList<std::optional<AreaGeometry>>& shapes, QSize picture, int index) {

@@ -169,6 +169,34 @@ TEST(HiddenAreas, MatchAPixelByPixelCountOnRandomLayouts) {
     EXPECT_GT(hiddenSeen, 20);  // the layouts do hide areas
 }
 
+// Kept up to date through a run of single changes (moves, resizes, shapes that
+// leave the picture or come back, lines that lose their shape), the check agrees
+// with one made anew after every change.
+TEST(HiddenAreas, TheCheckKeptUpToDateAgreesWithOneMadeAnew) {
+    std::mt19937 rng(11);
+    const QSize picture(90, 60);
+    QList<std::optional<AreaGeometry>> shapes;
+    for (int i = 0; i < 40; ++i)
+        shapes << randomShape(rng, picture, 30);
+    HiddenAreaCheck check;
+    check.reset(shapes, picture);
+    std::uniform_int_distribution<int> which(0, 39);
+    std::uniform_int_distribution<int> step(-15, 15);
+    for (int change = 0; change < 400; ++change) {
+        const int i = which(rng);
+        std::optional<AreaGeometry> next;
+        if (change % 17 == 0)
+            next = std::nullopt;
+        else if (change % 3 == 0 || !shapes[i])
+            next = randomShape(rng, picture, 30);
+        else
+            next = shapes[i]->moved(step(rng), step(rng), QSize(1000, 1000));
+        shapes[i] = next;
+        check.reshape(i, next);
+        ASSERT_EQ(check.hidden(), findHiddenAreas(shapes, picture)) << "change " << change;
+    }
+}
+
 TEST(HiddenAreas, AnAreaOffThePictureOrOnAnEmptyPictureIsNotHidden) {
     const QList<std::optional<AreaGeometry>> shapes = {AreaGeometry::rect(0, 0, 100, 100),
                                                        AreaGeometry::rect(200, 200, 210, 210),
