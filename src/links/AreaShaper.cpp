@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -13,6 +14,8 @@
 #include "links/AreaListModel.h"
 #include "links/AreasOverlay.h"
 #include "links/OutlineTools.h"
+#include "links/OverlayShape.h"
+#include "links/sub1.h"
 
 namespace {
 
@@ -110,7 +113,11 @@ void AreaShaper::escape() {
         editor_.Overlay->setPreview(std::nullopt);
         return;
     }
-    const bool drawing = f.Dragging != 0 || (f.ToolMode == 3 && f.PolyPointCount > 0);
+    // An outline waiting in the link window for "Write HTML" still needs its tool.
+    const TForm2* link = f.Form2;
+    const bool waiting = link && link->isVisible() && link->CaptureMode == 0 && f.EmbossMode == 0 &&
+                         (f.Shape1->isVisible() || link->Edit3->isVisible());
+    const bool drawing = f.Dragging != 0 || (f.ToolMode == 3 && f.PolyPointCount > 0) || waiting;
     if (f.ToolMode <= 3 && !drawing && !isActive())
         choose();
 }

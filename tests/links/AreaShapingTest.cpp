@@ -255,6 +255,17 @@ private slots:
         shortcut(&f(), Qt::Key_Escape);
         QVERIFY(select->isChecked());
 
+        // Not while an outline waits in the link window for "Write HTML".
+        QTest::mouseClick(f().SpeedButton2, Qt::LeftButton);
+        drag({10, 10}, {60, 40});
+        QVERIFY(app->form2().isVisible());
+        shortcut(&f(), Qt::Key_Escape);
+        QVERIFY(!select->isChecked());
+        QCOMPARE(f().ToolMode, 1);
+        QTest::mouseClick(app->form2().Button3, Qt::LeftButton);  // "Cancel"
+        shortcut(&f(), Qt::Key_Escape);
+        QVERIFY(select->isChecked());
+
         // Not while a polygon is being laid.
         QTest::mouseClick(f().SpeedButton3, Qt::LeftButton);
         click({10, 10});
@@ -462,6 +473,20 @@ private slots:
         QVERIFY(areas().Overlay->isHidden(1));
         QCOMPARE(list().data(list().index(1, AreaListModel::ReachColumn)).toString(),
                  QString("Hidden by areas in front"));
+    }
+
+    // With ZENDOLYN_SCREENSHOTS naming a folder, the window with the select tool, a
+    // selected polygon with its handles and a hidden area is saved there.
+    void screenshotWhenAsked() {
+        const QString shots = qEnvironmentVariable("ZENDOLYN_SCREENSHOTS");
+        if (shots.isEmpty())
+            QSKIP("ZENDOLYN_SCREENSHOTS is not set");
+        setAreas({kPoly, kCircle, kRect, kInner});
+        shaper().choose();
+        click({350, 50});
+        click({400, 20});
+        QApplication::processEvents();
+        QVERIFY(f().grab().save(shots + "/select-tool.png"));
     }
 
     void theCursorShowsWhatADragWillDo() {
