@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
@@ -28,6 +29,7 @@
 #include "links/AreaEditor.h"
 #include "links/AreaShaper.h"
 #include "links/AreaTag.h"
+#include "links/AreasOverlay.h"
 #include "links/AreasWindow.h"
 #include "links/HiddenAreas.h"
 
@@ -99,6 +101,19 @@ void report(const char* name, double ms) {
     std::printf("%-8s median %8.3f ms   ratio to %.0f ms: %.3f\n", name, ms, budgetMs, ms / budgetMs);
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 void mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
     QMouseEvent e(type, p, w->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                   buttons, Qt::NoModifier);
@@ -150,20 +165,36 @@ int main(int argc, char** argv) {
     }
 
     std::printf("%d areas on an 880x440 picture, %d runs each\n", count, runs);
+    // The window system paints at its own pace, so each step below paints at once
+    // what it changed: the part of the picture around the area (the areas are at
+    // most 40 pixels across and move by up to 20) and the list's visible rows.
+    QTableView* table = editor.window()->Table;
+    auto paintNow = [&](QPoint around) {
+        editor.Overlay->repaint(QRect(around - QPoint(70, 70), QSize(140, 140)));
+        table->viewport()->repaint();
+        QApplication::processEvents();
+    };
     report("click", medianMs(runs, [&](int i) {
                const QPoint p = hits[i % hits.size()];
                mouse(f.Image1, QEvent::MouseButtonPress, p, Qt::LeftButton);
                mouse(f.Image1, QEvent::MouseButtonRelease, p, Qt::NoButton);
-               QApplication::processEvents();
+               paintNow(p);
            }));
 
     // A drag of the last area hit, one step per run.
     const QPoint grip = hits[0];
     mouse(f.Image1, QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    PaintCounter counter;
+    editor.Overlay->installEventFilter(&counter);
+    // The drag changes only the picture; the list follows at the release.
     report("drag", medianMs(runs, [&](int i) {
                mouse(f.Image1, QEvent::MouseMove, grip + QPoint(1 + i % 20, i % 7), Qt::LeftButton);
+               editor.Overlay->repaint(QRect(grip - QPoint(70, 70), QSize(140, 140)));
                QApplication::processEvents();
            }));
+    editor.Overlay->removeEventFilter(&counter);
+    if (counter.paints < runs)
+        std::printf("(the outlines were painted %d times in %d drag steps)\n", counter.paints, runs);
     mouse(f.Image1, QEvent::MouseButtonRelease, grip, Qt::NoButton);
     QApplication::processEvents();
 
@@ -172,14 +203,8 @@ int main(int argc, char** argv) {
                          runs,
                          [&](int i) {
                              const QPoint p = hits[i % hits.size()] + QPoint(3, 2);
-                             auto t0 = std::chrono::steady_clock::now();
                              mouse(f.Image1, QEvent::MouseButtonRelease, p, Qt::NoButton);
-                             auto t1 = std::chrono::steady_clock::now();
-                             QApplication::processEvents();
-                             auto t2 = std::chrono::steady_clock::now();
-                             std::printf("release %.2f paint %.2f\n",
-                                         std::chrono::duration<double, std::milli>(t1 - t0).count(),
-                                         std::chrono::duration<double, std::milli>(t2 - t1).count());
+                             paintNow(p);
                          },
                          [&](int i) {
                              const QPoint p = hits[i % hits.size()];
