@@ -3,8 +3,17 @@
 // publishing the resulting page (the page document saved safely to a file).
 //
 //   zendolyn_document_bench [benchmark options]
+//
+// Besides Google Benchmark's own aggregates, repetitions report "min", the fastest
+// run. A benchmark that cannot do its work stops with an error, and the program then
+// ends with 1.
+
+#include <algorithm>
+#include <exception>
+#include <vector>
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -14,6 +23,17 @@
 #include "links/AreaTag.h"
 
 namespace {
+
+bool anyBenchmarkFailed = false;
+
+void fail(benchmark::State& state, const char* why) {
+    anyBenchmarkFailed = true;
+    state.SkipWithError(why);
+}
+
+double fastest(const std::vector<double>& runs) {
+    return runs.empty() ? 0.0 : *std::min_element(runs.begin(), runs.end());
+}
 
 AreaFields areaNumber(int i) {
     AreaFields area;
@@ -38,8 +58,14 @@ PageDocument pageWithAreas(int count) {
 // Writes range(0) areas into a fresh page; the time per area is reported as a rate.
 void BM_WriteAreas(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
+    PageDocument fresh;
+    initmemo(fresh);
     for (auto _ : state) {
         PageDocument document = pageWithAreas(count);
+        if (document.count() != fresh.count() + count) {
+            fail(state, "the areas were not all written into the page");
+            break;
+        }
         benchmark::DoNotOptimize(document.count());
     }
     state.SetItemsProcessed(state.iterations() * count);
@@ -47,18 +73,47 @@ void BM_WriteAreas(benchmark::State& state) {
         static_cast<double>(state.iterations()) * count,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::OneK::kIs1000);
 }
-BENCHMARK(BM_WriteAreas)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteAreas)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
 
 // Publishes a page of range(0) areas.
 void BM_Publish(benchmark::State& state) {
     const PageDocument document = pageWithAreas(static_cast<int>(state.range(0)));
     QTemporaryDir dir;
+    if (!dir.isValid()) {
+        fail(state, "no temporary folder to publish into");
+        return;
+    }
     const QString path = dir.filePath(QStringLiteral("page.html"));
-    for (auto _ : state)
-        document.saveToFile(path);
+    for (auto _ : state) {
+        try {
+            document.saveToFile(path);
+        } catch (const std::exception& e) {
+            fail(state, e.what());
+            break;
+        }
+    }
+    if (!state.error_occurred() && QFileInfo(path).size() != document.toBytes().size())
+        fail(state, "the published page does not hold the page document");
 }
-BENCHMARK(BM_Publish)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Publish)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return anyBenchmarkFailed ? 1 : 0;
+}

@@ -8,6 +8,8 @@ packages=(
   libjpeg62-turbo-dev libjpeg-turbo-progs
   libgtest-dev libbenchmark-dev
   xvfb xauth imagemagick chromium fonts-dejavu-core fonts-liberation2
+  dpkg-dev desktop-file-utils appstream shared-mime-info
+  libx11-dev libxtst-dev
 )
 
 missing=()

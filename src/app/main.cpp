@@ -1,4 +1,5 @@
 #include "app/AppWindows.h"
+#include "app/CommandLineTool.h"
 #include "app/ZendolynApp.h"
 #include "base/QtDialogs.h"
 #include "base/StartPlatform.h"
@@ -7,14 +8,15 @@
 #include <QPixmap>
 
 int main(int argc, char** argv) {
+    if (isCommandLineTool(argc, argv))
+        return runCommandLineTool(argc, argv);
     // Decided before the application object picks its window system.
     const QByteArray platform =
         startPlatform(qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"), qgetenv("QT_QPA_PLATFORM"));
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
-    // The browser engine is loaded late (on the first navigation) and then needs the
-    // GL contexts shared, which can only be asked for before the application object.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No GL attribute here: the browser engine, loaded on the first navigation, sets
+    // up the shared GL context it needs then, so that a start loads no GL driver.
     ZendolynApp app(argc, argv);
     // Read as PNG without asking the image plugins: left to look for a handler, the
     // reader loads every installed image plugin at start.

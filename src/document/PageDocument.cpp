@@ -62,6 +62,12 @@ void PageDocument::clear() {
     changed(true);
 }
 
+void PageDocument::setLines(const QList<QByteArray>& lines) {
+    lines_ = lines;
+    indexed_ = false;
+    changed(true);
+}
+
 const QList<qsizetype>& PageDocument::linesContaining(const QByteArray& text) const {
     if (!indexed_ || indexedText_ != text) {
         indexedText_ = text;

@@ -18,6 +18,8 @@ public:
     void remove(qsizetype i);
     void append(const QByteArray& text);
     void clear();
+    // Replaces every line at once; views hear of it as of a document loaded anew.
+    void setLines(const QList<QByteArray>& lines);
     const QList<QByteArray>& lines() const { return lines_; }
 
     // Indices, in order, of the lines that contain text. The answer for the text

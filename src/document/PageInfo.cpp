@@ -28,8 +28,15 @@ void writePageInfo(PageDocument& document, const PageInfoValues& v) {
     if (v.titleTicked)
         replaceFirst(document, document.indexOfEqual("~Blank"), pageTextFromLocal8Bit(v.title));
     if (v.copyrightTicked)
-        replaceFirst(document, document.indexOfEqual("<!~(c)>"),
-                     "<!" + pageTextFromLocal8Bit(v.copyright) + ">");
+        replaceFirst(document, document.indexOfEqual("<!~(c)>"), copyrightLine(v.copyright));
+}
+
+QByteArray copyrightLine(QByteArrayView copyright) {
+    QByteArray text = pageTextFromLocal8Bit(copyright);
+    // "<!--" would open a real comment, which hides the rest of the page.
+    if (text.startsWith('-'))
+        text.replace(0, 1, "&#45;");
+    return "<!" + text + ">";
 }
 
 void writeImageName(PageDocument& document, const QByteArray& imageName) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 class PageDocument;
@@ -27,6 +28,10 @@ struct PageInfoValues {
 // placeholder is found inside a line, the others only as the whole line; a missing
 // placeholder is passed over.
 void writePageInfo(PageDocument& document, const PageInfoValues& values);
+
+// The copyright line: "<!", the text as page text, ">". A leading "-" is written as
+// "&#45;", so that the line never opens a real comment hiding the rest of the page.
+QByteArray copyrightLine(QByteArrayView copyright);
 
 // Puts the picture's file name, as page text, into the line two below the
 // first "</MAP>" line that is directly followed by the image line. Nothing changes

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,7 +11,9 @@
 
 #include "app/main1.h"
 #include "base/AppError.h"
+#include "base/ErrorText.h"
 #include "base/Folders.h"
+#include "base/SaveLeftovers.h"
 #include "imaging/BmpFile.h"
 #include "imaging/PictureView.h"
 #include "imaging/Stretch.h"
@@ -68,11 +71,9 @@ void PictureFiles::SetJPEGOptions() {
 void PictureFiles::OpenJpegFile(const QString& fileName) {
     OnExit release([this] { pendingJpeg_.clear(); });
     const bool loaded = isJpegExtension(upperExtension(fileName)) && pendingJpeg_.loadFromFile(fileName);
-    if (!loaded) {
-        // No valid image: the picture area is emptied without a message.
-        form1.Image1->setPicture(QImage());
-        return;
-    }
+    // The working picture stays: emptying it would lose the work for a bad file.
+    if (!loaded)
+        throw AppError(QStringLiteral("The file holds no JPEG picture that can be read"));
     SetJPEGOptions();
     cnvtbit();
 }
@@ -108,14 +109,29 @@ void PictureFiles::SpeedButton11Click() {
         return;
     form1.OpenPictureDialog1.fileName = fileName;
     const QString ext = upperExtension(fileName);
-    if (isJpegExtension(ext)) {
-        OpenJpegFile(fileName);
-        form1.Edit6->setText(fileNameOf(fileName));
-    } else if (ext == QLatin1String(".BMP")) {
-        readBitmap(fileName);
-    } else {
-        form1.dialogs.message(QStringLiteral("Unsupported File Type"), QStringLiteral("Open Error"));
+    try {
+        if (isJpegExtension(ext)) {
+            OpenJpegFile(fileName);
+            form1.Edit6->setText(fileNameOf(fileName));
+        } else if (ext == QLatin1String(".BMP")) {
+            readBitmap(fileName);
+        } else {
+            form1.dialogs.message(QStringLiteral("Unsupported File Type"), QStringLiteral("Open Error"));
+        }
+    } catch (const std::exception& failure) {
+        // The picture and its stored name stay as they were.
+        showOpenError(fileName, failure);
     }
+}
+
+void PictureFiles::showOpenError(const QString& fileName, const std::exception& failure) {
+    const QString path = QDir::toNativeSeparators(fileName);
+    const QString reason = QString::fromStdString(failure.what());
+    // Most readers' texts name the file already; the others get it in front.
+    const QString text = reason.contains(path)
+                             ? reason
+                             : QStringLiteral("The picture %1 cannot be opened: %2").arg(path, reason);
+    form1.dialogs.message(errorReportText(text), QStringLiteral("Open Error"));
 }
 
 bool PictureFiles::writePicture(const QString& fileName, bool asBitmap) {
@@ -196,6 +212,7 @@ bool PictureFiles::writePageImage(const QString& fileName, bool asBitmap) {
     }
     form1.Edit6->setText(fileNameOf(fileName));
     form1.ProjectsFolder = folderOf(fileName);
+    removeSaveLeftovers({fileName});
     return true;
 }
 

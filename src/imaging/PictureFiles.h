@@ -25,15 +25,17 @@ public:
     // Applies the decoding settings to a JPEG waiting to be decoded; nothing otherwise.
     void SetJPEGOptions();
     // Opens a JPEG file into the picture, at half size while HalfScaleLoad is set.
-    // Data that is no valid image empties the picture without a message; a missing
-    // or unreadable file, or one that cannot be decoded, leaves the picture and
-    // throws AppError.
+    // A file that holds no JPEG picture, is missing or unreadable, or cannot be
+    // decoded leaves the picture as it was and throws AppError with the reason.
     void OpenJpegFile(const QString& fileName);
     // Turns what the picture holds into a plain 24-bit bitmap, decoding a waiting JPEG.
     void cnvtbit();
     // Opens a picture of a project: JPEG by extension, anything else as a BMP. A
-    // file that does not exist is ignored.
+    // file that does not exist is ignored. A picture that cannot be opened leaves the
+    // working picture and throws AppError.
     void loadpic(const QString& fileName);
+    // The message for a picture that could not be opened: the file and the reason.
+    void showOpenError(const QString& fileName, const std::exception& failure);
     // Image saves through the picture dialogs; true when the picture was written.
     bool savepic();
     bool savepic2();

@@ -101,7 +101,8 @@ AreaEditor::AreaEditor(TForm1& form) : QObject(&form), f(form) {
 void AreaEditor::documentChanged(bool replaced) {
     // Steps of the history refer to lines of the page that is gone.
     if (replaced) {
-        history_->clear();
+        if (!keepHistory_)
+            history_->clear();
         seen_.clear();
     }
     refresh();
@@ -391,6 +392,32 @@ void AreaEditor::testLink(int row) {
 
 void AreaEditor::highlight(int row) {
     setSelection(row, false);
+}
+
+void AreaEditor::replacePage(const QString& text, const std::function<void()>& replace) {
+    auto currentPage = [this] { return ReplacePageCommand::Page{f.Memo1.lines(), f.Image1->picture()}; };
+    const ReplacePageCommand::Page before = currentPage();
+    auto push = [&] {
+        keepHistory_ = false;
+        history_->push(new ReplacePageCommand(
+            before, currentPage(), [this] { return f.Memo1.lines(); },
+            [this](const ReplacePageCommand::Page& page) {
+                keepHistory_ = true;
+                f.Image1->setPicture(page.picture);
+                f.Memo1.setLines(page.lines);
+                keepHistory_ = false;
+                f.Projects->pageEdited();
+            },
+            text));
+    };
+    keepHistory_ = true;
+    try {
+        replace();
+    } catch (...) {
+        push();
+        throw;
+    }
+    push();
 }
 
 void AreaEditor::openList() {

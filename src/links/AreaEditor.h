@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QHash>
@@ -77,6 +78,11 @@ public:
     // Selects the area of the given row as the list asks: highlighted on the
     // picture; -1 for none.
     void highlight(int row);
+    // Runs replace, which puts a whole new page in place (document and picture), as
+    // one step of the history: undoing it gives back the page document and the
+    // working picture as they were. Also when replace fails part way, so what it
+    // already replaced can be taken back.
+    void replacePage(const QString& text, const std::function<void()>& replace);
 
     // The selected area's row, -1 for none; selecting also moves the list's row.
     int selected() const { return selected_; }
@@ -147,4 +153,7 @@ private:
     QList<QByteArray> seen_;
     QList<AreaEntry> entries_;
     HiddenAreaCheck hidden_;
+    // Set while a page replacement of the history runs: the document it replaces
+    // keeps its history.
+    bool keepHistory_ = false;
 };

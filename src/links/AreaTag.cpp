@@ -77,6 +77,28 @@ QByteArray areaLine(const AreaFields& area) {
     return line;
 }
 
+std::optional<QByteArray> polygonPoints(QByteArrayView typed) {
+    QByteArray points;
+    points.reserve(typed.size());
+    for (const char c : typed) {
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\v' && c != '\f')
+            points += c;
+    }
+    const QList<QByteArray> numbers = points.split(',');
+    if (numbers.size() < 6 || numbers.size() % 2 != 0)
+        return std::nullopt;
+    for (const QByteArray& number : numbers) {
+        const qsizetype digits = number.startsWith('-') ? 1 : 0;
+        if (number.size() == digits)
+            return std::nullopt;
+        for (qsizetype i = digits; i < number.size(); ++i) {
+            if (number[i] < '0' || number[i] > '9')
+                return std::nullopt;
+        }
+    }
+    return points;
+}
+
 int insertBelowAreaMarkers(PageDocument& document, const QByteArray& line) {
     // Each line holding the marker, as the document stood, gets the new line below
     // it. The search runs over the first count() lines by position, so a marker that

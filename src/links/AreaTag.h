@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 class PageDocument;
 
@@ -33,6 +34,13 @@ qint32 circleRadius(qint32 outlineWidth);
 // written as page text (pageText): ASCII, with a double quote as &quot; so that it
 // cannot end the attribute.
 QByteArray areaLine(const AreaFields& area);
+
+// The polygon's point list as the link window's points edit holds it, checked for
+// the AREA line, where it stands unquoted: white space is dropped, and what is left
+// must be whole numbers (each with an optional minus sign) separated by commas, an
+// even count of at least six. Anything else would end the COORDS value or add
+// attributes to the tag: none is returned then.
+std::optional<QByteArray> polygonPoints(QByteArrayView typed);
 
 // The line that marks where AREA lines go in the page.
 inline constexpr char areaMarker[] = "<! area tags >";

@@ -157,10 +157,7 @@ void TForm2::buildTopPanel() {
     BitBtn6 = button(Panel5, 400, 96, 76, 25, QStringLiteral("Write HTML"),
                      QStringLiteral("Finished Defining This Outlined Link "));
     connect(BitBtn6, &QPushButton::clicked, this, &TForm2::BitBtn6Click);
-    Label10 = placedLabel(
-        Panel5, 16, 120,
-        QStringLiteral(
-            "Browse or surf to link location below then add ALT description 'Write HTML' when done"));
+    Label10 = placedLabel(Panel5, 16, 120, instruction());
 
     Memo1 = new QTextEdit(Panel5);
     Memo1->setGeometry(488, 8, 337, 121);
@@ -197,7 +194,7 @@ void TForm2::buildCapturePanel() {
     capstw->setEnabled(false);
     SpeedButton2 = new QToolButton(Panel2);
     SpeedButton2->setGeometry(440, 8, 25, 25);
-    SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+    // Its picture is set when the window is first shown (showEvent).
     Edit4 = edit(Panel2, 168, 48, 233, 21, QStringLiteral("file//"));
     Edit4->setReadOnly(true);
     SpeedButton1 = stopButton(Panel2, 136, 80);
@@ -288,6 +285,11 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm2::showEvent(QShowEvent* event) {
+    // The help button's picture comes from the icon theme, whose first look-up reads
+    // the theme's index files: a sizeable part of building this window, which is
+    // built hidden at start, so it is done when the window is first shown.
+    if (SpeedButton2->icon().isNull())
+        SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
     QWidget::showEvent(event);
     if (!event->spontaneous())
         FormShow();
@@ -301,6 +303,7 @@ void TForm2::FormShow() {
             Panel2->hide();
         resize(485, 417);
         if (Form1.EmbossMode == 0) {
+            Label10->setText(instruction());
             if (isMaximized())
                 setWindowState(windowState() & ~Qt::WindowMaximized);
             SpinEdit7->show();
@@ -428,6 +431,24 @@ void TForm2::BitBtn6Click() {
         Form1.showHint(QStringLiteral("Choose a shape tool on the left to outline a link area"));
         return;
     }
+    // The page must have a place for the line, and a polygon's points must stay one
+    // value of the tag; otherwise the window stays as it is, with the reason.
+    if (Form1.Memo1.indexOfContaining(areaMarker) < 0) {
+        Label10->setText(
+            QStringLiteral("This page has no place for link areas: the line \"<! area tags >\" is missing."));
+        return;
+    }
+    std::optional<QByteArray> points;
+    if (*shape == AreaFields::Shape::Poly) {
+        points = polygonPoints(Edit3->text().toLocal8Bit());
+        if (!points) {
+            Label10->setText(
+                QStringLiteral("The points must be whole numbers x,y separated by commas, at "
+                               "least three points: for example 10,10,60,10,35,50"));
+            return;
+        }
+    }
+    Label10->setText(instruction());
     hide();
     AreaFields area;
     area.shape = *shape;
@@ -436,7 +457,7 @@ void TForm2::BitBtn6Click() {
     area.width = SpinEdit7->value();
     area.height = SpinEdit8->value();
     area.outlineWidth = Form1.OutlineWidth;
-    area.points = Edit3->text().toLocal8Bit();
+    area.points = points.value_or(QByteArray());
     area.alt = Edit2->text().toLocal8Bit();
     area.url = Edit1->text().toLocal8Bit();
     Form1.Areas->writeArea(area);
@@ -447,6 +468,7 @@ void TForm2::BitBtn6Click() {
 
 void TForm2::Button3Click() {
     hide();
+    Label10->setText(instruction());
     Edit1->setText(QStringLiteral("http://"));
     Edit2->clear();
     resetOutline();

@@ -31,6 +31,13 @@ public:
     TForm1& Form1;
     quint8 CaptureMode = 0;
 
+    // The instruction Label10 shows in link mode; a "Write HTML" that writes nothing
+    // shows its reason there instead, until the next area.
+    static QString instruction() {
+        return QStringLiteral(
+            "Browse or surf to link location below then add ALT description 'Write HTML' when done");
+    }
+
     // --- Top panel: link and emboss controls, with the capture panel over them. ---
     QFrame* Panel5 = nullptr;
     CoordSpin* SpinEdit5 = nullptr;  // Left

@@ -11,10 +11,12 @@
 
 #include "app/main1.h"
 #include "base/Folders.h"
+#include "base/SaveLeftovers.h"
 #include "document/PageInfoPanel.h"
 #include "document/memoinit.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
+#include "links/AreaEditor.h"
 #include "project/ProjectFile.h"
 #include "project/RunMarker.h"
 
@@ -28,21 +30,39 @@ ProjectCommands::ProjectCommands(TForm1& form)
     : QObject(&form),
       form1(form),
       runMarker_(std::make_unique<RunMarker>(form.WorkFolder + RunMarker::fileName())) {
+    removeSaveLeftovers({form1.folders.writePath(autosaveName())});
     markSaved();
 }
 
 ProjectCommands::~ProjectCommands() = default;
 
+QStringList ProjectCommands::pageInfo() const {
+    return {form1.PageInfo->Edit1->text(),
+            form1.PageInfo->Edit2->text(),
+            form1.PageInfo->Edit3->text(),
+            form1.PageInfo->Edit4->text(),
+            form1.PageInfo->Edit5->text(),
+            form1.Edit7->text(),
+            form1.Edit8->text(),
+            form1.PageInfo->CheckBox8->isChecked() ? QStringLiteral("1") : QStringLiteral("0")};
+}
+
 void ProjectCommands::markSaved() {
     savedDocument_ = form1.Memo1.lines();
     savedPictureKey_ = form1.Image1->picture().cacheKey();
+    savedPageInfo_ = pageInfo();
 }
 
 bool ProjectCommands::hasUnsavedWork() const {
-    return form1.Memo1.lines() != savedDocument_ || form1.Image1->picture().cacheKey() != savedPictureKey_;
+    return form1.Memo1.lines() != savedDocument_ || form1.Image1->picture().cacheKey() != savedPictureKey_ ||
+           pageInfo() != savedPageInfo_;
 }
 
 quint8 ProjectCommands::dosave() {
+    return saveProject() == SaveOutcome::Failed ? 0 : 1;
+}
+
+ProjectCommands::SaveOutcome ProjectCommands::saveProject() {
     Dialogs::FileRequest& dialog = form1.SaveDialog1;
     // Until the first project is saved, the dialog opens in the installation's
     // Projects folder (the per-user one when the installation cannot be written).
@@ -50,31 +70,60 @@ quint8 ProjectCommands::dosave() {
     dialog.fileName = form1.ProjectName + QStringLiteral(".zdlp");
     const QString chosen = form1.dialogs.saveFile(dialog);
     if (chosen.isEmpty())
-        return 1;
+        return SaveOutcome::Cancelled;
     if (!writeProject(chosen)) {
         form1.ProjectOpen = 0;
         showSaveError();
-        return 0;
+        return SaveOutcome::Failed;
     }
     markSaved();
-    return 1;
+    return SaveOutcome::Saved;
+}
+
+ProjectCommands::ProjectState ProjectCommands::projectState() const {
+    return {form1.ProjectOpen,   form1.FirstProjectSave, form1.ProjectName,
+            form1.windowTitle(), form1.ProjectsFolder,   form1.Edit6->text()};
+}
+
+void ProjectCommands::restore(const ProjectState& state) {
+    form1.ProjectOpen = state.projectOpen;
+    form1.FirstProjectSave = state.firstProjectSave;
+    form1.ProjectName = state.name;
+    form1.setWindowTitle(state.caption);
+    form1.ProjectsFolder = state.folder;
+    form1.Edit6->setText(state.pictureName);
+}
+
+bool ProjectCommands::saveFirst(bool withPicture) {
+    const ProjectState before = projectState();
+    const bool saved = (!withPicture || form1.Pictures->savepic()) && saveProject() == SaveOutcome::Saved;
+    if (!saved)
+        restore(before);
+    return saved;
+}
+
+bool ProjectCommands::offerSaveFirst() {
+    const Dialogs::Button answer =
+        form1.dialogs.question(QStringLiteral("Save Project First?"), QStringLiteral("Project Already Open"),
+                               Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
+    if (answer == Dialogs::Cancel)
+        return false;
+    return answer != Dialogs::Yes || saveFirst(false);
 }
 
 bool ProjectCommands::writeProject(const QString& chosen) {
     QString fileName = chosen;
     if (upperExtension(fileName) != QLatin1String(ProjectFile::kExtension))
         fileName += QStringLiteral(".zdlp");
-    form1.ProjectName = ProjectFile::projectNameOf(fileName);
-    form1.FirstProjectSave = 0;
-    form1.setWindowTitle(form1.ProjectName);
-    form1.ProjectsFolder = folderOf(fileName);
-    const QString documentPath = form1.ProjectsFolder + form1.ProjectName + QStringLiteral(".iicr");
+    // The project takes its new name and folder only once both files are written.
+    const QString name = ProjectFile::projectNameOf(fileName);
+    const QString folder = folderOf(fileName);
+    const QString documentPath = folder + name + QStringLiteral(".iicr");
     try {
         form1.Memo1.saveToFile(documentPath);
     } catch (const std::exception&) {
         return false;
     }
-    form1.ProjectOpen = 1;
     const QStringList lines = {documentPath,
                                form1.PageInfo->Edit1->text(),
                                form1.PageInfo->Edit2->text(),
@@ -89,7 +138,15 @@ bool ProjectCommands::writeProject(const QString& chosen) {
                                     : lines;
     form1.ListBox1->clear();
     form1.ListBox1->addItems(written);
-    return ProjectFile::write(fileName, written);
+    if (!ProjectFile::write(fileName, written))
+        return false;
+    form1.ProjectName = name;
+    form1.FirstProjectSave = 0;
+    form1.setWindowTitle(name);
+    form1.ProjectsFolder = folder;
+    form1.ProjectOpen = 1;
+    removeSaveLeftovers({fileName, documentPath});
+    return true;
 }
 
 void ProjectCommands::showSaveError() {
@@ -129,6 +186,7 @@ ProjectCommands::ReadResult ProjectCommands::readProjectFile(const QString& file
     form1.ListBox1->addItems(lines);
     form1.ProjectsFolder = folderOf(fileName);
     auto line = [&lines](int number) { return lines.size() >= number ? lines[number - 1] : QString(); };
+    QString picturePath;
     try {
         if (!documentPath.isEmpty())
             form1.Memo1.loadFromFile(documentPath);
@@ -141,7 +199,14 @@ ProjectCommands::ReadResult ProjectCommands::readProjectFile(const QString& file
         const QString picture = form1.Edit6->text();
         if (!picture.isEmpty()) {
             // A bare name refers to the project file's folder.
-            form1.Pictures->loadpic(QDir::isRelativePath(picture) ? folderOf(fileName) + picture : picture);
+            picturePath = QDir::isRelativePath(picture) ? folderOf(fileName) + picture : picture;
+            // A picture that cannot be opened is said, and the project opens all the
+            // same, with the working picture as it was and the picture's name kept.
+            try {
+                form1.Pictures->loadpic(picturePath);
+            } catch (const std::exception& failure) {
+                form1.Pictures->showOpenError(picturePath, failure);
+            }
         }
         if (lines.size() >= 8)
             form1.Edit7->setText(line(8));
@@ -155,6 +220,7 @@ ProjectCommands::ReadResult ProjectCommands::readProjectFile(const QString& file
     }
     form1.ProjectOpen = 1;
     markSaved();
+    removeSaveLeftovers({fileName, documentPath, picturePath});
     return ReadResult::Read;
 }
 
@@ -177,15 +243,8 @@ void ProjectCommands::Timer3Timer() {
 
 void ProjectCommands::BitBtn1Click() {
     form1.BitBtn2->setEnabled(true);
-    if (form1.ProjectOpen) {
-        const Dialogs::Button answer = form1.dialogs.question(QStringLiteral("Save Project First?"),
-                                                              QStringLiteral("Project Already Open"),
-                                                              Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
-        if (answer == Dialogs::Cancel)
-            return;
-        if (answer == Dialogs::Yes && dosave() == 0)
-            return;
-    }
+    if (form1.ProjectOpen && !offerSaveFirst())
+        return;
     form1.ListBox1->clear();
     form1.Memo1.clear();
     fillFreshDocument(form1.Memo1, form1.ProgramFolder);
@@ -199,6 +258,9 @@ void ProjectCommands::BitBtn1Click() {
 
 void ProjectCommands::BitBtn3Click() {
     form1.BitBtn2->setEnabled(true);
+    // Opening replaces the work: unsaved work is offered a save first.
+    if (hasUnsavedWork() && !offerSaveFirst())
+        return;
     if (readProject() != ReadResult::WrongExtension)
         form1.Panel3->hide();
 }
@@ -206,6 +268,10 @@ void ProjectCommands::BitBtn3Click() {
 void ProjectCommands::saveAll() {
     form1.Pictures->savepic();
     dosave();
+    closeProject();
+}
+
+void ProjectCommands::closeProject() {
     form1.ProjectOpen = 0;
     form1.Panel3->hide();
 }
@@ -219,8 +285,13 @@ void ProjectCommands::Button13Click() {
         QStringLiteral("Save project before exit?"), kQuestion, Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
     if (answer == Dialogs::Cancel)
         return;
-    if (answer == Dialogs::Yes)
-        saveAll();
+    // A save the user asked for and did not get (a dialog cancelled, a save failed)
+    // keeps the program running with the work as it is.
+    if (answer == Dialogs::Yes) {
+        if (!saveFirst(true))
+            return;
+        closeProject();
+    }
     exiting_ = true;
     form1.close();
 }
@@ -232,8 +303,11 @@ bool ProjectCommands::mayClose() {
         QStringLiteral("Save project before exit?"), kQuestion, Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
     if (answer == Dialogs::Cancel)
         return false;
-    if (answer == Dialogs::Yes)
-        saveAll();
+    if (answer == Dialogs::Yes) {
+        if (!saveFirst(true))
+            return false;
+        closeProject();
+    }
     return true;
 }
 
@@ -248,5 +322,6 @@ void ProjectCommands::offerRecovery() {
             QStringLiteral(
                 "Zendolyn did not close normally last time. Restore the page it saved automatically?"),
             kQuestion, Dialogs::Yes | Dialogs::No) == Dialogs::Yes)
-        form1.Memo1.loadFromFile(autosave);
+        form1.Areas->replacePage(QStringLiteral("Restore Autosaved Page"),
+                                 [&] { form1.Memo1.loadFromFile(autosave); });
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class TForm1;
 class RunMarker;
@@ -58,11 +59,35 @@ public slots:
     void Timer3Timer();
 
 private:
+    enum class SaveOutcome { Saved, Cancelled, Failed };
+    // dosave, telling a cancelled dialog from a written project.
+    SaveOutcome saveProject();
+    // What a command that saves first puts back when the user cancels a save dialog
+    // or a save fails: the project as it stood before.
+    struct ProjectState {
+        quint8 projectOpen;
+        quint8 firstProjectSave;
+        QString name;
+        QString caption;
+        QString folder;
+        QString pictureName;
+    };
+    ProjectState projectState() const;
+    void restore(const ProjectState& state);
+    // Saves before a command replaces or ends the work ("Save Project First?" or
+    // "Save project before exit?" answered Yes), the picture first when asked. False
+    // when a dialog was cancelled or a save failed: the project state is then as it
+    // was, and the command stops.
+    bool saveFirst(bool withPicture);
+    // Asks "Save Project First?" and saves when answered Yes. False when the command
+    // is to stop: answered Cancel, or the save did not happen.
+    bool offerSaveFirst();
     bool writeProject(const QString& fileName);
     void showSaveError();
     void showLoadError();
     // Saves the picture and the project, closes the project and puts the start menu away.
     void saveAll();
+    void closeProject();
     // Takes the current page and picture as the saved state.
     void markSaved();
 
@@ -71,4 +96,7 @@ private:
     bool exiting_ = false;
     QList<QByteArray> savedDocument_;
     qint64 savedPictureKey_ = 0;
+    QStringList savedPageInfo_;
+    // The page-information texts and the small-screen tick, as a project keeps them.
+    QStringList pageInfo() const;
 };

@@ -37,6 +37,9 @@ public:
 };
 
 // The factory the engine library exports under this name. Returns an engine whose
-// widget is a child of parent; the caller owns the engine object.
-using BrowserEngineFactory = BrowserEngine* (*)(QWidget* parent, BrowserEngine::Events events);
+// widget is a child of parent; the caller owns the engine object. When the engine
+// cannot run in this process (no OpenGL context for it to share), returns null and
+// puts the reason, a short phrase, into error.
+using BrowserEngineFactory = BrowserEngine* (*)(QWidget* parent, BrowserEngine::Events events,
+                                                QString& error);
 inline constexpr const char* kBrowserEngineFactory = "zendolyn_create_browser_engine";

@@ -68,6 +68,21 @@ QString missingText(const QString& path) {
     return QStringLiteral("%1 is missing").arg(path);
 }
 
+// Loads the library. The engine's own library warns, as it is loaded, that the GL
+// contexts are not shared yet: the engine library's factory shares them before the
+// engine's first view, so the warning does not apply and is left out.
+bool loadQuietly(QLibrary& library) {
+    static QtMessageHandler previous = nullptr;
+    previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& where, const QString& text) {
+            if (!text.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin")))
+                previous(type, where, text);
+        });
+    const bool loaded = library.load();
+    qInstallMessageHandler(previous);
+    return loaded;
+}
+
 BrowserEngineFactory loadEngine(QString& error) {
     EngineLibrary& state = engineLibraryState();
     if (!state.tried) {
@@ -76,7 +91,7 @@ BrowserEngineFactory loadEngine(QString& error) {
         QLibrary library(WebBrowser::engineLibrary());
         if (!QFileInfo::exists(library.fileName()))
             state.error = missingText(library.fileName());
-        else if (!library.load())
+        else if (!loadQuietly(library))
             state.error = library.errorString();
         else if (!(state.factory =
                        reinterpret_cast<BrowserEngineFactory>(library.resolve(kBrowserEngineFactory))))
@@ -143,7 +158,16 @@ BrowserEngine& WebBrowser::engine() {
         BrowserEngine::Events events;
         events.starting = [this](const QUrl& url) { emit BeforeNavigate2(url.toString()); };
         events.loaded = [this] { emit NavigateComplete2(LocationURL()); };
-        engine_.reset(create(this, std::move(events)));
+        engine_.reset(create(this, std::move(events), error));
+        if (!engine_) {
+            // The engine cannot run in this process: every browser, now and later,
+            // says so as for a library that cannot be loaded.
+            EngineLibrary& state = engineLibraryState();
+            state.factory = nullptr;
+            state.error = error;
+            showUnavailable(error);
+            throw AppError(unavailableText(error));
+        }
         view_ = engine_->widget();
         view_->installEventFilter(this);
         layout()->addWidget(view_);

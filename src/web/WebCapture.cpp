@@ -179,18 +179,28 @@ void WebCapture::Button1Click() {
 }
 
 void WebCapture::butweb1Click() {
+    // The capture is emptied by every "Make Web Page": pressed again with nothing
+    // captured since, it would replace the work with an empty picture and page.
+    if (form2.Image1->picture().isNull()) {
+        form1.dialogs.message(
+            QStringLiteral("Capture a page first, with \"Capture WSWG\" or \"Capture and Stretch\"."),
+            QStringLiteral("Make Web Page"));
+        return;
+    }
     form1.BitBtn2->setEnabled(true);
-    form1.Image1->setPicture(form2.Image1->picture());
-    form2.Image1->setPicture(QImage());
     const QList<PageLinks::Area> links = std::exchange(links_, {});
-    if (form1.dialogs.question(QStringLiteral("Do you wish to make a small page 440x220 ?"),
-                               QStringLiteral("Question"), Dialogs::Yes | Dialogs::No) == Dialogs::Yes)
-        sizehalf_jpg();
-    else
-        fullsize_jpg();
-    form1.ListBox1->clear();
-    form1.Memo1.clear();
-    fillFreshDocument(form1.Memo1, form1.ProgramFolder);
+    form1.Areas->replacePage(QStringLiteral("Make Web Page"), [this] {
+        form1.Image1->setPicture(form2.Image1->picture());
+        form2.Image1->setPicture(QImage());
+        if (form1.dialogs.question(QStringLiteral("Do you wish to make a small page 440x220 ?"),
+                                   QStringLiteral("Question"), Dialogs::Yes | Dialogs::No) == Dialogs::Yes)
+            sizehalf_jpg();
+        else
+            fullsize_jpg();
+        form1.ListBox1->clear();
+        form1.Memo1.clear();
+        fillFreshDocument(form1.Memo1, form1.ProgramFolder);
+    });
     if (form2.KeepLinksBox->isChecked())
         keepLinks(links);
     form1.Projects->dosave();

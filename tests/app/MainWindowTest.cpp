@@ -20,6 +20,15 @@
 #include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
 
+namespace {
+
+// The warning "Convert Web Page" gives once on a screen lower than 768 pixels.
+const QString kLowScreenWarning =
+    "This program requires a screen size of 1024x768 to function properly. Please adjust your "
+    "desktopsettings by right clicking on your desktop and choosing properties.";
+
+}  // namespace
+
 class MainWindowTest : public QObject {
     Q_OBJECT
 
@@ -141,10 +150,10 @@ private slots:
         TForm2& link = app->form2();
         f.screenHeight = [] { return 600; };
         const QString marker = f.WorkFolder + "bit.bmp";
+        app->dialogs.expect(kLowScreenWarning);
         f.BitBtn5Click();
         QCOMPARE(app->dialogs.shown.size(), 1);
         QCOMPARE(app->dialogs.shown[0].caption, QString("Problem"));
-        QVERIFY(app->dialogs.shown[0].text.startsWith("This program requires a screen size of 1024x768"));
         QCOMPARE(app->dialogs.shown[0].icon, Dialogs::Icon::None);
         QVERIFY(QFile::exists(marker));
         QCOMPARE(QImageReader(marker).format(), QByteArray("bmp"));
@@ -196,6 +205,8 @@ private slots:
         QTRY_VERIFY(!f.Timer1->isActive());
         QVERIFY(QDir(f.WorkFolder).removeRecursively());
         f.screenHeight = [] { return 600; };
+        app->dialogs.expect(kLowScreenWarning);
+        app->dialogs.expect("Cannot create file " + f.WorkFolder + "bit.bmp.");
         QTest::mouseClick(f.BitBtn5, Qt::LeftButton);
         QCOMPARE(app->dialogs.shown.size(), 2);
         const ScriptedDialogs::Shown& report = app->dialogs.shown[1];

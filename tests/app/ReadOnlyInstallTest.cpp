@@ -64,8 +64,9 @@ private slots:
     }
 
     void cleanup() {
-        static_cast<ZendolynApp*>(qApp)->setReportDialogs(nullptr);
         windows.reset();
+        static_cast<ZendolynApp*>(qApp)->setReportDialogs(&ScriptedDialogs::nothingExpected());
+        dialogs.verifyExpected();
     }
 
     void programFolderIsReadAndTheUsersFolderWritten() {
@@ -118,6 +119,9 @@ private slots:
 
         // The low-screen warning is given once, its marker kept for the user.
         f.screenHeight = [] { return 600; };
+        dialogs.expect(
+            "This program requires a screen size of 1024x768 to function properly. Please adjust your "
+            "desktopsettings by right clicking on your desktop and choosing properties.");
         f.BitBtn5Click();
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(dialogs.shown[0].caption, QString("Problem"));
@@ -179,8 +183,10 @@ int main(int argc, char** argv) {
         int status;
         {
             ZendolynApp app(argc, argv);
+            app.setReportDialogs(&ScriptedDialogs::nothingExpected());
             ReadOnlyInstallTest test(install);
             status = QTest::qExec(&test, argc, argv);
+            app.setReportDialogs(nullptr);
         }
         std::fflush(nullptr);
         ::_exit(status);

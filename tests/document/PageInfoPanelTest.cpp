@@ -10,10 +10,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "FittedPageLines.h"
 #include "app/AppWindows.h"
 #include "document/PageInfoPanel.h"
 #include "document/PagePublisher.h"
-#include "document/SmallScreenFit.h"
 #include "document/memoinit.h"
 #include "imaging/PictureView.h"
 #include "support/AppFixture.h"
@@ -39,6 +39,7 @@ class PageInfoPanelTest : public QObject {
     // "Done" answered with the given button, the JPEG saved under name in Projects.
     void done(Dialogs::Button answer, const QString& name) {
         app->dialogs.answers = {answer};
+        app->dialogs.expect("OK to write information beside check marks to HTML Document now?");
         app->dialogs.fileNames = {name.isEmpty() ? QString() : projects() + name};
         QTest::mouseClick(panel().Button2, Qt::LeftButton);
     }
@@ -95,6 +96,7 @@ private slots:
 
     void snapshotFailureReachesTheErrorReport() {
         QVERIFY(QDir(form().WorkFolder).removeRecursively());
+        app->dialogs.expect("Cannot create file " + form().WorkFolder + "temp$_$52$$0$.bmp.");
         QTest::mouseClick(form().Label4, Qt::LeftButton);
         QVERIFY(form().Panel4->isVisible());
         QCOMPARE(app->dialogs.texts(),
@@ -239,10 +241,10 @@ private slots:
         plain.put(30, "page.jpg");
         QList<QByteArray> expected = plain.lines();
         if (fitted) {
-            expected[31] = "\" usemap=\"#DOC1\" style=\"max-width:100%;height:auto\">";
-            for (qsizetype k = 0; k < smallScreenScript().size(); ++k)
-                expected.insert(32 + k, smallScreenScript()[k]);
-            expected.insert(22, "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
+            expected[31] = kFittedPageImageEnd;
+            for (qsizetype k = 0; k < kFittedPageScript.size(); ++k)
+                expected.insert(32 + k, kFittedPageScript[k]);
+            expected.insert(22, kFittedPageViewport);
         }
         QCOMPARE(form().Memo1.lines(), expected);
         QCOMPARE(readFile(projects() + "page.html"), form().Memo1.toBytes());
@@ -251,9 +253,10 @@ private slots:
     void publishingWithoutTheImageFileWritesNothing() {
         form().bwebsave->setEnabled(true);
         form().Edit6->setText("gone.jpg");
+        const QString noImage = "Unable to find image file. Use VOZEveve to resave first and then press done";
+        app->dialogs.expect(noImage, 2);  // here and for the empty name below
         QTest::mouseClick(form().bwebsave, Qt::LeftButton);
-        QCOMPARE(app->dialogs.texts(),
-                 QStringList{"Unable to find image file. Use VOZEveve to resave first and then press done"});
+        QCOMPARE(app->dialogs.texts(), QStringList{noImage});
         QCOMPARE(app->dialogs.shown[0].caption, QString("Error"));
         QVERIFY(!form().bwebsave->isEnabled());
         QVERIFY(!QFile::exists(projects() + "gone.html"));
@@ -272,6 +275,7 @@ private slots:
         done(Dialogs::Ok, "page.jpg");
         QVERIFY(QDir(projects()).mkdir("page.html"));  // a folder where the page should go
         app->dialogs.reset();
+        app->dialogs.expect("Cannot create file " + projects() + "page.html.");
         QTest::mouseClick(form().bwebsave, Qt::LeftButton);
         QCOMPARE(app->dialogs.texts(), QStringList{"Cannot create file " + projects() + "page.html."});
         QCOMPARE(app->dialogs.shown[0].icon, Dialogs::Icon::Error);

@@ -87,6 +87,25 @@ TEST(PageInfo, UserTextIsWrittenAsAsciiPageText) {
     EXPECT_EQ(doc.line(30), "Caf&#233; &amp; Co.jpg");
 }
 
+// The copyright line is "<!" text ">": a text starting with "-" would make it a real
+// comment ("<!--") that hides the rest of the page, so that "-" is a reference.
+TEST(PageInfo, CopyrightLineNeverOpensAComment) {
+    const struct {
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {"(c) 2026 Ann", "<!(c) 2026 Ann>"},
+        {"-- me", "<!&#45;- me>"},
+        {"->", "<!&#45;&gt;>"},
+        {"<!--x-->", "<!&lt;!--x--&gt;>"},
+        {"-", "<!&#45;>"},
+        {"a -- b", "<!a -- b>"},
+        {"", "<!>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(copyrightLine(c.text), QByteArray(c.line)) << c.text;
+}
+
 TEST(PageInfo, AuthorIsFoundInsideALineTheOthersOnlyAsTheWholeLine) {
     PageDocument doc = freshTemplate();
     doc.put(3, "by ~Unknown Author here");

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -16,7 +17,9 @@
 #include <QUrl>
 
 #include "app/AppWindows.h"
+#include "document/PageInfo.h"
 #include "document/PageInfoPanel.h"
+#include "document/memoinit.h"
 #include "imaging/PictureView.h"
 #include "links/AreaTag.h"
 #include "support/AppFixture.h"
@@ -132,6 +135,7 @@ private slots:
 
         form.PageInfo->Label4Click();
         dialogs.answers = {Dialogs::Ok};
+        dialogs.expect("OK to write information beside check marks to HTML Document now?");
         dialogs.fileNames = {projects + "page.jpg"};
         QTest::mouseClick(form.PageInfo->Button2, Qt::LeftButton);
         QTest::mouseClick(form.bwebsave, Qt::LeftButton);
@@ -200,6 +204,7 @@ private slots:
         form.PageInfo->CheckBox8->setChecked(true);
         const QString projects = form.ProjectsFolder;
         app.dialogs.answers = {Dialogs::Ok};
+        app.dialogs.expect("OK to write information beside check marks to HTML Document now?");
         app.dialogs.fileNames = {projects + "page.jpg"};
         QTest::mouseClick(form.PageInfo->Button2, Qt::LeftButton);
         QTest::mouseClick(form.bwebsave, Qt::LeftButton);
@@ -279,6 +284,7 @@ private slots:
         form.PageInfo->Edit1->setText(author);
         form.PageInfo->CheckBox1->setChecked(true);
         dialogs.answers = {Dialogs::Ok};
+        dialogs.expect("OK to write information beside check marks to HTML Document now?");
         const QString projects = form.ProjectsFolder;
         dialogs.fileNames = {projects + QString::fromUtf8("Café page.jpg")};
         QTest::mouseClick(form.PageInfo->Button2, Qt::LeftButton);
@@ -303,6 +309,31 @@ private slots:
         // The picture named with an accent is found and shown.
         QTRY_VERIFY_WITH_TIMEOUT(chromium.evaluate("document.images[0].complete").toBool(), 5000);
         QCOMPARE(chromium.evaluate("document.images[0].naturalWidth").toInt(), 440);
+    }
+
+    // Copyright texts that look like the start or end of a comment: the published
+    // page still has its picture in the body after the copyright line.
+    void copyrightTextsNeverHideThePage() {
+        QTemporaryDir dir;
+        HeadlessChromium chromium;
+        QVERIFY2(chromium.start(), qPrintable(chromium.error()));
+        for (const char* text : {"-- me", "->", "<!--x-->"}) {
+            PageDocument doc;
+            fillFreshDocument(doc, dir.path() + "/");
+            PageInfoValues values;
+            values.title = "Page";
+            values.copyright = text;
+            writePageInfo(doc, values);
+            writeImageName(doc, "page.jpg");
+            const QString page = dir.filePath("page.html");
+            doc.saveToFile(page);
+            QVERIFY(chromium.navigate(QUrl::fromLocalFile(page).toString()));
+            QCOMPARE(
+                chromium.evaluate("document.body ? document.body.getElementsByTagName('img').length : -1")
+                    .toInt(),
+                1);
+            QCOMPARE(chromium.evaluate("document.getElementsByTagName('map').length").toInt(), 1);
+        }
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FittedPageLines.h"
 #include "document/PageDocument.h"
 #include "document/PageInfo.h"
 #include "document/SmallScreenFit.h"
@@ -31,11 +32,10 @@ PageDocument plainPage() {
 QList<QByteArray> fittedLines(const PageDocument& plain) {
     QList<QByteArray> lines = plain.lines();
     const qsizetype closing = lines.indexOf("\" usemap=\"#DOC1\">");
-    lines[closing] = "\" usemap=\"#DOC1\" style=\"max-width:100%;height:auto\">";
-    for (qsizetype k = 0; k < smallScreenScript().size(); ++k)
-        lines.insert(closing + 1 + k, smallScreenScript()[k]);
-    lines.insert(lines.indexOf("</HEAD>"),
-                 "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
+    lines[closing] = kFittedPageImageEnd;
+    for (qsizetype k = 0; k < kFittedPageScript.size(); ++k)
+        lines.insert(closing + 1 + k, kFittedPageScript[k]);
+    lines.insert(lines.indexOf("</HEAD>"), kFittedPageViewport);
     return lines;
 }
 
@@ -105,7 +105,7 @@ TEST(SmallScreenFit, TheOtherWritersFindTheirLinesInAFittedPage) {
 
     // The removal buttons search the head only; no text of theirs matches an added line.
     const QByteArray before = fittedThenWritten.toBytes();
-    for (const QByteArray& line : smallScreenScript() + QList<QByteArray>{smallScreenViewport})
+    for (const QByteArray& line : kFittedPageScript + QList<QByteArray>{kFittedPageViewport})
         EXPECT_FALSE(blankHeadLine(fittedThenWritten, line)) << line.constData();
     EXPECT_EQ(fittedThenWritten.toBytes(), before);
 }
@@ -136,7 +136,7 @@ TEST(SmallScreenFit, PagesNotShapedLikeTheTemplateAreLeftAlone) {
         {"a script's first line without its end line",
          [](PageDocument& doc) {
              initmemo(doc);
-             doc.insert(32, smallScreenScript().first());
+             doc.insert(32, kFittedPageScript.first());
          },
          false},
     };
@@ -157,7 +157,7 @@ TEST(SmallScreenFit, PagesNotShapedLikeTheTemplateAreLeftAlone) {
 TEST(SmallScreenFit, AnAlteredScriptIsRenewed) {
     PageDocument doc = plainPage();
     addSmallScreenFit(doc);
-    const qsizetype first = doc.indexOfEqual(smallScreenScript().first());
+    const qsizetype first = doc.indexOfEqual(kFittedPageScript.first());
     doc.put(first + 2, "  var old = 1;");
     doc.insert(first + 3, "  old = 2;");
     addSmallScreenFit(doc);

@@ -54,12 +54,43 @@ class EmbossingTest : public QObject {
         return font;
     }
 
-    // What one press makes of a picture when the text's mask is laid at anchor.
-    static QImage pressed(QImage picture, const QString& text, int textSelector, QPoint anchor) {
+    // Checks one press by its rule, pixel by pixel, without the pass functions: every
+    // picture pixel under a text pixel of the mask laid at anchor is darkened by 38 in
+    // each channel, then every one under the mask laid one pixel right and one up is
+    // lightened by 12 (each channel kept within 0..255); every other pixel stays. The
+    // mask must hold text, so the check cannot pass by changing nothing.
+    static void verifyPress(const QImage& before, const QImage& after, const QString& text, int textSelector,
+                            QPoint anchor) {
         const QImage mask = embossTextMask(text, boxFont(textSelector), Qt::black);
-        embossPass(picture, mask, anchor, 38, false);
-        embossPass(picture, mask, anchor + QPoint(1, -1), 12, true);
-        return picture;
+        QCOMPARE(mask.size(), QSize(200, 50));
+        auto isText = [&mask](QPoint p) {
+            return mask.rect().contains(p) && mask.pixelColor(p) != QColor(Qt::white);
+        };
+        QCOMPARE(after.size(), before.size());
+        int shadowed = 0;
+        for (int y = 0; y < before.height(); ++y) {
+            for (int x = 0; x < before.width(); ++x) {
+                const QPoint p(x, y);
+                const bool shadow = isText(p - anchor);
+                const bool highlight = isText(p - anchor - QPoint(1, -1));
+                shadowed += shadow;
+                auto channel = [&](int value) {
+                    if (shadow)
+                        value = qMax(value - 38, 0);
+                    if (highlight)
+                        value = qMin(value + 12, 255);
+                    return value;
+                };
+                const QColor was = before.pixelColor(p);
+                const QColor want(channel(was.red()), channel(was.green()), channel(was.blue()));
+                QVERIFY2(after.pixelColor(p) == want,
+                         qPrintable(QString("pixel %1,%2 is %3, not %4 (was %5)")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(after.pixelColor(p).name(), want.name(), was.name())));
+            }
+        }
+        QVERIFY2(shadowed > 0, "no text pixel of the mask lies on the picture");
     }
 
     void openPanel() {
@@ -176,16 +207,17 @@ private slots:
         const QImage before = picture();
         QPushButton* imprint = selector == Embossing::copyrightText ? link().BitBtn2 : link().BitBtn3;
         QTest::mouseClick(imprint, Qt::LeftButton);
-        const QImage once = pressed(before, text, selector, anchor);
-        QVERIFY(once != before);
-        QCOMPARE(picture(), once);
+        const QImage once = picture();
+        verifyPress(before, once, text, selector, anchor);
+        if (QTest::currentTestFailed())
+            return;
 
         // The first spin change puts the text where the spins say.
         link().SpinEdit5->setValue(300);
         link().SpinEdit6->setValue(100);
         QCOMPARE(emboss().anchor(false), QPoint(300, 100));
         QTest::mouseClick(imprint, Qt::LeftButton);
-        QCOMPARE(picture(), pressed(once, text, selector, QPoint(300, 100)));
+        verifyPress(once, picture(), text, selector, QPoint(300, 100));
     }
 
     void draggingPlacesTheText() {
@@ -199,7 +231,7 @@ private slots:
         QCOMPARE(emboss().anchor(false), QPoint(100, 51));
         const QImage before = picture();
         QTest::mouseClick(link().BitBtn2, Qt::LeftButton);
-        QCOMPARE(picture(), pressed(before, f().Edit7->text(), Embossing::copyrightText, QPoint(100, 51)));
+        verifyPress(before, picture(), f().Edit7->text(), Embossing::copyrightText, QPoint(100, 51));
     }
 
     void passShowsProgressAndIgnoresAPressMeanwhile() {
@@ -222,7 +254,7 @@ private slots:
         QTest::mouseClick(link().BitBtn2, Qt::LeftButton);
         QVERIFY(shownDuringPass);
         QVERIFY(runningDuringPass);
-        QCOMPARE(picture(), pressed(before, f().Edit7->text(), Embossing::copyrightText, QPoint(240, 210)));
+        verifyPress(before, picture(), f().Edit7->text(), Embossing::copyrightText, QPoint(240, 210));
 
         // Each of the two passes steps the bar to 49, then puts it back to 0.
         QList<int> expected;
@@ -259,8 +291,7 @@ private slots:
         f().Edit7->setText("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
         QTest::mouseClick(link().BitBtn2, Qt::LeftButton);
         QCOMPARE(picture().size(), QSize(300, 215));
-        QCOMPARE(picture(), pressed(small, f().Edit7->text(), Embossing::copyrightText, QPoint(240, 210)));
-        QVERIFY(picture() != small);
+        verifyPress(small, picture(), f().Edit7->text(), Embossing::copyrightText, QPoint(240, 210));
     }
 
     void linkWindowDoneAndThePanelEndTheLayout() {
@@ -286,6 +317,7 @@ private slots:
         openPanel();
         QTest::mouseClick(panel().SpeedButton14, Qt::LeftButton);
         app->dialogs.answers = {Dialogs::Cancel};
+        app->dialogs.expect("OK to write information beside check marks to HTML Document now?");
         QTest::mouseClick(panel().Button2, Qt::LeftButton);
         QCOMPARE(f().EmbossMode, 0);
         QVERIFY(link().Button4->isHidden());
@@ -315,6 +347,7 @@ private slots:
         QTest::mouseClick(panel().SpeedButton13, Qt::LeftButton);
         QTest::mouseClick(link().BitBtn2, Qt::LeftButton);
         const QImage embossed = picture();
+        app->dialogs.expect("Cannot open file " + snapshot() + ".");
         QTest::mouseClick(panel().Button5, Qt::LeftButton);
         QCOMPARE(app->dialogs.texts(), QStringList{"Cannot open file " + snapshot() + "."});
         QCOMPARE(app->dialogs.shown[0].caption, QString("Zendolyn"));

@@ -106,6 +106,8 @@ private slots:
         f.Edit6->setText("before.jpg");
         const QImage before = picture();
         dialogs->fileNames << path;
+        if (kind == "refused")
+            dialogs->expect("Unsupported File Type");
         QTest::mouseClick(f.SpeedButton11, Qt::LeftButton);
 
         QCOMPARE(dialogs->shown.first().kind, QString("open"));
@@ -128,33 +130,36 @@ private slots:
         QCOMPARE(f.Image1->size(), QSize(1024, 742));  // loading keeps the control's size
     }
 
-    void openingNoJpegDataEmptiesThePictureSilently() {
-        TForm1& f = form1();
-        writeBytes(file("x.jpg"), "this is no picture");
-        dialogs->fileNames << file("x.jpg");
-        f.Pictures->SpeedButton11Click();
-        QVERIFY(f.Image1->isEmpty());
-        QCOMPARE(f.Edit6->text(), QString("x.jpg"));
-        QCOMPARE(dialogs->texts(), QStringList());
-    }
-
-    void openingAMissingFileReachesTheErrorReport_data() {
+    // A picture that cannot be opened is refused with a message naming the file and
+    // the reason; the working picture and the page's picture name stay.
+    void openingAPictureThatFailsKeepsTheWorkingPicture_data() {
         QTest::addColumn<QString>("name");
-        QTest::newRow("jpeg") << "gone.jpg";
-        QTest::newRow("bitmap") << "gone.bmp";
+        QTest::addColumn<QByteArray>("bytes");  // empty: no such file
+        QTest::addColumn<QString>("message");   // "@" is the folder
+        QTest::newRow("no JPEG data")
+            << "x.jpg" << QByteArray("this is no picture")
+            << "The picture @x.jpg cannot be opened: The file holds no JPEG picture that can be read.";
+        QTest::newRow("no bitmap data") << "x.bmp" << QByteArray("BM no bitmap")
+                                        << "The picture @x.bmp cannot be opened: Bitmap image is not valid.";
+        QTest::newRow("missing JPEG") << "gone.jpg" << QByteArray() << "Cannot open file @gone.jpg.";
+        QTest::newRow("missing bitmap") << "gone.bmp" << QByteArray() << "Cannot open file @gone.bmp.";
     }
-
-    void openingAMissingFileReachesTheErrorReport() {
+    void openingAPictureThatFailsKeepsTheWorkingPicture() {
         QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
         TForm1& f = form1();
+        if (!bytes.isEmpty())
+            writeBytes(file(name), bytes);
         f.Edit6->setText("before.jpg");
         const QImage before = picture();
         dialogs->fileNames << file(name);
+        message.replace("@", file(""));
+        dialogs->expect(message);
         QTest::mouseClick(f.SpeedButton11, Qt::LeftButton);
         QCOMPARE(dialogs->shown.size(), 2);
-        QCOMPARE(dialogs->shown[1].text, "Cannot open file " + file(name) + ".");
-        QCOMPARE(dialogs->shown[1].caption, QString("Zendolyn"));
-        QCOMPARE(dialogs->shown[1].icon, Dialogs::Icon::Error);
+        QCOMPARE(dialogs->shown[1].text, message);
+        QCOMPARE(dialogs->shown[1].caption, QString("Open Error"));
         QCOMPARE(picture(), before);
         QCOMPARE(f.Edit6->text(), QString("before.jpg"));
     }
@@ -169,10 +174,11 @@ private slots:
         writeBytes(file("huge.jpg"), data);
         const QImage before = picture();
         dialogs->fileNames << file("huge.jpg");
+        dialogs->expect("The picture " + file("huge.jpg") +
+                        " is too large to open: 65296x65296 pixels (at most 200 megapixels).");
         QTest::mouseClick(f.SpeedButton11, Qt::LeftButton);
         QCOMPARE(dialogs->shown.size(), 2);
-        QVERIFY2(dialogs->shown[1].text.contains("too large to open"), qPrintable(dialogs->shown[1].text));
-        QCOMPARE(dialogs->shown[1].icon, Dialogs::Icon::Error);
+        QCOMPARE(dialogs->shown[1].caption, QString("Open Error"));
         QCOMPARE(picture(), before);
     }
 
@@ -204,6 +210,9 @@ private slots:
 
         writeBytes(file("broken.bmp"), "no bitmap");
         QVERIFY_THROWS_EXCEPTION(AppError, f.Pictures->loadpic(file("broken.bmp")));
+        QCOMPARE(picture().size(), QSize(50, 40));
+        writeBytes(file("broken.jpg"), "no JPEG");
+        QVERIFY_THROWS_EXCEPTION(AppError, f.Pictures->loadpic(file("broken.jpg")));
         QCOMPARE(picture().size(), QSize(50, 40));
     }
 
@@ -307,6 +316,8 @@ private slots:
         const QString projects = f.ProjectsFolder;
         const QString target = file(QDir::toNativeSeparators(chosen));
         dialogs->fileNames << target;
+        if (!message.isEmpty())
+            dialogs->expect(message);
 
         bool returned = true;
         if (save == "button")
@@ -383,6 +394,9 @@ private slots:
                 QVERIFY(!f.Pictures->savepic2());
         };
 
+        // Each of the three attempts below is reported once.
+        dialogs->expect("Unable to save image to disk", 3);
+
         // A folder that does not exist.
         f.Edit6->setText("old.jpg");
         dialogs->fileNames << file("nofolder/page.jpg");
@@ -394,7 +408,7 @@ private slots:
         QCOMPARE(f.ProjectsFolder, projects);
         QVERIFY(cursorIsNormal());
 
-        // A picture that cannot be encoded (it was emptied by a file holding no image)
+        // A picture that cannot be encoded (an empty one)
         // over an existing file: the old file stays as it was.
         dialogs->reset();
         f.Edit6->setText("old.jpg");
@@ -443,6 +457,8 @@ private slots:
         const QImage before = size.isEmpty() ? QImage() : gradientPicture(size.width(), size.height());
         setPicture(before);
         dialogs->answers << Dialogs::No;
+        dialogs->expect(asks ? "Do you want to shrink the image to a size of 440x220 ?"
+                             : "Image size is already 440x220");
         QTest::mouseClick(f.SpeedButton12, Qt::LeftButton);
         QCOMPARE(dialogs->shown.size(), 1);
         const ScriptedDialogs::Shown& shown = dialogs->shown.first();
@@ -473,6 +489,7 @@ private slots:
         setPicture(source);
         app->showMainWindow();
         dialogs->answers << Dialogs::Yes;
+        dialogs->expect("Do you want to shrink the image to a size of 440x220 ?");
         QTest::mouseClick(f.SpeedButton12, Qt::LeftButton);
 
         QCOMPARE(picture().size(), QSize(440, 220));
@@ -511,6 +528,8 @@ private slots:
         setPicture(gradientPicture(1000, 600));
         app->showMainWindow();
         dialogs->answers << Dialogs::Yes;
+        dialogs->expect("Do you want to shrink the image to a size of 440x220 ?");
+        dialogs->expect("Cannot create file " + f.WorkFolder + "temp$_$52$$0$.jpg.");
         QTest::mouseClick(f.SpeedButton12, Qt::LeftButton);
         QCOMPARE(dialogs->shown.size(), 2);
         QCOMPARE(dialogs->shown[1].text, "Cannot create file " + f.WorkFolder + "temp$_$52$$0$.jpg.");

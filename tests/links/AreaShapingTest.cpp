@@ -525,6 +525,7 @@ private slots:
 
         QTest::mouseClick(f().Label4, Qt::LeftButton);
         app->dialogs.answers << Dialogs::Ok;
+        app->dialogs.expect("OK to write information beside check marks to HTML Document now?");
         app->dialogs.fileNames << f().ProjectsFolder + "mysite.jpg";
         QTest::mouseClick(f().PageInfo->Button2, Qt::LeftButton);
         QVERIFY(f().bwebsave->isEnabled());
@@ -575,6 +576,7 @@ private slots:
         setAreas(lines);
         f().PageInfo->Label4Click();
         app->dialogs.answers = {Dialogs::Ok};
+        app->dialogs.expect("OK to write information beside check marks to HTML Document now?");
         app->dialogs.fileNames = {f().ProjectsFolder + "page.jpg"};
         QTest::mouseClick(f().PageInfo->Button2, Qt::LeftButton);
         QTest::mouseClick(f().bwebsave, Qt::LeftButton);

@@ -146,6 +146,7 @@ class AreasTest : public QObject {
         }
         form.PageInfo->Label4Click();
         run.dialogs.answers = {Dialogs::Ok};
+        run.dialogs.expect("OK to write information beside check marks to HTML Document now?");
         run.dialogs.fileNames = {form.ProjectsFolder + "page.jpg"};
         QTest::mouseClick(form.PageInfo->Button2, Qt::LeftButton);
         QTest::mouseClick(form.bwebsave, Qt::LeftButton);
@@ -272,6 +273,8 @@ private slots:
         // A new project starts an empty page and a new history.
         f().ProjectOpen = 1;
         app->dialogs.answers = {Dialogs::No, Dialogs::No};
+        app->dialogs.expect("Save Project First?");
+        app->dialogs.expect("Do you want to load an existing picture now?");
         app->dialogs.fileNames = {""};
         f().Projects->BitBtn1Click();
         QCOMPARE(list().rowCount(), 0);

@@ -130,6 +130,8 @@ private slots:
         QVERIFY(w.Panel2->isVisible());
         QVERIFY(w.Panel3->isHidden());
         QVERIFY(w.Memo1->isVisible());
+        // The help button beside the capture buttons shows its picture.
+        QVERIFY(w.SpeedButton2->isVisible() && !w.SpeedButton2->icon().isNull());
     }
 
     void closingKeepsTheOutline() {
@@ -248,15 +250,68 @@ private slots:
         verifyOutlineReset();
     }
 
-    void writeHtmlWithoutAMarkerWritesNothing() {
+    // Without the marker there is no place for the area: the window says so and
+    // keeps its values for when the page has one again.
+    void writeHtmlWithoutAMarkerSaysSoAndKeepsTheValues() {
         const qsizetype marker = markerLine();
         f().Memo1.put(marker, "<! no tags here >");
         const QList<QByteArray> before = f().Memo1.lines();
         polygon({{10, 10}, {60, 10}, {35, 50}});
+        link().Edit1->setText("page2.html");
         QTest::mouseClick(link().BitBtn6, Qt::LeftButton);
         QCOMPARE(f().Memo1.lines(), before);
-        QVERIFY(!link().isVisible());
+        QVERIFY(link().isVisible());
+        QCOMPARE(link().Label10->text(),
+                 QString("This page has no place for link areas: the line \"<! area tags >\" is missing."));
+        QCOMPARE(link().Edit3->text(), QString("10,10,60,10,35,50"));
+        QCOMPARE(link().Edit1->text(), QString("page2.html"));
+
+        f().Memo1.put(marker, "<! area tags >");
+        QTest::mouseClick(link().BitBtn6, Qt::LeftButton);
+        QCOMPARE(f().Memo1.line(marker + 1),
+                 QByteArray(
+                     "<AREA SHAPE=\"POLY\" COORDS=10,10,60,10,35,50 HREF=\"page2.html\" TARGET=\"_self\" >"));
+        QCOMPARE(link().Label10->text(), TForm2::instruction());
         verifyOutlineReset();
+    }
+
+    // The points edit goes into an unquoted COORDS value: only numbers and commas
+    // are written, white space dropped; anything else is refused in the hint line.
+    void writeHtmlChecksThePolygonPoints_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("coords");  // empty: refused
+        QTest::newRow("as laid") << "10,10,60,10,35,50" << QByteArray("10,10,60,10,35,50");
+        QTest::newRow("spaces") << " 10, 10 ,60,10,\t35,50 " << QByteArray("10,10,60,10,35,50");
+        QTest::newRow("negatives") << "-5,10,60,-10,35,50" << QByteArray("-5,10,60,-10,35,50");
+        QTest::newRow("odd count") << "10,10,60,10,35" << QByteArray();
+        QTest::newRow("two points") << "10,10,60,10" << QByteArray();
+        QTest::newRow("letters") << "10,10,60,1O,35,50" << QByteArray();
+        QTest::newRow("empty number") << "10,,10,60,35,50" << QByteArray();
+        QTest::newRow("lone minus") << "10,-,10,60,35,50" << QByteArray();
+        QTest::newRow("onclick") << "10,10,60,10,35,50 onclick=alert(1)" << QByteArray();
+        QTest::newRow("quote") << "10,10,60,10,35,50\" x=\"" << QByteArray();
+    }
+    void writeHtmlChecksThePolygonPoints() {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, coords);
+        polygon({{10, 10}, {60, 10}, {35, 50}});
+        link().Edit3->setText(typed);
+        link().Edit1->setText("p.html");
+        const QList<QByteArray> before = f().Memo1.lines();
+        QTest::mouseClick(link().BitBtn6, Qt::LeftButton);
+        if (coords.isEmpty()) {
+            QCOMPARE(f().Memo1.lines(), before);
+            QVERIFY(link().isVisible());
+            QCOMPARE(link().Label10->text(),
+                     QString("The points must be whole numbers x,y separated by commas, "
+                             "at least three points: for example 10,10,60,10,35,50"));
+            QCOMPARE(link().Edit3->text(), typed);
+            QCOMPARE(link().Edit1->text(), QString("p.html"));
+            return;
+        }
+        QCOMPARE(f().Memo1.line(markerLine() + 1),
+                 "<AREA SHAPE=\"POLY\" COORDS=" + coords + " HREF=\"p.html\" TARGET=\"_self\" >");
+        QVERIFY(!link().isVisible());
     }
 
     void writeHtmlWithoutAShapeAsksForOne() {

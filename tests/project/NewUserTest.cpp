@@ -36,6 +36,7 @@ class NewUserTest : public QObject {
         TForm1& form = app.form1();
         QTest::mouseClick(form.Label4, Qt::LeftButton);
         app.dialogs.answers << Dialogs::Ok;
+        app.dialogs.expect("OK to write information beside check marks to HTML Document now?");
         app.dialogs.fileNames << projects + "mysite.jpg";
         QTest::mouseClick(form.PageInfo->Button2, Qt::LeftButton);
         QVERIFY(form.bwebsave->isEnabled());
@@ -59,6 +60,7 @@ private slots:
         // New project, named at once, with a picture.
         app.dialogs.fileNames << projects + "mysite.zdlp" << app.folder.file("holiday.jpg");
         app.dialogs.answers << Dialogs::Yes;
+        app.dialogs.expect("Do you want to load an existing picture now?");
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
         QVERIFY(form->Panel3->isHidden());
         QCOMPARE(form->windowTitle(), QString("mysite"));
@@ -81,6 +83,7 @@ private slots:
         QTest::mouseClick(form->SpeedButton16, Qt::LeftButton);
         QTRY_VERIFY(!form->Timer1->isActive());
         app.dialogs.answers << Dialogs::No;
+        app.dialogs.expect("Save project before exit?");
         QTest::mouseClick(form->Button13, Qt::LeftButton);
         QVERIFY(!form->isVisible());
         QVERIFY(app.dialogs.fileNames.isEmpty());

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,12 +10,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUndoStack>
 
 #include "app/AppWindows.h"
 #include "document/PageInfoPanel.h"
 #include "document/memoinit.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
+#include "links/AreaEditor.h"
 #include "links/AreaTag.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
@@ -159,6 +162,7 @@ private slots:
         f().PageInfo->Edit1->setText("changed");
         insertBelowAreaMarkers(f().Memo1, kArea1);
         dialogs().shown.clear();
+        dialogs().expect("Unable to save project file");
         quint8 result;
         {
             NoWriteAccess readOnly(projectsFolder());
@@ -280,6 +284,7 @@ private slots:
         const QByteArray document = f().Memo1.toBytes();
         const QString folder = f().ProjectsFolder;
 
+        dialogs().expect("Unable to open project file");
         QCOMPARE(projects().readProjectFile(project), ProjectCommands::ReadResult::Failed);
         QCOMPARE(dialogs().texts(), QStringList({"Unable to open project file"}));
         QCOMPARE(dialogs().shown.last().caption, QString("Load Error"));
@@ -289,14 +294,48 @@ private slots:
         QCOMPARE(f().ProjectOpen, quint8(1));
     }
 
-    void aPictureThatCannotBeReadFailsTheRead() {
+    // A project saved under a new name in a folder that cannot be written keeps its
+    // name, caption and folder: the files on disk are still the old ones.
+    void failedSaveUnderANewNameKeepsTheProjectsName() {
+        QCOMPARE(saveProjectAs(projectsFolder() + "site.zdlp"), quint8(1));
+        const QString elsewhere = app->folder.file("elsewhere");
+        QVERIFY(QDir().mkpath(elsewhere));
+        dialogs().reset();
+        dialogs().expect("Unable to save project file");
+        quint8 result;
+        {
+            NoWriteAccess readOnly(elsewhere);
+            result = saveProjectAs(elsewhere + "/moved.zdlp");
+        }
+        QCOMPARE(result, quint8(0));
+        QCOMPARE(dialogs().texts(), QStringList{"Unable to save project file"});
+        QCOMPARE(f().ProjectName, QString("site"));
+        QCOMPARE(f().windowTitle(), QString("site"));
+        QCOMPARE(f().ProjectsFolder, projectsFolder());
+        // The next save dialog still offers the project where it is.
+        QCOMPARE(saveProjectAs(projectsFolder() + "site.zdlp"), quint8(1));
+        QCOMPARE(dialogs().shown.last().request.folder, projectsFolder());
+        QCOMPARE(dialogs().shown.last().request.fileName, QString("site.zdlp"));
+    }
+
+    // A project whose picture cannot be read opens with a message naming the picture
+    // and the reason; the working picture stays, the project keeps its picture's name.
+    void aPictureThatCannotBeReadIsSaidAndTheProjectOpens() {
         const QString project = projectsFolder() + "pic.zdlp";
-        writeFileBytes(projectsFolder() + "broken.bmp", "BM not really");
-        writeFileBytes(project, "\r\n\r\n\r\n\r\n\r\n\r\nbroken.bmp\r\n");
-        QCOMPARE(projects().readProjectFile(project), ProjectCommands::ReadResult::Failed);
-        QCOMPARE(dialogs().texts(), QStringList({"Unable to open project file"}));
-        QCOMPARE(f().ProjectOpen, quint8(0));
-        QCOMPARE(f().Edit6->text(), QString("broken.bmp"));  // values applied before the failure stay
+        writeFileBytes(projectsFolder() + "broken.jpg", "not a JPEG at all");
+        writeFileBytes(project, "\r\nAnn\r\n\r\n\r\n\r\n\r\nbroken.jpg\r\n(c) Ann\r\n");
+        f().Image1->setPicture(gradient(30, 20));
+        const QImage picture = f().Image1->picture();
+        const QString message = "The picture " + projectsFolder() +
+                                "broken.jpg cannot be opened: The file holds no JPEG picture that can be read.";
+        dialogs().expect(message);
+        QCOMPARE(projects().readProjectFile(project), ProjectCommands::ReadResult::Read);
+        QCOMPARE(dialogs().texts(), QStringList{message});
+        QCOMPARE(dialogs().shown[0].caption, QString("Open Error"));
+        QCOMPARE(f().ProjectOpen, quint8(1));
+        QCOMPARE(f().Image1->picture(), picture);
+        QCOMPARE(f().Edit6->text(), QString("broken.jpg"));
+        QCOMPARE(f().Edit7->text(), QString("(c) Ann"));  // the lines after the picture's are read too
     }
 
     void autosaveWritesOnlyWhileAProjectIsOpenAndResumes() {
@@ -356,27 +395,39 @@ private slots:
                                              << QStringList{loadPicture} << 1 << true << false;
         QTest::newRow("new, open, No, cancelled") << "new" << 1 << QList<int>{D::No, D::No} << QStringList{""}
                                                   << QStringList{saveFirst, loadPicture} << 1 << true << true;
-        QTest::newRow("new, open, Yes, cancelled goes on")
-            << "new" << 1 << QList<int>{D::Yes, D::No} << QStringList{"", ""}
-            << QStringList{saveFirst, loadPicture} << 1 << true << true;
+        QTest::newRow("new, open, Yes, cancelled stops")
+            << "new" << 1 << QList<int>{D::Yes} << QStringList{""} << QStringList{saveFirst} << 1 << false
+            << true;
         QTest::newRow("new, open, Yes, save fails")
             << "new" << 1 << QList<int>{D::Yes} << QStringList{"@missing/x.zdlp"}
-            << QStringList{saveFirst, "Unable to save project file"} << 0 << false << true;
+            << QStringList{saveFirst, "Unable to save project file"} << 1 << false << true;
         QTest::newRow("new, open, Cancel") << "new" << 1 << QList<int>{D::Cancel} << QStringList{}
                                            << QStringList{saveFirst} << 1 << false << true;
-        QTest::newRow("open, read") << "open" << 0 << QList<int>{} << QStringList{"@good.zdlp"}
-                                    << QStringList{} << 1 << false << false;
+        // Every row of "open" starts with an area written and not saved.
+        QTest::newRow("open, read") << "open" << 0 << QList<int>{D::No} << QStringList{"@good.zdlp"}
+                                    << QStringList{saveFirst} << 1 << false << false;
+        QTest::newRow("open, saved first, read")
+            << "open" << 0 << QList<int>{D::Yes} << QStringList{"@first.zdlp", "@good.zdlp"}
+            << QStringList{saveFirst} << 1 << false << false;
+        QTest::newRow("open, Yes, cancelled stops") << "open" << 1 << QList<int>{D::Yes} << QStringList{""}
+                                                    << QStringList{saveFirst} << 1 << false << true;
+        QTest::newRow("open, Yes, save fails")
+            << "open" << 1 << QList<int>{D::Yes} << QStringList{"@missing/x.zdlp"}
+            << QStringList{saveFirst, "Unable to save project file"} << 1 << false << true;
+        QTest::newRow("open, Cancel") << "open" << 1 << QList<int>{D::Cancel} << QStringList{}
+                                      << QStringList{saveFirst} << 1 << false << true;
         QTest::newRow("open, read fails")
-            << "open" << 1 << QList<int>{} << QStringList{"@empty.zdlp"}
-            << QStringList{"Unable to open project file"} << 1 << false << false;
-        QTest::newRow("open, picture fails")
-            << "open" << 1 << QList<int>{} << QStringList{"@badpic.zdlp"}
-            << QStringList{"Unable to open project file"} << 0 << false << false;
-        QTest::newRow("open, cancelled")
-            << "open" << 1 << QList<int>{} << QStringList{""} << QStringList{} << 1 << false << false;
+            << "open" << 1 << QList<int>{D::No} << QStringList{"@empty.zdlp"}
+            << QStringList{saveFirst, "Unable to open project file"} << 1 << false << false;
+        QTest::newRow("open, picture fails, project opens")
+            << "open" << 0 << QList<int>{D::No} << QStringList{"@badpic.zdlp"}
+            << QStringList{saveFirst, "The picture @bad.bmp cannot be opened: Bitmap image is not valid."} << 1
+            << false << false;
+        QTest::newRow("open, cancelled") << "open" << 1 << QList<int>{D::No} << QStringList{""}
+                                         << QStringList{saveFirst} << 1 << false << false;
         QTest::newRow("open, wrong extension")
-            << "open" << 1 << QList<int>{} << QStringList{"@good.txt"}
-            << QStringList{"Not a Zendolyn Project File"} << 1 << false << true;
+            << "open" << 1 << QList<int>{D::No} << QStringList{"@good.txt"}
+            << QStringList{saveFirst, "Not a Zendolyn Project File"} << 1 << false << true;
         QTest::newRow("save, both dialogs cancelled")
             << "save" << 1 << QList<int>{} << QStringList{"", ""} << QStringList{} << 0 << false << false;
         QTest::newRow("save, written") << "save" << 0 << QList<int>{} << QStringList{"@s.jpg", "@s.zdlp"}
@@ -405,6 +456,9 @@ private slots:
             dialogs().answers << Dialogs::Button(a);
         for (const QString& file : files)
             dialogs().fileNames << (file.startsWith('@') ? projectsFolder() + file.mid(1) : file);
+        asked.replaceInStrings("@", projectsFolder());
+        for (const QString& text : asked)
+            dialogs().expect(text);
 
         QToolButton* buttons[] = {f().BitBtn1, f().BitBtn3, f().BitBtn2};
         const int which = QStringList({"new", "open", "save"}).indexOf(command);
@@ -424,6 +478,7 @@ private slots:
 
     void newProjectAsksToNameItInTheProjectsFolder() {
         dialogs().answers << Dialogs::No;
+        dialogs().expect("Do you want to load an existing picture now?");
         QTest::mouseClick(f().BitBtn1, Qt::LeftButton);
         QCOMPARE(dialogs().shown[0].kind, QString("save"));
         QCOMPARE(dialogs().shown[0].request.folder, projectsFolder());
@@ -432,25 +487,95 @@ private slots:
         QCOMPARE(dialogs().shown[1].buttons, int(Dialogs::Yes | Dialogs::No));
     }
 
-    void exitEndsTheRunWhateverTheSavesDid_data() {
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<QStringList>("dialogsShown");
-        QTest::newRow("Yes, both cancelled") << int(Dialogs::Yes) << QStringList{"question", "save", "save"};
-        QTest::newRow("No") << int(Dialogs::No) << QStringList{"question"};
+    // A command that replaces or ends the work, answered Yes to saving first, stops
+    // when that save does not happen: a dialog cancelled or a save failing leaves
+    // the page, the picture, the project and the autosave as they were, and the
+    // window open. Saves that happen let the command go on.
+    void aSaveNotMadeStopsTheCommand_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("files");  // "" cancels; "@" is the Projects folder
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("goesOn");
+        const QStringList projectFailed{"Unable to save project file"};
+        const QStringList pictureFailed{"Unable to save image to disk"};
+        for (const QString command : {"exit", "close"}) {
+            const char* c = command == "exit" ? "exit" : "close";
+            QTest::addRow("%s, picture dialog cancelled", c)
+                << command << QStringList{""} << QStringList{} << false;
+            QTest::addRow("%s, project dialog cancelled", c)
+                << command << QStringList{"@p.jpg", ""} << QStringList{} << false;
+            QTest::addRow("%s, picture save fails", c)
+                << command << QStringList{"@missing/p.jpg"} << pictureFailed << false;
+            QTest::addRow("%s, project save fails", c)
+                << command << QStringList{"@p.jpg", "@missing/p.zdlp"} << projectFailed << false;
+            QTest::addRow("%s, both saved", c)
+                << command << QStringList{"@p.jpg", "@p.zdlp"} << QStringList{} << true;
+        }
+        for (const QString command : {"new", "open"}) {
+            const char* c = command == "new" ? "new" : "open";
+            QTest::addRow("%s, project dialog cancelled", c)
+                << command << QStringList{""} << QStringList{} << false;
+            QTest::addRow("%s, project save fails", c)
+                << command << QStringList{"@missing/p.zdlp"} << projectFailed << false;
+        }
     }
-    void exitEndsTheRunWhateverTheSavesDid() {
-        QFETCH(int, answer);
-        QFETCH(QStringList, dialogsShown);
-        f().ProjectOpen = 1;
-        insertBelowAreaMarkers(f().Memo1, kArea1);  // unsaved work: "&Exit" asks once only
-        dialogs().answers << Dialogs::Button(answer);
-        QTest::mouseClick(f().Button13, Qt::LeftButton);
-        QStringList kinds;
-        for (const auto& s : dialogs().shown)
-            kinds << s.kind;
-        QCOMPARE(kinds, dialogsShown);
-        QVERIFY(!f().isVisible());
-        QCOMPARE(f().ProjectOpen, quint8(answer == Dialogs::Yes ? 0 : 1));
+    void aSaveNotMadeStopsTheCommand() {
+        QFETCH(QString, command);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, goesOn);
+        f().Image1->setPicture(gradient(60, 30));
+        dialogs().fileNames << projectsFolder() + "start.jpg";
+        QVERIFY(f().Pictures->savepic());
+        QCOMPARE(saveProjectAs(projectsFolder() + "start.zdlp"), quint8(1));
+        // Unsaved work: an area, a changed picture, and the autosave written for it.
+        writeAreaWithTheMouse("work.html");
+        f().Image1->setPicture(gradient(60, 30).mirrored());
+        projects().Timer3Timer();
+        const QByteArray document = f().Memo1.toBytes();
+        const QImage picture = f().Image1->picture();
+        const QByteArray autosave = fileBytes(autosaveFile());
+        QVERIFY(autosave.contains("work.html"));
+        const QString folder = f().ProjectsFolder;
+        dialogs().reset();
+        dialogs().answers << Dialogs::Yes;
+        for (const QString& file : files)
+            dialogs().fileNames << (file.startsWith('@') ? projectsFolder() + file.mid(1) : file);
+        dialogs().expect(command == "exit" || command == "close" ? "Save project before exit?"
+                                                                 : "Save Project First?");
+        for (const QString& message : messages)
+            dialogs().expect(message);
+
+        bool closed = false;
+        if (command == "exit")
+            QTest::mouseClick(f().Button13, Qt::LeftButton);
+        else if (command == "close")
+            closed = f().close();
+        else
+            QTest::mouseClick(command == "new" ? f().BitBtn1 : f().BitBtn3, Qt::LeftButton);
+
+        QStringList texts = dialogs().texts();
+        QVERIFY(!texts.isEmpty());
+        texts.removeFirst();  // the question answered Yes
+        QVERIFY(dialogs().fileNames.isEmpty());
+        if (goesOn) {
+            QCOMPARE(texts, messages);
+            QVERIFY(!f().isVisible());
+            QCOMPARE(f().ProjectName, QString("p"));
+            return;
+        }
+        QCOMPARE(texts, messages);
+        QVERIFY(!closed);
+        QVERIFY(f().isVisible());
+        QCOMPARE(f().Memo1.toBytes(), document);
+        QCOMPARE(f().Image1->picture(), picture);
+        QCOMPARE(f().ProjectOpen, quint8(1));
+        QCOMPARE(f().ProjectName, QString("start"));
+        QCOMPARE(f().windowTitle(), QString("start"));
+        QCOMPARE(f().ProjectsFolder, folder);
+        QCOMPARE(f().Edit6->text(), QString("start.jpg"));
+        QCOMPARE(fileBytes(autosaveFile()), autosave);
+        QVERIFY(projects().hasUnsavedWork());
     }
 
     void closingByTheTitleBarAsksOnlyAboutUnsavedWork() {
@@ -463,6 +588,7 @@ private slots:
         app->showMainWindow();
         insertBelowAreaMarkers(f().Memo1, kArea1);
         dialogs().answers << Dialogs::Cancel;
+        dialogs().expect("Save project before exit?", 2);  // cancelled here, answered Yes below
         QVERIFY(!f().close());
         QVERIFY(f().isVisible());
         QCOMPARE(dialogs().texts(), QStringList({"Save project before exit?"}));
@@ -475,6 +601,23 @@ private slots:
         QVERIFY(QFile::exists(projectsFolder() + "t.jpg"));
         QCOMPARE(fileBytes(projectsFolder() + "t.iicr"), f().Memo1.toBytes());
 
+        // Changed page information counts as unsaved work, as does the small-screen tick.
+        app->restart();
+        app->showMainWindow();
+        f().Edit7->setText("(c) 2026 Ann");
+        QVERIFY(projects().hasUnsavedWork());
+        dialogs().reset();
+        dialogs().answers << Dialogs::Cancel;
+        dialogs().expect("Save project before exit?");
+        QVERIFY(!f().close());
+        QCOMPARE(dialogs().texts(), QStringList({"Save project before exit?"}));
+        QCOMPARE(saveProjectAs(projectsFolder() + "v.zdlp"), quint8(1));
+        QVERIFY(!projects().hasUnsavedWork());
+        f().PageInfo->CheckBox8->setChecked(true);
+        QVERIFY(projects().hasUnsavedWork());
+        f().PageInfo->CheckBox8->setChecked(false);
+        QVERIFY(!projects().hasUnsavedWork());
+
         // A changed picture counts as unsaved work; saving the project clears it.
         app->restart();
         app->showMainWindow();
@@ -485,6 +628,53 @@ private slots:
         dialogs().reset();
         QVERIFY(f().close());
         QVERIFY(dialogs().shown.isEmpty());
+    }
+
+    // Temporary files a killed save left beside the project's files, and beside the
+    // autosave, go when a project is opened or saved and when the program starts;
+    // a save still running (under a minute old) and look-alike names stay.
+    void leftoverTemporaryFilesGoOnOpenSaveAndStart() {
+        const QString folder = projectsFolder();
+        f().Image1->setPicture(gradient(40, 20));
+        dialogs().fileNames << folder + "left.jpg";
+        QVERIFY(f().Pictures->savepic());
+        QCOMPARE(saveProjectAs(folder + "left.zdlp"), quint8(1));
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-300);
+        auto leave = [](const QString& path, const QDateTime& when) {
+            writeFileBytes(path, "partial");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+        };
+        const QStringList leftovers = {folder + "left.zdlp.ABCDEF", folder + "left.iicr.abcdef",
+                                       folder + "left.jpg.XyZxYz"};
+        const QStringList kept = {folder + "left.zdlp.ABCDE1", folder + "left.html.ABCDEF",
+                                  folder + "notes.txt"};
+        for (const QString& path : leftovers + kept)
+            leave(path, old);
+        leave(folder + "left.iicr.FRESHX", QDateTime::currentDateTime());
+
+        QCOMPARE(projects().readProjectFile(folder + "left.zdlp"), ProjectCommands::ReadResult::Read);
+        for (const QString& path : leftovers)
+            QVERIFY2(!QFile::exists(path), qPrintable(path));
+        for (const QString& path : kept + QStringList{folder + "left.iicr.FRESHX"})
+            QVERIFY2(QFile::exists(path), qPrintable(path));
+
+        leave(folder + "left.zdlp.QWERTY", old);
+        leave(folder + "left.jpg.QWERTY", old);
+        QCOMPARE(saveProjectAs(folder + "left.zdlp"), quint8(1));
+        QVERIFY(!QFile::exists(folder + "left.zdlp.QWERTY"));
+        dialogs().fileNames << folder + "left.jpg";
+        QVERIFY(f().Pictures->savepic());
+        QVERIFY(!QFile::exists(folder + "left.jpg.QWERTY"));
+
+        leave(autosaveFile() + ".ABCDEF", old);
+        leave(autosaveFile() + ".FRESHX", QDateTime::currentDateTime());
+        app->restart();
+        QVERIFY(!QFile::exists(autosaveFile() + ".ABCDEF"));
+        QVERIFY(QFile::exists(autosaveFile() + ".FRESHX"));
+        for (const QString& path : kept)
+            QVERIFY2(QFile::exists(path), qPrintable(path));
     }
 
     void recoveryOffersTheAutosavedPageAfterAKill() {
@@ -507,16 +697,27 @@ private slots:
             QCOMPARE(helper.state(), QProcess::NotRunning);
         };
 
+        const QString offer =
+            "Zendolyn did not close normally last time. Restore the page it saved automatically?";
         runHelper("kill");
         QVERIFY(fileBytes(autosaveFile()).contains("crashed.html"));
         dialogs().reset();
         dialogs().answers << Dialogs::Yes;
+        dialogs().expect(offer);
         app->restart();
         app->showMainWindow();
-        QCOMPARE(
-            dialogs().texts(),
-            QStringList(
-                {"Zendolyn did not close normally last time. Restore the page it saved automatically?"}));
+        QCOMPARE(dialogs().texts(), QStringList({offer}));
+        QCOMPARE(f().Memo1.toBytes(), fileBytes(autosaveFile()));
+        // The restored page is one step of the history: undone, the start-up page is
+        // back, the picture untouched; redone, the restored page again.
+        PageDocument startup;
+        fillStartupDocument(startup);
+        const QImage picture = f().Image1->picture();
+        QCOMPARE(f().Areas->history().undoText(), QString("Restore Autosaved Page"));
+        f().Areas->history().undo();
+        QCOMPARE(f().Memo1.lines(), startup.lines());
+        QCOMPARE(f().Image1->picture(), picture);
+        f().Areas->history().redo();
         QCOMPARE(f().Memo1.toBytes(), fileBytes(autosaveFile()));
 
         // Answered No: the page stays the start-up page.
@@ -524,6 +725,7 @@ private slots:
         runHelper("kill");
         dialogs().reset();
         dialogs().answers << Dialogs::No;
+        dialogs().expect(offer);
         app->restart();
         app->showMainWindow();
         QCOMPARE(dialogs().texts().size(), 1);

@@ -11,7 +11,9 @@
 #include "support/TempFolder.h"
 
 // The running program for one window test: a temporary program folder, scripted
-// dialogs that also receive the general error report, and the three windows.
+// dialogs that also receive the general error report, and the three windows. When
+// the fixture ends, every message box the test declared must have been shown (see
+// ScriptedDialogs.h).
 class AppFixture {
 public:
     AppFixture() {
@@ -20,7 +22,8 @@ public:
     }
     ~AppFixture() {
         windows.reset();
-        static_cast<ZendolynApp*>(qApp)->setReportDialogs(nullptr);
+        static_cast<ZendolynApp*>(qApp)->setReportDialogs(&ScriptedDialogs::nothingExpected());
+        dialogs.verifyExpected();
     }
 
     TForm1& form1() { return windows->form1; }

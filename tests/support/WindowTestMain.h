@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "app/ZendolynApp.h"
+#include "support/ScriptedDialogs.h"
 #include "web/WebBrowser.h"
 
 // The engine library the build made (the tests do not run beside the executable).
@@ -13,13 +14,17 @@
 #endif
 
 // Runs a Qt Test class inside the program's own application object, so failures
-// that escape a handler reach the general error report as they do in the product. As
-// in the program, GL contexts are shared for the engine that is loaded on first use.
-#define ZENDOLYN_QTEST_MAIN(TestClass)                              \
-    int main(int argc, char** argv) {                               \
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); \
-        ZendolynApp app(argc, argv);                                \
-        ZENDOLYN_USE_BUILT_ENGINE();                                \
-        TestClass test;                                             \
-        return QTest::qExec(&test, argc, argv);                     \
+// that escape a handler reach the general error report as they do in the product.
+// Outside an AppFixture the report fails the running test (no report is expected
+// there). As in the program, no GL attribute is set: the engine shares its GL context
+// on first use.
+#define ZENDOLYN_QTEST_MAIN(TestClass)                             \
+    int main(int argc, char** argv) {                              \
+        ZendolynApp app(argc, argv);                               \
+        app.setReportDialogs(&ScriptedDialogs::nothingExpected()); \
+        ZENDOLYN_USE_BUILT_ENGINE();                               \
+        TestClass test;                                            \
+        const int failed = QTest::qExec(&test, argc, argv);        \
+        app.setReportDialogs(nullptr);                             \
+        return failed;                                             \
     }

@@ -139,6 +139,7 @@ class CaptureKeepsLinksTest : public QObject {
     void makeWebPage(bool small) {
         QTest::mouseClick(link().Button1, Qt::LeftButton);
         app->dialogs.answers = {small ? Dialogs::Yes : Dialogs::No};
+        app->dialogs.expect("Do you wish to make a small page 440x220 ?");
         app->dialogs.fileNames = {app->folder.file("site.zdlp"), app->folder.file("site.jpg")};
         QTest::mouseClick(link().butweb1, Qt::LeftButton);
         QCOMPARE(f().Image1->picture().width(), small ? 440 : 880);
@@ -204,7 +205,9 @@ private slots:
         initmemo(fresh);
         if (kind != Case::Keep) {
             QCOMPARE(f().Memo1.lines(), fresh.lines());
-            QCOMPARE(f().Areas->history().count(), 0);
+            // The new page itself is the one step: it can be taken back.
+            QCOMPARE(f().Areas->history().count(), 1);
+            QCOMPARE(f().Areas->history().undoText(), QString("Make Web Page"));
             return;
         }
 
@@ -228,9 +231,11 @@ private slots:
                                         .arg(formula[k])));
         }
         QVERIFY(areas[0].line.endsWith("TARGET=\"_self\" >"));
-        // Written like "Write HTML": listed, and undone one by one.
+        // Written like "Write HTML": listed, and undone one by one, after the step
+        // that made the page.
         QCOMPARE(f().Areas->model().rowCount(), 5);
-        QCOMPARE(f().Areas->history().count(), 5);
+        QCOMPARE(f().Areas->history().count(), 6);
+        QCOMPARE(f().Areas->history().command(0)->text(), QString("Make Web Page"));
         f().Areas->history().undo();
         QCOMPARE(findAreaLines(f().Memo1).size(), 4);
         // The option stays on for the next capture.
@@ -246,6 +251,7 @@ private slots:
         QTest::mouseClick(f().Label4, Qt::LeftButton);  // "HTML Menu"
         QTRY_VERIFY(!f().Timer2->isActive());
         app->dialogs.answers = {Dialogs::Ok};
+        app->dialogs.expect("OK to write information beside check marks to HTML Document now?");
         app->dialogs.fileNames = {app->folder.file("site.jpg")};
         QTest::mouseClick(f().PageInfo->Button2, Qt::LeftButton);  // "Done"
         QTest::mouseClick(f().bwebsave, Qt::LeftButton);           // "Save as web page"

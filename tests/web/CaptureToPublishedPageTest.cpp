@@ -98,6 +98,7 @@ private slots:
         QTest::mouseClick(link.Button1, Qt::LeftButton);  // "Finished Viewing Captured Image"
 
         dialogs.answers = {Dialogs::Yes};
+        dialogs.expect("Do you wish to make a small page 440x220 ?");
         dialogs.fileNames = {projects + "offer.zdlp", projects + "offer.jpg"};
         QTest::mouseClick(link.butweb1, Qt::LeftButton);  // "Make Web Page"
         QCOMPARE(form.Image1->picture().size(), QSize(440, 220));
@@ -121,6 +122,7 @@ private slots:
         QTest::mouseClick(form.Label4, Qt::LeftButton);  // "HTML Menu"
         QTRY_VERIFY(!form.Timer2->isActive());
         dialogs.answers = {Dialogs::Ok};
+        dialogs.expect("OK to write information beside check marks to HTML Document now?");
         dialogs.fileNames = {projects + "offer.jpg"};
         QTest::mouseClick(form.PageInfo->Button2, Qt::LeftButton);  // "Done"
         QTest::mouseClick(form.bwebsave, Qt::LeftButton);           // "Save as web page"

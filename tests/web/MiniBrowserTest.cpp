@@ -111,6 +111,7 @@ private slots:
         const QString png = app->folder.file("blue.png");
         QImage(10, 10, QImage::Format_RGB888).save(png);
         app->dialogs.fileNames = {png};
+        app->dialogs.expect("Skins must be in Windows Bitmap format");
         browser().Skins1->trigger();
         QCOMPARE(app->dialogs.texts(), QStringList{"Skins must be in Windows Bitmap format"});
         QCOMPARE(browser().skin().pixelColor(0, 0), QColor(Qt::red));
@@ -130,7 +131,7 @@ private slots:
     void aSkinFileThatCannotBeReadIsReportedAtStart_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<qint64>("size");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("message");  // %1 is the skin file
         QTest::newRow("no bitmap") << QByteArray("not a bitmap") << qint64(0)
                                    << QString("Bitmap image is not valid.");
         // A bitmap header claiming 30000x30000 pixels in a file of 70 bytes.
@@ -143,11 +144,13 @@ private slots:
         qToLittleEndian<quint16>(1, bomb.data() + 26);
         qToLittleEndian<quint16>(24, bomb.data() + 28);
         QTest::newRow("header claiming 30000x30000")
-            << bomb << qint64(0) << QString("too large to open: 30000x30000 pixels");
+            << bomb << qint64(0)
+            << QString("The picture %1 is too large to open: 30000x30000 pixels (at most 200 megapixels).");
         // The same header in a file of 64 MiB and one byte.
         qToLittleEndian<qint32>(4000, bomb.data() + 18);
         qToLittleEndian<qint32>(4000, bomb.data() + 22);
-        QTest::newRow("larger than 64 MiB") << bomb << (qint64(64) << 20) + 1 << QString("Cannot open file");
+        QTest::newRow("larger than 64 MiB")
+            << bomb << (qint64(64) << 20) + 1 << QString("Cannot open file %1.");
     }
 
     void aSkinFileThatCannotBeReadIsReportedAtStart() {
@@ -160,14 +163,17 @@ private slots:
         if (size > 0)
             bad.resize(size);  // sparse: takes no disk space
         bad.close();
+        if (message.contains("%1"))
+            message = message.arg(app->folder.file("skin.bmp"));
+        app->dialogs.expect(message);
         app->restart();
         QTRY_COMPARE(app->dialogs.texts().size(), 1);
-        QVERIFY2(app->dialogs.texts()[0].contains(message), qPrintable(app->dialogs.texts()[0]));
         QCOMPARE(app->dialogs.shown[0].icon, Dialogs::Icon::Error);
         QVERIFY(app->form6().skin().isNull());
     }
 
     void shrinkWebpageNeedsAnAddress() {
+        app->dialogs.expect("Load a webpage first");
         browser().ShrinkWebpage1->trigger();
         QCOMPARE(app->dialogs.texts(), QStringList{"Load a webpage first"});
         QCOMPARE(app->dialogs.shown[0].caption, QString("Error"));
@@ -203,6 +209,7 @@ private slots:
                                   app->folder.file("libmissing_engine.so") + " is missing.");
 
         const QString page = writePage("three.html", "<p>three");
+        app->dialogs.expect(why->text());
         browser().Edit1->setText("file://" + page);
         pressEnter();
         browser().Edit1->setText("about:blank");

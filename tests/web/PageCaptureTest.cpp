@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "imaging/Stretch.h"
 #include "web/PageCapture.h"
 
 namespace {
@@ -42,15 +41,22 @@ TEST(PageCapture, OneToOneOfFewerPixelsLeavesTheRestWhite) {
     EXPECT_EQ(bitmap.pixel(10, 51), qRgb(255, 255, 255));
 }
 
+// The squeeze worked out here by its rule: the width stays 880, and row t of the
+// 440 rows is the bitwise AND of the screen's rows from t x 906 / 440 (rounded down)
+// up to where row t + 1 starts; placed at 1,1, its last row and column fall off.
 TEST(PageCapture, StretchedIsTheBlackOnWhiteSqueezeAtOneOne) {
     const QImage screen = numberedPicture(880, 906);
     const QImage bitmap = PageCapture::stretched(screen);
     ASSERT_EQ(bitmap.size(), QSize(880, 440));
     expectWhiteFirstRowAndColumn(bitmap);
-    const QImage squeezed = stretchBlackOnWhite(screen, {880, 440});
     for (int y = 1; y < 440; ++y) {
-        for (int x = 1; x < 880; ++x)
-            ASSERT_EQ(bitmap.pixel(x, y), squeezed.pixel(x - 1, y - 1)) << x << "," << y;
+        const int first = (y - 1) * 906 / 440, end = y * 906 / 440;
+        for (int x = 1; x < 880; ++x) {
+            QRgb anded = 0xFFFFFFu;
+            for (int row = first; row < end; ++row)
+                anded &= screen.pixel(x - 1, row);
+            ASSERT_EQ(bitmap.pixel(x, y) & 0xFFFFFFu, anded) << x << "," << y;
+        }
     }
     EXPECT_EQ(PageCapture::stretched(QImage()), PageCapture::blank());
 }

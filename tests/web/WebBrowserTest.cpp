@@ -1,13 +1,14 @@
 #include <QFile>
 #include <QLabel>
+#include <QOpenGLContext>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-#include <QWebEngineView>
 
 #include "base/AppError.h"
+#include "support/EngineView.h"
 #include "support/WindowTestMain.h"
 #include "web/WebBrowser.h"
 
@@ -27,15 +28,26 @@ class WebBrowserTest : public QObject {
     }
 
 private slots:
+    // The control alone starts neither the engine nor GL. The first navigation (the
+    // first of this process) shares a GL context for the engine, then makes its view.
     void engineStartsWithTheFirstNavigation() {
         WebBrowser browser;
         browser.resize(400, 300);
         browser.show();
         QVERIFY(QTest::qWaitForWindowExposed(&browser));
-        QVERIFY(browser.findChild<QWebEngineView*>() == nullptr);
+        QVERIFY(engineView(browser) == nullptr);
         QCOMPARE(browser.LocationURL(), QString());
         browser.Stop();
-        QVERIFY(browser.findChild<QWebEngineView*>() == nullptr);
+        QVERIFY(engineView(browser) == nullptr);
+        QVERIFY(QOpenGLContext::globalShareContext() == nullptr);
+        QVERIFY(!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+
+        QSignalSpy complete(&browser, &WebBrowser::NavigateComplete2);
+        browser.Navigate(QStringLiteral("about:blank"));
+        QVERIFY(engineView(browser) != nullptr);
+        QVERIFY(QOpenGLContext::globalShareContext() && QOpenGLContext::globalShareContext()->isValid());
+        QVERIFY(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+        QVERIFY(complete.wait(60000));
     }
 
     void navigatingToALocalFileReportsBothEvents_data() {
@@ -56,7 +68,7 @@ private slots:
         QSignalSpy complete(&browser, &WebBrowser::NavigateComplete2);
 
         browser.Navigate(QStringLiteral("file://") + path);
-        QVERIFY(browser.findChild<QWebEngineView*>() != nullptr);
+        QVERIFY(engineView(browser) != nullptr);
         QVERIFY(complete.wait(60000));
         const QString address = QUrl::fromLocalFile(path).toString();
         QCOMPARE(before.count(), 1);
@@ -115,7 +127,7 @@ private slots:
             QVERIFY(why && why->isVisible());
             QCOMPARE(why->text(), error);
             browser.waitForFrame(100);  // no engine: returns at once
-            QVERIFY(browser.findChild<QWebEngineView*>() == nullptr);
+            QVERIFY(engineView(browser) == nullptr);
 
             WebBrowser later;
             QVERIFY(later.findChild<QLabel*>() && later.findChild<QLabel*>()->text() == error);

@@ -10,14 +10,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QUrl>
 
 #include "app/AppWindows.h"
 #include "document/memoinit.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
+#include "links/AreaEditor.h"
+#include "links/AreaTag.h"
 #include "links/SplitterBar.h"
 #include "support/AppFixture.h"
+#include "support/FileBytes.h"
 #include "support/NoWriteAccess.h"
 #include "support/WindowTestMain.h"
 #include "web/WebBrowser.h"
@@ -230,16 +234,15 @@ private slots:
         QVERIFY(w.capbutw->isEnabled() && w.capstw->isEnabled());
         QVERIFY(!w.butweb1->isEnabled());
 
+        app->dialogs.expect(
+            "Press \"Capture WSWYG\" to capture an image of your web page.   As an alternate "
+            "method, load the URL into a browser and then hold <ALT>,and while holding down the "
+            "ALT key, press PrtScr (Printscreen)  to capture the contents to the clipboard.  Then "
+            "paste the image into Windows Paint or your favorite graphics program. Then save it as "
+            "a BMP or JPG. Then you can load it into the program.");
         QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
         QCOMPARE(app->dialogs.shown.size(), 1);
         QCOMPARE(app->dialogs.shown[0].caption, QString("How to capture your web page"));
-        QCOMPARE(
-            app->dialogs.shown[0].text,
-            QString("Press \"Capture WSWYG\" to capture an image of your web page.   As an alternate "
-                    "method, load the URL into a browser and then hold <ALT>,and while holding down the "
-                    "ALT key, press PrtScr (Printscreen)  to capture the contents to the clipboard.  Then "
-                    "paste the image into Windows Paint or your favorite graphics program. Then save it as "
-                    "a BMP or JPG. Then you can load it into the program."));
 
         w.Panel3->show();
         QTest::mouseClick(w.Button1, Qt::LeftButton);
@@ -280,6 +283,9 @@ private slots:
         QTest::mouseClick(link().Button1, Qt::LeftButton);
         dialogs.answers = {kind == Case::FullSize ? Dialogs::No : Dialogs::Yes};
         dialogs.fileNames = {kind == Case::ProjectDialogCancelled ? QString() : project, image};
+        dialogs.expect("Do you wish to make a small page 440x220 ?");
+        if (kind == Case::UnwritableWorkFolder)
+            dialogs.expect("Unable to save file. Disk may be full");
         {
             std::unique_ptr<NoWriteAccess> readOnly;
             if (kind == Case::UnwritableWorkFolder)
@@ -330,6 +336,89 @@ private slots:
         QCOMPARE(QFile::exists(project), kind != Case::ProjectDialogCancelled);
         QVERIFY(QFile::exists(image));
         QCOMPARE(f().Edit6->text(), QString("site.jpg"));
+    }
+
+    // "Make Web Page" with the capture already made into a page: a message, and
+    // the work made since stays as it is.
+    void makeWebPageWithNothingCapturedChangesNothing() {
+        ScriptedDialogs& dialogs = app->dialogs;
+        QTemporaryDir out;
+        f().BitBtn5Click();
+        link().Image1->setPicture(quarters());
+        QTest::mouseClick(link().Button1, Qt::LeftButton);
+        dialogs.answers = {Dialogs::Yes};
+        dialogs.fileNames = {out.filePath("site.zdlp"), out.filePath("site.jpg")};
+        dialogs.expect("Do you wish to make a small page 440x220 ?");
+        QTest::mouseClick(link().butweb1, Qt::LeftButton);
+        QCOMPARE(dialogs.shown.size(), 3);
+        f().Areas->writeArea({AreaFields::Shape::Rect, 10, 20, 30, 40, 2, {}, "alt", "kept.html"});
+        f().showHint("after the first page");
+
+        // The link window opened again on its capture view, the button still enabled.
+        f().BitBtn5Click();
+        QVERIFY(link().butweb1->isEnabled());
+        QVERIFY(link().Image1->picture().isNull());
+        const QList<QByteArray> lines = f().Memo1.lines();
+        const QImage picture = f().Image1->picture();
+        const int steps = f().Areas->history().count(), at = f().Areas->history().index();
+        const bool small = f().RadioButton1->isChecked(), full = f().RadioButton2->isChecked();
+        const QByteArray project = fileBytes(out.filePath("site.zdlp"));
+        dialogs.reset();
+        dialogs.expect("Capture a page first, with \"Capture WSWG\" or \"Capture and Stretch\".");
+        QTest::mouseClick(link().butweb1, Qt::LeftButton);
+
+        QCOMPARE(dialogs.texts(),
+                 QStringList{"Capture a page first, with \"Capture WSWG\" or \"Capture and Stretch\"."});
+        QCOMPARE(dialogs.shown[0].caption, QString("Make Web Page"));
+        QCOMPARE(dialogs.shown[0].buttons, int(Dialogs::Ok));
+        QCOMPARE(f().Memo1.lines(), lines);
+        QVERIFY(f().Memo1.indexOfContaining("kept.html") >= 0);
+        QCOMPARE(f().Image1->picture(), picture);
+        QCOMPARE(f().Areas->history().count(), steps);
+        QCOMPARE(f().Areas->history().index(), at);
+        QCOMPARE(f().RadioButton1->isChecked(), small);
+        QCOMPARE(f().RadioButton2->isChecked(), full);
+        QCOMPARE(f().Label13->text(), QString("after the first page"));
+        QVERIFY(link().isVisible());
+        QCOMPARE(fileBytes(out.filePath("site.zdlp")), project);
+    }
+
+    // The page made from a capture replaces the work as one step: undone, the page
+    // document and the picture are back byte for byte and pixel for pixel.
+    void makeWebPageIsOneUndoStep() {
+        ScriptedDialogs& dialogs = app->dialogs;
+        QTemporaryDir out;
+        QImage picture(300, 200, QImage::Format_RGB888);
+        picture.fill(qRgb(12, 34, 56));
+        picture.setPixel(7, 9, qRgb(200, 100, 0));
+        f().Image1->setPicture(picture);
+        const QImage before = f().Image1->picture();
+        QCOMPARE(before, picture);
+        f().Areas->writeArea({AreaFields::Shape::Rect, 1, 2, 3, 4, 2, {}, "old", "old.html"});
+        const QList<QByteArray> beforeLines = f().Memo1.lines();
+
+        f().BitBtn5Click();
+        link().Image1->setPicture(quarters());
+        QTest::mouseClick(link().Button1, Qt::LeftButton);
+        dialogs.answers = {Dialogs::No};
+        dialogs.fileNames = {out.filePath("site.zdlp"), out.filePath("site.jpg")};
+        dialogs.expect("Do you wish to make a small page 440x220 ?");
+        QTest::mouseClick(link().butweb1, Qt::LeftButton);
+        const QList<QByteArray> madeLines = f().Memo1.lines();
+        const QImage made = f().Image1->picture();
+        QCOMPARE(made.size(), QSize(880, 440));
+        QVERIFY(madeLines != beforeLines);
+
+        QUndoStack& history = f().Areas->history();
+        QCOMPARE(history.undoText(), QString("Make Web Page"));
+        history.undo();
+        QCOMPARE(f().Memo1.lines(), beforeLines);
+        QCOMPARE(f().Image1->picture(), before);
+        // The area written before is its own step, still there to undo.
+        QCOMPARE(history.undoText(), QString("Write Area"));
+        history.redo();
+        QCOMPARE(f().Memo1.lines(), madeLines);
+        QCOMPARE(f().Image1->picture(), made);
     }
 };
 

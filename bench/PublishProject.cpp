@@ -1,0 +1,70 @@
+// Writes the project "zendolyn --publish" is timed on: the page template with 1,000
+// link areas (rectangles, circles and polygons), an 880x440 photo-like JPEG and the
+// project file naming both, with every page-information line filled in.
+//
+//   make_publish_project FOLDER
+#include <cmath>
+#include <cstdio>
+
+#include <QDir>
+#include <QImage>
+
+#include "document/PageDocument.h"
+#include "document/memoinit.h"
+#include "imaging/JpegCodec.h"
+#include "links/AreaTag.h"
+#include "project/ProjectFile.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_publish_project FOLDER\n");
+        return 2;
+    }
+    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
+    QDir().mkpath(folder);
+
+    PageDocument page;
+    initmemo(page);
+    const qsizetype tags = page.indexOfEqual("<! area tags >");
+    for (int i = 0; i < 1000; ++i) {
+        AreaFields area;
+        area.shape = static_cast<AreaFields::Shape>(i % 3);
+        area.left = (i * 37) % 840;
+        area.top = (i * 53) % 400;
+        area.width = 40;
+        area.height = 30;
+        area.outlineWidth = 24;
+        area.points = QByteArray::number(area.left) + ',' + QByteArray::number(area.top) + ',' +
+                      QByteArray::number(area.left + 30) + ',' + QByteArray::number(area.top + 10) + ',' +
+                      QByteArray::number(area.left + 10) + ',' + QByteArray::number(area.top + 30);
+        area.alt = "Area number " + QByteArray::number(i);
+        area.url = "https://example.com/shop/item" + QByteArray::number(i) + ".html";
+        page.insert(tags + 1 + i, areaLine(area));
+    }
+    page.saveToFile(folder + QStringLiteral("site.iicr"));
+
+    // Smooth gradients with some texture, as a photo has, so the encoder's work is typical.
+    QImage picture(880, 440, QImage::Format_RGB888);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixelColor(
+                x, y,
+                QColor(int(127 + 120 * std::sin(x / 40.0)) % 256,
+                       int(127 + 120 * std::cos(y / 25.0 + x / 90.0)) % 256, (x * y / 97) % 256));
+    JpegCodec::saveToFile(picture, folder + QStringLiteral("photo.jpg"));
+
+    const QStringList lines = {folder + QStringLiteral("site.iicr"),
+                               QStringLiteral("Ann Example"),
+                               QStringLiteral("Shop"),
+                               QStringLiteral("The shop's window, every item linked"),
+                               QStringLiteral("shop, items, window"),
+                               QStringLiteral("The shop window"),
+                               QStringLiteral("photo.jpg"),
+                               QStringLiteral("Copyright (c) 2026 Ann Example"),
+                               QStringLiteral("ann@example.com")};
+    if (!ProjectFile::write(folder + QStringLiteral("site.zdlp"), lines)) {
+        std::fprintf(stderr, "cannot write the project\n");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,229 @@
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/AppWindows.h"
+#include "document/PageDocument.h"
+#include "document/PageInfoPanel.h"
+#include "document/memoinit.h"
+#include "imaging/JpegCodec.h"
+#include "links/AreaTag.h"
+#include "project/ProjectCommands.h"
+#include "project/ProjectFile.h"
+#include "support/AppFixture.h"
+#include "support/FileBytes.h"
+#include "support/WindowTestMain.h"
+
+// "zendolyn --publish" run as a separate process, next to the window publishing the
+// same project with "&Open Existing Project", "Done" (OK) and "Save as web page": the
+// same page and picture bytes. The executable is the build's, or the one named by
+// ZENDOLYN_PUBLISH_EXECUTABLE (the unpacked package's).
+class PublishCommandTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir work;
+
+    QString program;
+
+    // The installed package's executable, or a copy of the build's in a folder of its
+    // own, so that what the run leaves in its folder is seen.
+    QString executable() const { return program; }
+
+    struct Run {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+        QString loaded;  // the dynamic loader's log of the files it opened
+    };
+
+    // Runs the tool without a display: asked for a window system it could not open one.
+    Run run(const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("HOME", work.filePath("home"));
+        env.insert("XDG_DATA_HOME", work.filePath("home/data"));
+        const QString loaderLog = work.filePath("loader");
+        env.insert("LD_DEBUG", "files");
+        env.insert("LD_DEBUG_OUTPUT", loaderLog);
+        process.setProcessEnvironment(env);
+        process.start(executable(), arguments);
+        Run r;
+        if (!process.waitForStarted(60000))
+            return r;
+        const qint64 pid = process.processId();
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+            return r;
+        r.exitCode = process.exitCode();
+        r.out = process.readAllStandardOutput();
+        r.err = process.readAllStandardError();
+        const QString logFile = loaderLog + "." + QString::number(pid);
+        r.loaded = QString::fromLocal8Bit(fileBytes(logFile));
+        QFile::remove(logFile);
+        return r;
+    }
+
+    // Every file under a folder with its bytes.
+    static QMap<QString, QByteArray> contents(const QString& folder) {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            files.insert(path, fileBytes(path));
+        }
+        return files;
+    }
+
+    // A project folder: a page with areas, an 880x440 JPEG and the project file.
+    QString makeProject(const QString& folder, const QStringList& info) {
+        QDir().mkpath(folder);
+        PageDocument page;
+        initmemo(page);
+        const qsizetype tags = page.indexOfEqual("<! area tags >");
+        for (int i = 0; i < 5; ++i) {
+            AreaFields area;
+            area.left = 10 + 60 * i;
+            area.top = 20;
+            area.width = 50;
+            area.height = 40;
+            area.alt = "Area " + QByteArray::number(i);
+            area.url = "https://example.com/" + QByteArray::number(i);
+            page.insert(tags + 1, areaLine(area));
+        }
+        page.saveToFile(folder + "/site.iicr");
+        QImage picture(880, 440, QImage::Format_RGB888);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixelColor(x, y, QColor((x * 7) % 256, (y * 3) % 256, (x ^ y) % 256));
+        JpegCodec::saveToFile(picture, folder + "/photo.jpg");
+        const QString project = folder + "/site.zdlp";
+        ProjectFile::write(project, QStringList{folder + "/site.iicr"} + info);
+        return project;
+    }
+
+private slots:
+    void initTestCase() {
+        program = qEnvironmentVariable("ZENDOLYN_PUBLISH_EXECUTABLE");
+        if (program.isEmpty()) {
+            QVERIFY(QDir().mkpath(work.filePath("program/bin")));
+            QVERIFY(QDir().mkpath(work.filePath("program/Projects")));
+            program = work.filePath("program/zendolyn");
+            QVERIFY(QFile::copy(ZENDOLYN_EXECUTABLE, program));
+            QVERIFY(QFile::setPermissions(program, QFile::permissions(ZENDOLYN_EXECUTABLE)));
+        }
+    }
+
+    void windowAndCommandLinePublishTheSameBytes_data() {
+        QTest::addColumn<QStringList>("info");
+        const QStringList nine = {"Ann Example",
+                                  "Art",
+                                  "About the shop",
+                                  "shop, art",
+                                  QString::fromUtf8("Zoë's shop"),
+                                  "photo.jpg",
+                                  QString::fromUtf8("© 2026 Ann Example"),
+                                  "ann@example.com"};
+        QTest::newRow("nine lines") << nine;
+        QTest::newRow("fit small screens") << nine + QStringList{ProjectFile::kFitSmallScreensLine};
+        // The boxes the project leaves out keep their defaults, in the window as in the tool.
+        QTest::newRow("seven lines") << nine.mid(0, 6);
+    }
+
+    void windowAndCommandLinePublishTheSameBytes() {
+        QFETCH(QStringList, info);
+        const QString project = makeProject(work.filePath("project"), info);
+        const QString windowOut = work.filePath("window");
+        const QString toolOut = work.filePath("tool");
+        QDir().mkpath(windowOut);
+
+        {
+            AppFixture app;
+            QCOMPARE(app.form1().Projects->readProjectFile(project), ProjectCommands::ReadResult::Read);
+            app.dialogs.answers = {Dialogs::Ok};
+            app.dialogs.fileNames = {windowOut + "/photo.jpg"};
+            app.dialogs.expect("OK to write information beside check marks to HTML Document now?");
+            QTest::mouseClick(app.form1().PageInfo->Button2, Qt::LeftButton);
+            QTest::mouseClick(app.form1().bwebsave, Qt::LeftButton);
+            QCOMPARE(app.dialogs.texts(),
+                     QStringList{"OK to write information beside check marks to HTML Document now?"});
+        }
+        const QByteArray windowPage = fileBytes(windowOut + "/photo.html");
+        const QByteArray windowPicture = fileBytes(windowOut + "/photo.jpg");
+        QVERIFY(!windowPage.isEmpty() && !windowPicture.isEmpty());
+
+        // The installation's folder and the user's folders get nothing: no marker of a
+        // running program, no autosave, no work files.
+        const QString programFolder = QFileInfo(QFileInfo(executable()).canonicalFilePath()).path();
+        const QMap<QString, QByteArray> before = contents(programFolder);
+        const QMap<QString, QByteArray> projectBefore = contents(work.filePath("project"));
+        const Run r = run({"--publish", project, "--output", toolOut});
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, (toolOut + "/photo.html\n" + toolOut + "/photo.jpg\n").toLocal8Bit());
+        QCOMPARE(fileBytes(toolOut + "/photo.html"), windowPage);
+        QCOMPARE(fileBytes(toolOut + "/photo.jpg"), windowPicture);
+        QCOMPARE(contents(programFolder), before);
+        QCOMPARE(contents(work.filePath("project")), projectBefore);
+        QVERIFY(!QDir(work.filePath("home")).exists());
+        // Neither the browser engine nor a window-system plugin was loaded.
+        QVERIFY(!r.loaded.isEmpty());
+        for (const char* library : {"zendolyn_engine", "WebEngine", "platforms/", "libqxcb", "libqoffscreen"})
+            QVERIFY2(!r.loaded.contains(library), library);
+
+        // Without --output the files go beside the project.
+        const Run beside = run({"--publish=" + project});
+        QCOMPARE(beside.exitCode, 0);
+        QCOMPARE(fileBytes(work.filePath("project/photo.html")), windowPage);
+        QCOMPARE(fileBytes(work.filePath("project/photo.jpg")), windowPicture);
+    }
+
+    void argumentsAndFailures_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no project") << QStringList{"--publish"} << 2 << "Missing value after '--publish'.";
+        QTest::newRow("unknown option")
+            << QStringList{"--publish", "a.zdlp", "--fast"} << 2 << "Unknown option 'fast'.";
+        QTest::newRow("extra argument")
+            << QStringList{"--publish", "a.zdlp", "b.zdlp"} << 2 << "Unexpected argument 'b.zdlp'.";
+        QTest::newRow("two projects") << QStringList{"--publish", "a.zdlp", "--publish", "b.zdlp"} << 2
+                                      << "--publish takes one project";
+        QTest::newRow("output alone") << QStringList{"--output", "www"} << 2 << "--output needs --publish";
+        QTest::newRow("missing project")
+            << QStringList{"--publish", "gone.zdlp"} << 1 << "Cannot find the project file gone.zdlp";
+    }
+
+    void argumentsAndFailures() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, error);
+        const Run r = run(arguments);
+        QCOMPARE(r.exitCode, exitCode);
+        QCOMPARE(r.out, QByteArray());
+        QCOMPARE(QString::fromLocal8Bit(r.err), "zendolyn: " + error + "\n");
+    }
+
+    void helpAndVersion() {
+        const Run help = run({"--help"});
+        QCOMPARE(help.exitCode, 0);
+        QCOMPARE(help.err, QByteArray());
+        for (const char* text :
+             {"Usage: ", "--publish <project>", "--output <folder>", "--version", "--help"})
+            QVERIFY2(help.out.contains(text), text);
+        const Run version = run({"--version"});
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out, QByteArray("zendolyn " ZENDOLYN_VERSION "\n"));
+    }
+};
+
+ZENDOLYN_QTEST_MAIN(PublishCommandTest)
+#include "PublishCommandTest.moc"

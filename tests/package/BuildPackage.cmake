@@ -1,0 +1,22 @@
+# Builds the Debian package with cpack in PACKAGE_DIR and unpacks it into
+# PACKAGE_DIR/root, as dpkg would install it under /.
+foreach(var CPACK BUILD_DIR PACKAGE_DIR)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "${var} is not set")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${PACKAGE_DIR})
+execute_process(COMMAND ${CPACK} -G DEB -B ${PACKAGE_DIR} --config ${BUILD_DIR}/CPackConfig.cmake
+  WORKING_DIRECTORY ${BUILD_DIR} RESULT_VARIABLE result)
+if(result)
+  message(FATAL_ERROR "cpack failed: ${result}")
+endif()
+file(GLOB debs ${PACKAGE_DIR}/*.deb)
+list(LENGTH debs count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "expected one package in ${PACKAGE_DIR}, found: ${debs}")
+endif()
+execute_process(COMMAND dpkg-deb -x ${debs} ${PACKAGE_DIR}/root RESULT_VARIABLE result)
+if(result)
+  message(FATAL_ERROR "dpkg-deb -x failed: ${result}")
+endif()
