@@ -34,6 +34,7 @@ private slots:
         file.write("<p>page</p>");
         file.close();
         browser.Edit1->setText(QStringLiteral("file://") + page);
+        app.dialogs.expect(expected);  // the general error report, once
         QTest::keyClick(browser.Edit1, Qt::Key_Return);
         QCOMPARE(app.dialogs.texts(), QStringList{expected});
         auto* why = browser.WebBrowser1->findChild<QLabel*>();
