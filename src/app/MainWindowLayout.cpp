@@ -21,7 +21,7 @@ MainWindowLayout::MainWindowLayout(TForm1& form) : QObject(&form), f(form) {
           static_cast<QWidget*>(f.bwebsave), static_cast<QWidget*>(f.Panel5), static_cast<QWidget*>(f.bg1)})
         below_.append({w, w->pos()});
     // The largest useful view follows the picture and the scrolled surface.
-    connect(f.Image1, &PictureView::pictureReplaced, this, &MainWindowLayout::apply);
+    connect(f.Image1, &PictureView::pictureChanged, this, &MainWindowLayout::apply);
     f.Image1->installEventFilter(this);
     f.ScrollContent->installEventFilter(this);
 }

@@ -13,7 +13,7 @@ void PictureView::setPicture(const QImage& picture) {
     else
         picture_ = picture.convertToFormat(QImage::Format_RGB888);
     update();
-    emit pictureReplaced();
+    emit pictureChanged();
 }
 
 void PictureView::paintEvent(QPaintEvent*) {

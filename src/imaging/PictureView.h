@@ -19,8 +19,8 @@ public:
     bool isEmpty() const { return picture_.isNull() || picture_.width() == 0 || picture_.height() == 0; }
 
 signals:
-    // The picture was replaced (by a load, a resize, a capture).
-    void pictureReplaced();
+    // After setPicture: the picture was replaced (by a load, a resize, a capture).
+    void pictureChanged();
     void mousePressed(QMouseEvent* event);
     void mouseMoved(QMouseEvent* event);
     void mouseReleased(QMouseEvent* event);

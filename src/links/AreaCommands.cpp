@@ -58,10 +58,8 @@ void WriteAreaCommand::undo() {
 }
 
 DeleteAreaCommand::DeleteAreaCommand(PageDocument& document, qsizetype index, const QByteArray& line,
-                                     Changed changed)
-    : AreaLineCommand(document, std::move(changed), QStringLiteral("Delete Area")),
-      index_(index),
-      line_(line) {}
+                                     Changed changed, const QString& text)
+    : AreaLineCommand(document, std::move(changed), text), index_(index), line_(line) {}
 
 void DeleteAreaCommand::redo() {
     if (!holds(index_, line_)) {
@@ -79,6 +77,7 @@ void DeleteAreaCommand::undo() {
     }
     document_.insert(index_, line_);
     changed_();
+    focusOn(index_);
 }
 
 ReplaceAreaCommand::ReplaceAreaCommand(PageDocument& document, qsizetype index, const QByteArray& before,
@@ -92,6 +91,7 @@ void ReplaceAreaCommand::redo() {
     }
     document_.put(index_, after_);
     changed_();
+    focusOn(index_);
 }
 
 void ReplaceAreaCommand::undo() {
@@ -100,6 +100,58 @@ void ReplaceAreaCommand::undo() {
         return;
     }
     document_.put(index_, before_);
+    changed_();
+    focusOn(index_);
+}
+
+MoveAreaLineCommand::MoveAreaLineCommand(PageDocument& document, qsizetype from, qsizetype to,
+                                         const QByteArray& line, const QString& text, Changed changed)
+    : AreaLineCommand(document, std::move(changed), text), from_(from), to_(to), line_(line) {}
+
+void MoveAreaLineCommand::move(qsizetype from, qsizetype to) {
+    if (!holds(from, line_) || to < 0 || to >= document_.count()) {
+        abandon();
+        return;
+    }
+    document_.remove(from);
+    document_.insert(to, line_);
+    changed_();
+    focusOn(to);
+}
+
+void MoveAreaLineCommand::redo() {
+    move(from_, to_);
+}
+
+void MoveAreaLineCommand::undo() {
+    move(to_, from_);
+}
+
+InsertAreaLinesCommand::InsertAreaLinesCommand(PageDocument& document, qsizetype index,
+                                               const QList<QByteArray>& lines, const QString& text,
+                                               Changed changed)
+    : AreaLineCommand(document, std::move(changed), text), index_(index), lines_(lines) {}
+
+void InsertAreaLinesCommand::redo() {
+    if (index_ < 0 || index_ > document_.count()) {
+        abandon();
+        return;
+    }
+    for (qsizetype i = 0; i < lines_.size(); ++i)
+        document_.insert(index_ + i, lines_[i]);
+    changed_();
+    focusOn(index_);
+}
+
+void InsertAreaLinesCommand::undo() {
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        if (!holds(index_ + i, lines_[i])) {
+            abandon();
+            return;
+        }
+    }
+    for (qsizetype i = lines_.size() - 1; i >= 0; --i)
+        document_.remove(index_ + i);
     changed_();
 }
 

@@ -16,15 +16,23 @@ class PageDocument;
 class AreaLineCommand : public QUndoCommand {
 public:
     using Changed = std::function<void()>;
+    // Told, after a change, the line of the area the change leaves in view.
+    using Focus = std::function<void(qsizetype line)>;
+    void setFocus(Focus focus) { focus_ = std::move(focus); }
 
 protected:
     AreaLineCommand(PageDocument& document, Changed changed, const QString& text);
     bool holds(qsizetype index, const QByteArray& line) const;
     // Gives up on the step: the page is left as it stands.
     void abandon() { setObsolete(true); }
+    void focusOn(qsizetype line) {
+        if (focus_)
+            focus_(line);
+    }
 
     PageDocument& document_;
     Changed changed_;
+    Focus focus_;
 };
 
 // Writes an AREA line below every area marker, as "Write HTML" does.
@@ -43,7 +51,8 @@ private:
 // Removes one AREA line.
 class DeleteAreaCommand : public AreaLineCommand {
 public:
-    DeleteAreaCommand(PageDocument& document, qsizetype index, const QByteArray& line, Changed changed);
+    DeleteAreaCommand(PageDocument& document, qsizetype index, const QByteArray& line, Changed changed,
+                      const QString& text = QStringLiteral("Delete Area"));
     void redo() override;
     void undo() override;
 
@@ -64,6 +73,37 @@ private:
     qsizetype index_;
     QByteArray before_;
     QByteArray after_;
+};
+
+// Moves one AREA line from one place to another, for a change of the areas' order;
+// to is the line's place once it has moved.
+class MoveAreaLineCommand : public AreaLineCommand {
+public:
+    MoveAreaLineCommand(PageDocument& document, qsizetype from, qsizetype to, const QByteArray& line,
+                        const QString& text, Changed changed);
+    void redo() override;
+    void undo() override;
+
+private:
+    void move(qsizetype from, qsizetype to);
+
+    qsizetype from_;
+    qsizetype to_;
+    QByteArray line_;
+};
+
+// Inserts AREA lines one after another from a place on, for pasted and duplicated
+// areas.
+class InsertAreaLinesCommand : public AreaLineCommand {
+public:
+    InsertAreaLinesCommand(PageDocument& document, qsizetype index, const QList<QByteArray>& lines,
+                           const QString& text, Changed changed);
+    void redo() override;
+    void undo() override;
+
+private:
+    qsizetype index_;
+    QList<QByteArray> lines_;
 };
 
 // Replaces the whole page, document and picture, as making a page from a capture or

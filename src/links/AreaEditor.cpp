@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
@@ -13,10 +15,13 @@
 
 #include "app/main1.h"
 #include "imaging/PictureView.h"
+#include "links/AreaClipboard.h"
 #include "links/AreaCommands.h"
 #include "links/AreaListModel.h"
+#include "links/AreaShaper.h"
 #include "links/AreasOverlay.h"
 #include "links/AreasWindow.h"
+#include "links/HiddenAreas.h"
 #include "project/ProjectCommands.h"
 #include "web/Unit6.h"
 
@@ -24,6 +29,7 @@ AreaEditor::AreaEditor(TForm1& form) : QObject(&form), f(form) {
     history_ = new QUndoStack(this);
     model_ = new AreaListModel(this);
     connect(model_, &AreaListModel::editRequested, this, &AreaEditor::editArea);
+    model_->setRowsInFront([this](int row) { return areasInFront(shapes_, pictureSize(), row); });
 
     UndoAction = history_->createUndoAction(this, QStringLiteral("Undo"));
     UndoAction->setShortcut(QKeySequence::Undo);
@@ -53,32 +59,274 @@ AreaEditor::AreaEditor(TForm1& form) : QObject(&form), f(form) {
     ShowBox->setToolTip(QStringLiteral("Show the written areas on the picture"));
     connect(ShowBox, &QCheckBox::toggled, ShowAction, &QAction::setChecked);
 
+    auto action = [this](const QString& text, const QKeySequence& key, void (AreaEditor::*slot)(int)) {
+        auto* a = new QAction(text, this);
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        connect(a, &QAction::triggered, this, [this, slot] { (this->*slot)(selected_); });
+        f.addAction(a);
+        return a;
+    };
+    BringToFrontAction = action(QStringLiteral("Bring to Front"), {}, &AreaEditor::bringToFront);
+    SendToBackAction = action(QStringLiteral("Send to Back"), {}, &AreaEditor::sendToBack);
+    DuplicateAction =
+        action(QStringLiteral("Duplicate"), QKeySequence(Qt::CTRL | Qt::Key_D), &AreaEditor::duplicate);
+    CutAction = action(QStringLiteral("Cut"), QKeySequence::Cut, &AreaEditor::cut);
+    CopyAction = action(QStringLiteral("Copy"), QKeySequence::Copy, &AreaEditor::copy);
+    PasteAction = new QAction(QStringLiteral("Paste"), this);
+    PasteAction->setShortcut(QKeySequence::Paste);
+    connect(PasteAction, &QAction::triggered, this, &AreaEditor::paste);
+    f.addAction(PasteAction);
+
     PictureMenu = new QMenu(&f);
     PictureMenu->addAction(ListAction);
     PictureMenu->addAction(ShowAction);
+    PictureMenu->addSeparator();
+    for (QAction* a :
+         {BringToFrontAction, SendToBackAction, DuplicateAction, CutAction, CopyAction, PasteAction})
+        PictureMenu->addAction(a);
 
     Overlay = new AreasOverlay(f.Image1);
     f.Image1->installEventFilter(this);
+    connect(f.Image1, &PictureView::pictureChanged, this, [this] {
+        seen_.clear();  // the hidden check starts over on the new picture
+        refresh();
+    });
 
     f.Memo1.setChangeListener([this](bool replaced) { documentChanged(replaced); });
     refresh();
+    Shaper = new AreaShaper(f, *this);
 }
 
 void AreaEditor::documentChanged(bool replaced) {
     // Steps of the history refer to lines of the page that is gone.
-    if (replaced && !keepHistory_)
-        history_->clear();
+    if (replaced) {
+        if (!keepHistory_)
+            history_->clear();
+        seen_.clear();
+    }
     refresh();
 }
 
+QSize AreaEditor::pictureSize() const {
+    return f.Image1->isEmpty() ? QSize() : f.Image1->picture().size();
+}
+
+const AreaEditor::ReadLine& AreaEditor::readLine(const QByteArray& line) {
+    auto it = read_.find(line);
+    if (it == read_.end()) {
+        ReadLine r;
+        r.area = parseAreaLine(line);
+        if (r.area)
+            r.shape = AreaGeometry::of(*r.area);
+        it = read_.insert(line, r);
+    }
+    return *it;
+}
+
+// The usual change, one area's line rewritten in place, is taken without reading
+// the page again: when the page has as many lines as before and every changed line
+// (its bytes are no longer the ones seen) was a readable area and still is one, those
+// rows alone are read, and the hidden check counts again only where they were and
+// are. Anything else reads the page anew.
+bool AreaEditor::takeChangedLines() {
+    const QList<QByteArray>& lines = f.Memo1.lines();
+    if (seen_.isEmpty() || lines.size() != seen_.size() || read_.size() > 2 * lines.size() + 64)
+        return false;
+    QList<qsizetype> changed;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].constData() == seen_[i].constData() && lines[i].size() == seen_[i].size())
+            continue;
+        if (changed.size() == 8)
+            return false;
+        changed << i;
+    }
+    QList<int> rows;
+    for (qsizetype i : changed) {
+        const auto at =
+            std::lower_bound(entries_.begin(), entries_.end(), i,
+                             [](const AreaEntry& e, qsizetype line) { return e.lineIndex < line; });
+        if (at == entries_.end() || at->lineIndex != i || !at->area)
+            return false;
+        const QByteArray& line = lines[i];
+        if (line.contains(areaMarker) || line == "</MAP>" || !readLine(line).area)
+            return false;
+        rows << int(at - entries_.begin());
+    }
+    for (int row : rows) {
+        AreaEntry& e = entries_[row];
+        e.line = lines[e.lineIndex];
+        const ReadLine& r = readLine(e.line);
+        e.area = r.area;
+        shapes_[row] = r.shape;
+        hidden_.reshape(row, r.shape);
+    }
+    seen_ = lines;
+    return true;
+}
+
 void AreaEditor::refresh() {
-    const QList<AreaEntry> entries = findAreaLines(f.Memo1);
-    model_->setEntries(entries);
-    Overlay->setAreas(entries);
+    if (!takeChangedLines()) {
+        // Lines no longer in the page are forgotten now and then.
+        if (read_.size() > 2 * f.Memo1.count() + 64)
+            read_.clear();
+        entries_ = findAreaLines(f.Memo1, [this](const QByteArray& line) { return readLine(line).area; });
+        shapes_.resize(entries_.size());
+        for (qsizetype i = 0; i < entries_.size(); ++i)
+            shapes_[i] = readLine(entries_[i].line).shape;
+        hidden_.reset(shapes_, pictureSize());
+        seen_ = f.Memo1.lines();
+    }
+    const QList<int> hiddenRows = hidden_.hidden();
+    QList<bool> hidden(entries_.size(), false);
+    for (int row : hiddenRows)
+        hidden[row] = true;
+    model_->setEntries(entries_, hiddenRows);
+    Overlay->setAreas(shapes_, hidden);
+    if (selected_ >= entries_.size())
+        setSelection(-1, false);
+    updateActions();
 }
 
 void AreaEditor::push(QUndoCommand* command) {
     history_->push(command);
+}
+
+void AreaEditor::pushLineCommand(AreaLineCommand* command) {
+    command->setFocus([this](qsizetype line) { selectLine(line); });
+    history_->push(command);
+}
+
+void AreaEditor::selectLine(qsizetype line) {
+    const QList<AreaEntry>& entries = model_->entries();
+    for (int row = 0; row < entries.size(); ++row)
+        if (entries[row].lineIndex == line) {
+            select(row);
+            return;
+        }
+}
+
+bool AreaEditor::readable(int row) const {
+    const QList<AreaEntry>& entries = model_->entries();
+    return row >= 0 && row < entries.size() && entries[row].area.has_value();
+}
+
+const std::optional<AreaGeometry>& AreaEditor::shapeOf(int row) const {
+    static const std::optional<AreaGeometry> none;
+    return row >= 0 && row < shapes_.size() ? shapes_[row] : none;
+}
+
+int AreaEditor::areaAt(QPoint pixel) const {
+    return firstAreaAt(shapes_, pixel);
+}
+
+bool AreaEditor::selectToolActive() const {
+    return Shaper && Shaper->isActive();
+}
+
+void AreaEditor::select(int row) {
+    setSelection(row, true);
+}
+
+void AreaEditor::setSelection(int row, bool moveList) {
+    const int next = row >= 0 && row < model_->rowCount() ? row : -1;
+    const bool changed = next != selected_;
+    selected_ = next;
+    Overlay->setSelected(next);
+    if (moveList && window_ && window_->currentRow() != next)
+        window_->selectRow(next);
+    updateActions();
+    if (changed)
+        emit selectionChanged(next);
+}
+
+void AreaEditor::updateActions() {
+    const bool area = readable(selected_);
+    for (QAction* a : {BringToFrontAction, SendToBackAction, DuplicateAction, CutAction, CopyAction})
+        if (a)
+            a->setEnabled(area);
+}
+
+void AreaEditor::reshape(int row, const AreaGeometry& shape, const QString& text) {
+    if (!readable(row))
+        return;
+    const AreaEntry entry = model_->entries()[row];
+    const QByteArray line = areaLine(shape.fields(*entry.area));
+    if (line == entry.line)
+        return;
+    pushLineCommand(new ReplaceAreaCommand(f.Memo1, entry.lineIndex, entry.line, line, text,
+                                           [this] { f.Projects->pageEdited(); }));
+}
+
+void AreaEditor::bringToFront(int row) {
+    if (!readable(row))
+        return;
+    const AreaEntry entry = model_->entries()[row];
+    const qsizetype to = entry.markerLine + 1;
+    if (to == entry.lineIndex)
+        return;
+    pushLineCommand(new MoveAreaLineCommand(f.Memo1, entry.lineIndex, to, entry.line,
+                                            QStringLiteral("Bring to Front"),
+                                            [this] { f.Projects->pageEdited(); }));
+}
+
+void AreaEditor::sendToBack(int row) {
+    if (!readable(row))
+        return;
+    const QList<AreaEntry>& entries = model_->entries();
+    const AreaEntry entry = entries[row];
+    qsizetype last = entry.lineIndex;
+    for (const AreaEntry& e : entries)
+        if (e.markerLine == entry.markerLine)
+            last = std::max(last, e.lineIndex);
+    if (last == entry.lineIndex)
+        return;
+    pushLineCommand(new MoveAreaLineCommand(f.Memo1, entry.lineIndex, last, entry.line,
+                                            QStringLiteral("Send to Back"),
+                                            [this] { f.Projects->pageEdited(); }));
+}
+
+void AreaEditor::duplicate(int row) {
+    if (!readable(row))
+        return;
+    const AreaEntry entry = model_->entries()[row];
+    QByteArray line = entry.line;
+    if (const std::optional<AreaGeometry>& shape = shapes_[row])
+        line = areaLine(shape->moved(10, 10, pictureSize()).fields(*entry.area));
+    pushLineCommand(new InsertAreaLinesCommand(f.Memo1, entry.lineIndex, {line},
+                                               QStringLiteral("Duplicate Area"),
+                                               [this] { f.Projects->pageEdited(); }));
+}
+
+void AreaEditor::copy(int row) {
+    if (!readable(row))
+        return;
+    QGuiApplication::clipboard()->setText(areaClipboardText({model_->entries()[row].line}));
+}
+
+void AreaEditor::cut(int row) {
+    if (!readable(row))
+        return;
+    copy(row);
+    const AreaEntry entry = model_->entries()[row];
+    pushLineCommand(new DeleteAreaCommand(
+        f.Memo1, entry.lineIndex, entry.line, [this] { f.Projects->pageEdited(); },
+        QStringLiteral("Cut Area")));
+}
+
+void AreaEditor::paste() {
+    const QList<QByteArray> lines = areaLinesFromClipboard(QGuiApplication::clipboard()->text());
+    if (lines.isEmpty()) {
+        emit refused(QStringLiteral("The clipboard holds no AREA lines to paste."));
+        return;
+    }
+    const qsizetype marker = f.Memo1.indexOfContaining(areaMarker);
+    if (marker < 0)
+        return;
+    pushLineCommand(new InsertAreaLinesCommand(
+        f.Memo1, marker + 1, lines,
+        lines.size() == 1 ? QStringLiteral("Paste Area") : QStringLiteral("Paste Areas"),
+        [this] { f.Projects->pageEdited(); }));
 }
 
 void AreaEditor::writeArea(const AreaFields& area) {
@@ -102,6 +350,18 @@ void AreaEditor::editArea(int row, int column, const QString& text) {
     if (row < 0 || row >= entries.size() || !entries[row].area)
         return;
     const AreaEntry entry = entries[row];
+    if (column == AreaListModel::CoordsColumn) {
+        if (text == model_->data(model_->index(row, column), Qt::EditRole).toString())
+            return;
+        QString error;
+        const std::optional<AreaGeometry> shape = parseCoordinates(entry.area->shape, text.trimmed(), &error);
+        if (!shape) {
+            emit refused(error);
+            return;
+        }
+        reshape(row, *shape, QStringLiteral("Edit Area Coordinates"));
+        return;
+    }
     const bool url = column == AreaListModel::UrlColumn;
     if (!url && column != AreaListModel::AltColumn)
         return;
@@ -131,7 +391,7 @@ void AreaEditor::testLink(int row) {
 }
 
 void AreaEditor::highlight(int row) {
-    Overlay->setSelected(row);
+    setSelection(row, false);
 }
 
 void AreaEditor::replacePage(const QString& text, const std::function<void()>& replace) {
@@ -175,6 +435,8 @@ void AreaEditor::openList() {
     window_->show();
     window_->raise();
     window_->activateWindow();
+    if (selected_ >= 0 && window_->currentRow() != selected_)
+        window_->selectRow(selected_);
     if (window_->currentRow() < 0 && model_->rowCount() > 0)
         window_->selectRow(0);
 }
@@ -198,8 +460,15 @@ bool AreaEditor::eventFilter(QObject* watched, QEvent* event) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::RightButton)
                 return false;
-            if (event->type() == QEvent::MouseButtonPress)
+            if (event->type() == QEvent::MouseButtonPress) {
+                // With the select tool the menu acts on the area under the pointer.
+                if (selectToolActive()) {
+                    const int row = areaAt(mouse->position().toPoint());
+                    if (row >= 0)
+                        select(row);
+                }
                 PictureMenu->popup(mouse->globalPosition().toPoint());
+            }
             return true;
         }
         case QEvent::ContextMenu: {

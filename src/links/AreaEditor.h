@@ -1,10 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
+#include <QHash>
 #include <QObject>
 
+#include "links/AreaGeometry.h"
 #include "links/AreaParser.h"
+#include "links/HiddenAreas.h"
 
 class QAction;
 class QCheckBox;
@@ -12,17 +16,22 @@ class QMenu;
 class QToolButton;
 class QUndoCommand;
 class QUndoStack;
+class AreaLineCommand;
 class AreaListModel;
+class AreaShaper;
 class AreasOverlay;
 class AreasWindow;
 class TForm1;
 
 // The written areas of the page made visible and editable: they are read back from
 // the page document's AREA lines, drawn over the picture and listed in the "Areas"
-// window, where an area's URL and ALT text can be changed and the area deleted.
-// Writing an area ("Write HTML"), editing and deleting one are steps of one undo
-// history; a page document replaced as a whole (a new project, an opened one)
-// starts a new history. The page document stays the one source of the areas.
+// window, where an area's coordinates, URL and ALT text can be changed and the area
+// deleted. One area at a time is selected, in the list or on the picture with the
+// select tool, which moves and reshapes it; areas change their order in the page,
+// are duplicated, cut, copied and pasted. Every change is a step of one undo
+// history, and changed lines are written by the AREA writer; a page document
+// replaced as a whole (a new project, an opened one) starts a new history. The page
+// document stays the one source of the areas.
 class AreaEditor : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +51,15 @@ public:
     QAction* RedoAction = nullptr;  // Ctrl+Shift+Z, Ctrl+Y
     QMenu* PictureMenu = nullptr;   // the picture's context menu
     AreasOverlay* Overlay = nullptr;
+    // Order and copies of the selected area, in the picture's menu and the list's.
+    QAction* BringToFrontAction = nullptr;
+    QAction* SendToBackAction = nullptr;
+    QAction* DuplicateAction = nullptr;  // Ctrl+D
+    QAction* CutAction = nullptr;        // Ctrl+X
+    QAction* CopyAction = nullptr;       // Ctrl+C
+    QAction* PasteAction = nullptr;      // Ctrl+V
+    // The select tool.
+    AreaShaper* Shaper = nullptr;
 
     QUndoStack& history() { return *history_; }
     AreaListModel& model() { return *model_; }
@@ -57,13 +75,47 @@ public:
     void deleteArea(int row);
     void editArea(int row, int column, const QString& text);
     void testLink(int row);
-    // Highlights the area of the given row on the picture; -1 for none.
+    // Selects the area of the given row as the list asks: highlighted on the
+    // picture; -1 for none.
     void highlight(int row);
     // Runs replace, which puts a whole new page in place (document and picture), as
     // one step of the history: undoing it gives back the page document and the
     // working picture as they were. Also when replace fails part way, so what it
     // already replaced can be taken back.
     void replacePage(const QString& text, const std::function<void()>& replace);
+
+    // The selected area's row, -1 for none; selecting also moves the list's row.
+    int selected() const { return selected_; }
+    void select(int row);
+    // The shape of the area in a row; none for a line that is not a readable area
+    // with whole-number coordinates.
+    const std::optional<AreaGeometry>& shapeOf(int row) const;
+    // The row of the area a click on the pixel follows: the first in the page whose
+    // shape covers it; -1 for none.
+    int areaAt(QPoint pixel) const;
+    // The picture's size, which bounds the shapes.
+    QSize pictureSize() const;
+    bool selectToolActive() const;
+
+    // Writes the area of the row with a new shape through the AREA writer as one
+    // step of the history named text.
+    void reshape(int row, const AreaGeometry& shape, const QString& text);
+    // "Bring to Front" and "Send to Back": the area's line becomes the first or the
+    // last of the areas below its marker, so a browser follows it first or last.
+    void bringToFront(int row);
+    void sendToBack(int row);
+    // A copy of the area 10 pixels right and down (kept on the picture), just in
+    // front of it.
+    void duplicate(int row);
+    void copy(int row);
+    void cut(int row);
+    // The AREA lines on the clipboard go in front of all areas, in their order.
+    void paste();
+
+signals:
+    // An edit that was not made, and why.
+    void refused(const QString& message);
+    void selectionChanged(int row);
 
 public slots:
     void openList();
@@ -76,11 +128,31 @@ private:
     void documentChanged(bool replaced);
     void refresh();
     void push(QUndoCommand* command);
+    void pushLineCommand(AreaLineCommand* command);
+    void selectLine(qsizetype line);
+    void updateActions();
+    bool readable(int row) const;
+    void setSelection(int row, bool moveList);
 
     TForm1& f;
     QUndoStack* history_ = nullptr;
     AreaListModel* model_ = nullptr;
     AreasWindow* window_ = nullptr;
+    QList<std::optional<AreaGeometry>> shapes_;
+    int selected_ = -1;
+    // Lines read before, with their shapes: a change of the page reads only the
+    // lines it changed.
+    struct ReadLine {
+        std::optional<ParsedArea> area;
+        std::optional<AreaGeometry> shape;
+    };
+    QHash<QByteArray, ReadLine> read_;
+    const ReadLine& readLine(const QByteArray& line);
+    bool takeChangedLines();
+    // The page's lines as last read, the areas found in them, and the hidden check.
+    QList<QByteArray> seen_;
+    QList<AreaEntry> entries_;
+    HiddenAreaCheck hidden_;
     // Set while a page replacement of the history runs: the document it replaces
     // keeps its history.
     bool keepHistory_ = false;

@@ -34,7 +34,11 @@ bool missingAlt(const AreaEntry& entry) {
 
 }  // namespace
 
-void AreaListModel::setEntries(const QList<AreaEntry>& entries) {
+void AreaListModel::setEntries(const QList<AreaEntry>& entries, const QList<int>& hiddenRows) {
+    hidden_ = QList<bool>(entries.size(), false);
+    for (int row : hiddenRows)
+        if (row >= 0 && row < hidden_.size())
+            hidden_[row] = true;
     if (entries.size() == entries_.size()) {
         // Same rows: keep the view's selection and any open editor.
         entries_ = entries;
@@ -71,11 +75,42 @@ QString AreaListModel::text(const AreaEntry& entry, int column, bool forEditing)
     return QString();
 }
 
+QString AreaListModel::hiddenTip(int row) const {
+    QStringList rows;
+    for (int r : rowsInFront_ ? rowsInFront_(row) : QList<int>())
+        if (r >= 0 && r < entries_.size())
+            rows << QStringLiteral("row %1 (%2, %3)")
+                        .arg(r + 1)
+                        .arg(shapeName(entries_[r]),
+                             decodeHtmlText(entries_[r].area ? entries_[r].area->url : QByteArray()));
+    return QStringLiteral(
+               "No click reaches this area: the areas in front of it cover every one of its pixels: %1.")
+        .arg(rows.join(QStringLiteral(", ")));
+}
+
 QVariant AreaListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= entries_.size())
         return {};
     const AreaEntry& entry = entries_[index.row()];
     const int column = index.column();
+    if (column == ReachColumn) {
+        if (!isHidden(index.row()))
+            return {};
+        switch (role) {
+            case Qt::DisplayRole:
+                return hiddenText();
+            case Qt::ToolTipRole:
+                return hiddenTip(index.row());
+            case Qt::FontRole: {
+                QFont italic;
+                italic.setItalic(true);
+                return italic;
+            }
+            case Qt::ForegroundRole:
+                return QColor(Qt::darkRed);
+        }
+        return {};
+    }
     switch (role) {
         case Qt::DisplayRole:
             return text(entry, column, false);
@@ -117,6 +152,8 @@ QVariant AreaListModel::headerData(int section, Qt::Orientation orientation, int
             return QStringLiteral("URL");
         case AltColumn:
             return QStringLiteral("ALT");
+        case ReachColumn:
+            return QStringLiteral("Reach");
     }
     return {};
 }
@@ -125,7 +162,8 @@ Qt::ItemFlags AreaListModel::flags(const QModelIndex& index) const {
     if (!index.isValid() || index.row() >= entries_.size())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (entries_[index.row()].area && (index.column() == UrlColumn || index.column() == AltColumn))
+    if (entries_[index.row()].area &&
+        (index.column() == CoordsColumn || index.column() == UrlColumn || index.column() == AltColumn))
         flags |= Qt::ItemIsEditable;
     return flags;
 }

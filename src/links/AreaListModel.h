@@ -1,24 +1,35 @@
 #pragma once
 
+#include <functional>
+
 #include <QAbstractTableModel>
 #include <QList>
 
 #include "links/AreaParser.h"
 
-// The areas of the page as a table: shape, coordinates, URL and ALT text. The URL
-// and the ALT text of a readable area can be edited; an edit is not applied here
-// but asked for, and the table follows once the page has changed.
+// The areas of the page as a table: shape, coordinates, URL, ALT text, and whether a
+// click can reach the area. The coordinates, the URL and the ALT text of a readable
+// area can be edited; an edit is not applied here but asked for, and the table
+// follows once the page has changed.
 class AreaListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { ShapeColumn, CoordsColumn, UrlColumn, AltColumn, ColumnCount };
+    enum Column { ShapeColumn, CoordsColumn, UrlColumn, AltColumn, ReachColumn, ColumnCount };
 
     using QAbstractTableModel::QAbstractTableModel;
 
     // Shown in the ALT column of an area without ALT text.
     static QString noAltText() { return QStringLiteral("No ALT text"); }
+    // Shown in the Reach column of an area no click reaches.
+    static QString hiddenText() { return QStringLiteral("Hidden by areas in front"); }
 
-    void setEntries(const QList<AreaEntry>& entries);
+    // The rows, and which of them no click reaches.
+    void setEntries(const QList<AreaEntry>& entries, const QList<int>& hiddenRows = {});
+    bool isHidden(int row) const { return row >= 0 && row < hidden_.size() && hidden_[row]; }
+    // Asked, for a hidden row's tooltip, which rows cover it.
+    void setRowsInFront(std::function<QList<int>(int row)> rowsInFront) {
+        rowsInFront_ = std::move(rowsInFront);
+    }
     const QList<AreaEntry>& entries() const { return entries_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -34,5 +45,9 @@ signals:
 private:
     QString text(const AreaEntry& entry, int column, bool forEditing) const;
 
+    QString hiddenTip(int row) const;
+
     QList<AreaEntry> entries_;
+    QList<bool> hidden_;
+    std::function<QList<int>(int row)> rowsInFront_;
 };

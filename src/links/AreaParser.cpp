@@ -214,6 +214,10 @@ QList<QPoint> polygonPoints(const ParsedArea& area) {
 }
 
 QList<AreaEntry> findAreaLines(const PageDocument& document) {
+    return findAreaLines(document, parseAreaLine);
+}
+
+QList<AreaEntry> findAreaLines(const PageDocument& document, const AreaLineReader& read) {
     static const QByteArray mapEnd = "</MAP>";
     QList<AreaEntry> entries;
     const qsizetype n = document.count();
@@ -231,10 +235,10 @@ QList<AreaEntry> findAreaLines(const PageDocument& document) {
             const QByteArray& line = document.line(i);
             if (line.isEmpty() && closed)
                 continue;
-            std::optional<ParsedArea> area = parseAreaLine(line);
+            std::optional<ParsedArea> area = read(line);
             if (!area && !closed)
                 break;
-            entries.append({i, line, std::move(area)});
+            entries.append({i, k, line, std::move(area)});
         }
         k = stop;
     }

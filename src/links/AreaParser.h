@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QByteArray>
@@ -48,6 +49,8 @@ QList<QPoint> polygonPoints(const ParsedArea& area);
 // stands when it cannot be read.
 struct AreaEntry {
     qsizetype lineIndex = 0;
+    // The line of the area marker the line belongs to.
+    qsizetype markerLine = 0;
     QByteArray line;
     std::optional<ParsedArea> area;
 };
@@ -57,6 +60,10 @@ struct AreaEntry {
 // follows before the next marker line or the end, only the AREA lines directly
 // below the marker count.
 QList<AreaEntry> findAreaLines(const PageDocument& document);
+// The same, reading each line with read (parseAreaLine or one that remembers its
+// answers).
+using AreaLineReader = std::function<std::optional<ParsedArea>(const QByteArray& line)>;
+QList<AreaEntry> findAreaLines(const PageDocument& document, const AreaLineReader& read);
 
 // How many areas of the page have no ALT text.
 int countAreasWithoutAlt(const PageDocument& document);

@@ -1,9 +1,11 @@
 #include "links/AreasWindow.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeySequence>
+#include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
@@ -39,8 +41,14 @@ AreasWindow::AreasWindow(AreaEditor& editor, QWidget* parent) : QWidget(parent, 
     TestLinkButton->setAccessibleName(QStringLiteral("Test Link"));
     TestLinkButton->setToolTip(QStringLiteral("Open the selected area's URL in the mini browser"));
 
+    StatusLine = new QLabel(this);
+    StatusLine->setAccessibleName(QStringLiteral("Status"));
+    StatusLine->setWordWrap(true);
+    StatusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    connect(&editor_, &AreaEditor::refused, StatusLine, &QLabel::setText);
+
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
+    buttons->addWidget(StatusLine, 1);
     buttons->addWidget(DeleteButton);
     buttons->addWidget(TestLinkButton);
     auto* layout = new QVBoxLayout(this);
@@ -55,6 +63,12 @@ AreasWindow::AreasWindow(AreaEditor& editor, QWidget* parent) : QWidget(parent, 
     connect(close, &QShortcut::activated, this, &QWidget::close);
     addAction(editor_.UndoAction);
     addAction(editor_.RedoAction);
+    Table->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (QAction* a : {editor_.BringToFrontAction, editor_.SendToBackAction, editor_.DuplicateAction,
+                       editor_.CutAction, editor_.CopyAction, editor_.PasteAction}) {
+        Table->addAction(a);
+        addAction(a);
+    }
 
     connect(Table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &AreasWindow::currentChanged);
@@ -84,6 +98,7 @@ void AreasWindow::currentChanged() {
     const bool readable = row >= 0 && row < entries.size() && entries[row].area.has_value();
     DeleteButton->setEnabled(readable);
     TestLinkButton->setEnabled(readable);
+    StatusLine->clear();
     if (isVisible())
         editor_.highlight(row);
 }
@@ -117,5 +132,7 @@ void AreasWindow::showEvent(QShowEvent* event) {
 
 void AreasWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    editor_.highlight(-1);
+    // The select tool keeps its selection on the picture.
+    if (!editor_.selectToolActive())
+        editor_.highlight(-1);
 }

@@ -339,8 +339,10 @@ private slots:
         QCOMPARE(f().Dragging, 0);
         QStringList texts;
         for (QAction* a : areas().PictureMenu->actions())
-            texts << a->text();
-        QCOMPARE(texts, QStringList({"Areas…", "Show Areas"}));
+            if (!a->isSeparator())
+                texts << a->text();
+        QCOMPARE(texts, QStringList({"Areas…", "Show Areas", "Bring to Front", "Send to Back", "Duplicate",
+                                     "Cut", "Copy", "Paste"}));
         areas().PictureMenu->actions().at(0)->trigger();
         areas().PictureMenu->close();
         QVERIFY(areas().window() && areas().window()->isVisible());

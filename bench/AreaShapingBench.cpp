@@ -1,0 +1,247 @@
+// Timings of the select tool on a page of thousands of areas, in the running main
+// window (offscreen unless a display is given):
+//   click   selecting an area by a click on the picture;
+//   drag    one step of a drag, the outline following the mouse, painted;
+//   update  the whole update after a move: the release writes the area's line, the
+//           list's row, the outlines and the check for areas no click reaches follow,
+//           painted;
+//   hidden  the check for areas no click reaches alone, at 500 and 5,000 areas.
+// Each prints the median of its runs in ms and the ratio to the 8 ms budget (half a
+// frame at 60 Hz); the check prints the ratio of its two sizes (10 is linear).
+//
+//   zendolyn_area_bench [AREAS [RUNS]]
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+#include "app/AppWindows.h"
+#include "document/memoinit.h"
+#include "imaging/PictureView.h"
+#include "links/AreaEditor.h"
+#include "links/AreaShaper.h"
+#include "links/AreaTag.h"
+#include "links/AreasOverlay.h"
+#include "links/AreasWindow.h"
+#include "links/HiddenAreas.h"
+
+namespace {
+
+constexpr double budgetMs = 8.0;
+
+class NoDialogs : public Dialogs {
+public:
+    void message(const QString&, const QString&, Icon) override {}
+    Button question(const QString&, const QString&, int, Icon) override { return Cancel; }
+    QString openFile(const FileRequest&) override { return {}; }
+    QString saveFile(const FileRequest&) override { return {}; }
+};
+
+// Areas spread over an 880x440 picture: rectangles, circles and polygons of 8 to 40
+// pixels, some overlapping.
+QList<QByteArray> areaLines(int count, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> x(0, 840);
+    std::uniform_int_distribution<int> y(0, 400);
+    std::uniform_int_distribution<int> size(8, 40);
+    QList<QByteArray> lines;
+    for (int i = 0; i < count; ++i) {
+        AreaFields a;
+        a.left = x(rng);
+        a.top = y(rng);
+        a.url = "http://www.example.com/page" + QByteArray::number(i) + ".html";
+        a.alt = "Link " + QByteArray::number(i);
+        const int s = size(rng);
+        switch (i % 3) {
+            case 0:
+                a.shape = AreaFields::Shape::Rect;
+                a.width = s;
+                a.height = s / 2 + 4;
+                break;
+            case 1:
+                a.shape = AreaFields::Shape::Circle;
+                a.outlineWidth = s;
+                break;
+            default:
+                a.shape = AreaFields::Shape::Poly;
+                a.points = QByteArray::number(a.left) + ',' + QByteArray::number(a.top) + ',' +
+                           QByteArray::number(a.left + s) + ',' + QByteArray::number(a.top + 3) + ',' +
+                           QByteArray::number(a.left + s / 2) + ',' + QByteArray::number(a.top + s);
+                break;
+        }
+        lines << areaLine(a);
+    }
+    return lines;
+}
+
+template <typename F, typename Before = void (*)(int)>
+double medianMs(
+    int runs, F&& run, Before&& before = [](int) {}) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        before(i);
+        const auto start = std::chrono::steady_clock::now();
+        run(i);
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void report(const char* name, double ms) {
+    std::printf("%-8s median %8.3f ms   ratio to %.0f ms: %.3f\n", name, ms, budgetMs, ms / budgetMs);
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, p, w->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 5000;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 41;
+
+    QTemporaryDir folder;
+    NoDialogs dialogs;
+    AppWindows windows(dialogs, folder.filePath(QStringLiteral("Zendolyn")));
+    TForm1& f = windows.form1;
+    f.show();
+    f.Panel3->hide();
+    QImage picture(880, 440, QImage::Format_RGB888);
+    picture.fill(QColor(200, 210, 220));
+    f.Image1->setPicture(picture);
+
+    // The page with its areas, written as one document so the set-up stays short.
+    PageDocument page;
+    initmemo(page);
+    const qsizetype marker = page.indexOfContaining(areaMarker);
+    const QList<QByteArray> lines = areaLines(count, 1);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        page.insert(marker + 1 + i, lines[i]);
+    f.Memo1.clear();
+    for (const QByteArray& l : page.lines())
+        f.Memo1.append(l);
+    AreaEditor& editor = *f.Areas;
+    editor.openList();
+    editor.Shaper->choose();
+    QApplication::processEvents();
+
+    // Points that hit areas, spread over the picture.
+    std::vector<QPoint> hits;
+    std::mt19937 rng(3);
+    while (hits.size() < 64) {
+        const QPoint p(std::uniform_int_distribution<int>(0, 879)(rng),
+                       std::uniform_int_distribution<int>(0, 439)(rng));
+        if (editor.areaAt(p) >= 0)
+            hits.push_back(p);
+    }
+
+    std::printf("%d areas on an 880x440 picture, %d runs each\n", count, runs);
+    // The window system paints at its own pace, so each step below paints at once
+    // what it changed: the part of the picture around the area (the areas are at
+    // most 40 pixels across and move by up to 20) and the list's visible rows.
+    QTableView* table = editor.window()->Table;
+    auto paintNow = [&](QPoint around) {
+        editor.Overlay->repaint(QRect(around - QPoint(70, 70), QSize(140, 140)));
+        table->viewport()->repaint();
+        QApplication::processEvents();
+    };
+    report("click", medianMs(runs, [&](int i) {
+               const QPoint p = hits[i % hits.size()];
+               mouse(f.Image1, QEvent::MouseButtonPress, p, Qt::LeftButton);
+               mouse(f.Image1, QEvent::MouseButtonRelease, p, Qt::NoButton);
+               paintNow(p);
+           }));
+
+    // A drag of the last area hit, one step per run.
+    const QPoint grip = hits[0];
+    mouse(f.Image1, QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    PaintCounter counter;
+    editor.Overlay->installEventFilter(&counter);
+    // The drag changes only the picture; the list follows at the release.
+    report("drag", medianMs(runs, [&](int i) {
+               mouse(f.Image1, QEvent::MouseMove, grip + QPoint(1 + i % 20, i % 7), Qt::LeftButton);
+               editor.Overlay->repaint(QRect(grip - QPoint(70, 70), QSize(140, 140)));
+               QApplication::processEvents();
+           }));
+    editor.Overlay->removeEventFilter(&counter);
+    if (counter.paints < runs)
+        std::printf("(the outlines were painted %d times in %d drag steps)\n", counter.paints, runs);
+    mouse(f.Image1, QEvent::MouseButtonRelease, grip, Qt::NoButton);
+    QApplication::processEvents();
+
+    // A move: press, one step, release; the release's update is timed.
+    report("update", medianMs(
+                         runs,
+                         [&](int i) {
+                             const QPoint p = hits[i % hits.size()] + QPoint(3, 2);
+                             mouse(f.Image1, QEvent::MouseButtonRelease, p, Qt::NoButton);
+                             paintNow(p);
+                         },
+                         [&](int i) {
+                             const QPoint p = hits[i % hits.size()];
+                             mouse(f.Image1, QEvent::MouseButtonPress, p, Qt::LeftButton);
+                             mouse(f.Image1, QEvent::MouseMove, p + QPoint(3, 2), Qt::LeftButton);
+                             QApplication::processEvents();
+                         }));
+    const int steps = int(editor.history().count());
+    if (steps < runs)
+        std::printf("(only %d of the %d moves were written)\n", steps, runs);
+
+    // The check alone, on layouts of 500 and of the areas above.
+    double hidden[2] = {};
+    const int sizes[2] = {500, count};
+    for (int k = 0; k < 2; ++k) {
+        QList<std::optional<AreaGeometry>> shapes;
+        for (const QByteArray& l : areaLines(sizes[k], 1))
+            shapes << AreaGeometry::of(*parseAreaLine(l));
+        hidden[k] = medianMs(runs, [&](int) { findHiddenAreas(shapes, QSize(880, 440)); });
+        // The pixels the areas cover on the picture, each counted once per area.
+        qint64 pixels = 0;
+        std::vector<PixelSpan> spans;
+        for (const std::optional<AreaGeometry>& g : shapes) {
+            SpanScanner scanner(*g, 880);
+            const QRect box = g->pixelBounds().intersected(QRect(0, 0, 880, 440));
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                scanner.row(y, spans);
+                for (const PixelSpan& s : spans)
+                    pixels += s.x1 - s.x0;
+            }
+        }
+        std::printf(
+            "hidden   median %8.3f ms at %5d areas   ratio to %.0f ms: %.3f   %.2f ns per pixel covered "
+            "(%lld pixels, %d hidden)\n",
+            hidden[k], sizes[k], budgetMs, hidden[k] / budgetMs, hidden[k] * 1e6 / double(pixels), pixels,
+            int(findHiddenAreas(shapes, QSize(880, 440)).size()));
+    }
+    std::printf("hidden   %d areas take %.1f times as long as 500\n", count, hidden[1] / hidden[0]);
+    return 0;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QList>
+#include <QSize>
+
+#include "links/AreaGeometry.h"
+
+// Areas that no click on the picture reaches: every one of their pixels belongs to
+// areas before them in the page, which a browser follows instead. Only the
+// picture's own pixels count: an area with no pixel on the picture is not hidden.
+// Shapes are given in page order; none where a line has no shape to test.
+
+// The indices of the hidden areas, in page order. One pass over the areas, whose
+// work grows with the pixels they cover, 64 pixels to a step, not with the number
+// of pairs of areas.
+QList<int> findHiddenAreas(const QList<std::optional<AreaGeometry>>& shapes, QSize picture);
+
+// The same check kept up to date as single areas change their shape. For every area
+// it counts the pixels it owns (those a click there follows it for); an area is
+// hidden when it has pixels on the picture and owns none. A changed shape moves
+// ownership only inside the boxes of its old and new pixels, so only that region is
+// counted again, over the areas that reach into it.
+class HiddenAreaCheck {
+public:
+    // Checks every area anew.
+    void reset(const QList<std::optional<AreaGeometry>>& shapes, QSize picture);
+    // The area at index takes another shape; the areas and their order stay.
+    void reshape(int index, const std::optional<AreaGeometry>& shape);
+
+    const QList<std::optional<AreaGeometry>>& shapes() const { return shapes_; }
+    QSize picture() const { return picture_; }
+    bool isHidden(int index) const;
+    QList<int> hidden() const;
+
+private:
+    // Adds (sign 1) or takes away (sign -1) the pixels each area owns within region;
+    // adding also notes which areas have pixels there.
+    void countOwned(const QRect& region, int sign);
+    QRect boxOf(const std::optional<AreaGeometry>& shape) const;
+
+    QList<std::optional<AreaGeometry>> shapes_;
+    QSize picture_;
+    std::vector<QRect> boxes_;
+    std::vector<qint64> owned_;
+    std::vector<char> any_;
+};
+
+// The areas before the area at index whose pixels a click on that area's pixels
+// reaches first, in page order; asked for one area at a time (for a tooltip).
+QList<int> areasInFront(const QList<std::optional<AreaGeometry>>& shapes, QSize picture, int index);
