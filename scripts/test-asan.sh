@@ -9,6 +9,6 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DZENDOLYN_SANITIZE=ON -DZEN
 cmake --build build-asan -j"$(nproc)"
 cd build-asan
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure
 fi
 exec ctest --output-on-failure

@@ -7,6 +7,6 @@ bash scripts/deps.sh
 bash scripts/build.sh -DZENDOLYN_BUILD_TESTS=ON
 cd build
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure
 fi
 exec ctest --output-on-failure
