@@ -457,7 +457,8 @@ bool TForm1::openGivenFile(const QString& fileName) {
     if (ext == QLatin1String(ProjectFile::kExtension)) {
         BitBtn2->setEnabled(true);
         const ProjectCommands::ReadResult read = Projects->openProjectFile(fileName);
-        if (read != ProjectCommands::ReadResult::WrongExtension && read != ProjectCommands::ReadResult::Cancelled)
+        if (read != ProjectCommands::ReadResult::WrongExtension &&
+            read != ProjectCommands::ReadResult::Cancelled)
             Panel3->hide();
         return read == ProjectCommands::ReadResult::Read;
     }

@@ -11,15 +11,15 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "base/Controls.h"
 #include "app/main1.h"
-#include "project/ProjectCommands.h"
+#include "base/Controls.h"
 #include "document/PageInfo.h"
 #include "document/SmallScreenFit.h"
 #include "imaging/BmpFile.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
 #include "links/sub1.h"
+#include "project/ProjectCommands.h"
 
 namespace {
 

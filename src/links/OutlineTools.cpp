@@ -14,11 +14,11 @@
 #include <QToolButton>
 
 #include "app/main1.h"
-#include "project/ProjectCommands.h"
 #include "imaging/PictureView.h"
 #include "links/CoordSpin.h"
 #include "links/OverlayShape.h"
 #include "links/sub1.h"
+#include "project/ProjectCommands.h"
 
 namespace {
 

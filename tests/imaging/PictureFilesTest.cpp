@@ -218,8 +218,8 @@ private slots:
         f.Edit6->setText("before.jpg");
         const QImage before = picture();
         dialogs->fileNames << file("cut.gif");
-        const QString message =
-            "The picture " + file("cut.gif") + " is not a valid GIF file: the file ends before its picture does.";
+        const QString message = "The picture " + file("cut.gif") +
+                                " is not a valid GIF file: the file ends before its picture does.";
         dialogs->expect(message);
         QTest::mouseClick(f.SpeedButton11, Qt::LeftButton);
         QCOMPARE(dialogs->shown.size(), 2);

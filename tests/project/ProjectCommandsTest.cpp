@@ -326,8 +326,9 @@ private slots:
         writeFileBytes(project, "\r\nAnn\r\n\r\n\r\n\r\n\r\nbroken.jpg\r\n(c) Ann\r\n");
         f().Image1->setPicture(gradient(30, 20));
         const QImage picture = f().Image1->picture();
-        const QString message = "The picture " + projectsFolder() +
-                                "broken.jpg cannot be opened: The file holds no JPEG picture that can be read.";
+        const QString message =
+            "The picture " + projectsFolder() +
+            "broken.jpg cannot be opened: The file holds no JPEG picture that can be read.";
         dialogs().expect(message);
         QCOMPARE(projects().readProjectFile(project), ProjectCommands::ReadResult::Read);
         QCOMPARE(dialogs().texts(), QStringList{message});
@@ -421,8 +422,8 @@ private slots:
             << QStringList{saveFirst, "Unable to open project file"} << 1 << false << false;
         QTest::newRow("open, picture fails, project opens")
             << "open" << 0 << QList<int>{D::No} << QStringList{"@badpic.zdlp"}
-            << QStringList{saveFirst, "The picture @bad.bmp cannot be opened: Bitmap image is not valid."} << 1
-            << false << false;
+            << QStringList{saveFirst, "The picture @bad.bmp cannot be opened: Bitmap image is not valid."}
+            << 1 << false << false;
         QTest::newRow("open, cancelled") << "open" << 1 << QList<int>{D::No} << QStringList{""}
                                          << QStringList{saveFirst} << 1 << false << false;
         QTest::newRow("open, wrong extension")
