@@ -24,7 +24,7 @@
 #include <QUndoStack>
 
 #include "app/AppWindows.h"
-#include "document/memoinit.h"
+#include "document/PageTemplate.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
 #include "links/AreaShaper.h"

@@ -19,7 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include "document/PageDocument.h"
-#include "document/memoinit.h"
+#include "document/PageTemplate.h"
 #include "links/AreaTag.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <QImage>
 
 #include "document/PageDocument.h"
-#include "document/memoinit.h"
+#include "document/PageTemplate.h"
 #include "imaging/JpegCodec.h"
 #include "links/AreaTag.h"
 #include "project/ProjectFile.h"

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-#include "app/main1.h"
-#include "links/sub1.h"
-#include "web/Unit6.h"
+#include "app/MainWindow.h"
+#include "links/LinkWindow.h"
+#include "web/MiniBrowserWindow.h"
 
 // The three windows, created in this order: the main window, the link window and
 // the mini browser window. They live until the application ends; closing the main

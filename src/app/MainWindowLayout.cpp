@@ -8,7 +8,7 @@
 #include <QScrollArea>
 #include <QStyle>
 
-#include "app/main1.h"
+#include "app/MainWindow.h"
 #include "base/WindowGeometry.h"
 #include "imaging/PictureView.h"
 

@@ -11,14 +11,14 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/main1.h"
+#include "app/MainWindow.h"
 #include "base/Controls.h"
 #include "document/PageInfo.h"
 #include "document/SmallScreenFit.h"
 #include "imaging/BmpFile.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
-#include "links/sub1.h"
+#include "links/LinkWindow.h"
 #include "project/ProjectCommands.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/main1.h"
+#include "app/MainWindow.h"
 #include "document/PageInfo.h"
 #include "links/AreaParser.h"
-#include "links/sub1.h"
-#include "web/Unit6.h"
+#include "links/LinkWindow.h"
+#include "web/MiniBrowserWindow.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 #include <QScreen>
 #include <QToolButton>
 
-#include "app/main1.h"
+#include "app/MainWindow.h"
 #include "base/Controls.h"
 #include "document/PageInfoPanel.h"
 #include "imaging/BmpFile.h"
 #include "imaging/Emboss.h"
 #include "imaging/PictureView.h"
 #include "links/CoordSpin.h"
+#include "links/LinkWindow.h"
 #include "links/OutlineTools.h"
 #include "links/OverlayShape.h"
-#include "links/sub1.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QSaveFile>
 
-#include "app/main1.h"
+#include "app/MainWindow.h"
 #include "base/AppError.h"
 #include "base/ErrorText.h"
 #include "base/Folders.h"

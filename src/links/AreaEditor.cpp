@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <QUndoStack>
 
-#include "app/main1.h"
+#include "app/MainWindow.h"
 #include "imaging/PictureView.h"
 #include "links/AreaClipboard.h"
 #include "links/AreaCommands.h"
@@ -23,7 +23,7 @@
 #include "links/AreasWindow.h"
 #include "links/HiddenAreas.h"
 #include "project/ProjectCommands.h"
-#include "web/Unit6.h"
+#include "web/MiniBrowserWindow.h"
 
 AreaEditor::AreaEditor(TForm1& form) : QObject(&form), f(form) {
     history_ = new QUndoStack(this);

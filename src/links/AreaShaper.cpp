@@ -8,14 +8,14 @@
 #include <QPixmap>
 #include <QToolButton>
 
-#include "app/main1.h"
+#include "app/MainWindow.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
 #include "links/AreaListModel.h"
 #include "links/AreasOverlay.h"
+#include "links/LinkWindow.h"
 #include "links/OutlineTools.h"
 #include "links/OverlayShape.h"
-#include "links/sub1.h"
 
 namespace {
 

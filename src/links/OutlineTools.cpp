@@ -13,11 +13,11 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/main1.h"
+#include "app/MainWindow.h"
 #include "imaging/PictureView.h"
 #include "links/CoordSpin.h"
+#include "links/LinkWindow.h"
 #include "links/OverlayShape.h"
-#include "links/sub1.h"
 #include "project/ProjectCommands.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/main1.h"
+#include "app/MainWindow.h"
 #include "base/Folders.h"
 #include "base/SaveLeftovers.h"
 #include "document/PageInfoPanel.h"
-#include "document/memoinit.h"
+#include "document/PageTemplate.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"

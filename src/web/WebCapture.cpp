@@ -19,14 +19,14 @@
 #include <QThread>
 #include <QToolButton>
 
-#include "app/main1.h"
-#include "document/memoinit.h"
+#include "app/MainWindow.h"
+#include "document/PageTemplate.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
 #include "links/AreaTag.h"
+#include "links/LinkWindow.h"
 #include "links/SplitterBar.h"
-#include "links/sub1.h"
 #include "project/ProjectCommands.h"
 #include "web/PageCapture.h"
 #include "web/WebBrowser.h"

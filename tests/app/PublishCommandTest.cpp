@@ -11,7 +11,7 @@
 #include "app/AppWindows.h"
 #include "document/PageDocument.h"
 #include "document/PageInfoPanel.h"
-#include "document/memoinit.h"
+#include "document/PageTemplate.h"
 #include "imaging/JpegCodec.h"
 #include "links/AreaTag.h"
 #include "project/ProjectCommands.h"

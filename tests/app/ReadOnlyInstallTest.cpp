@@ -21,7 +21,7 @@
 #include "project/RunMarker.h"
 #include "support/ReadOnlyInstall.h"
 #include "support/ScriptedDialogs.h"
-#include "web/Unit6.h"
+#include "web/MiniBrowserWindow.h"
 
 // The program installed for all users: its folder, with the skin that came with it,
 // cannot be written by the user running it. The files the program writes go to the

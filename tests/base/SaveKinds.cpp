@@ -4,7 +4,7 @@
 
 #include "base/AppError.h"
 #include "document/PageDocument.h"
-#include "document/memoinit.h"
+#include "document/PageTemplate.h"
 #include "imaging/BmpFile.h"
 #include "imaging/JpegCodec.h"
 #include "links/AreaTag.h"

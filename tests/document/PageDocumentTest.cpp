@@ -6,7 +6,7 @@
 
 #include "base/AppError.h"
 #include "document/PageDocument.h"
-#include "document/memoinit.h"
+#include "document/PageTemplate.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -14,11 +14,11 @@
 #include "app/AppWindows.h"
 #include "document/PageInfoPanel.h"
 #include "document/PagePublisher.h"
-#include "document/memoinit.h"
+#include "document/PageTemplate.h"
 #include "imaging/PictureView.h"
 #include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
-#include "web/Unit6.h"
+#include "web/MiniBrowserWindow.h"
 #include "web/WebBrowser.h"
 
 // The "HTML Menu" panel and "Save as web page", driven through the main window.

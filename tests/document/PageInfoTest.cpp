@@ -4,7 +4,7 @@
 
 #include "document/PageDocument.h"
 #include "document/PageInfo.h"
-#include "document/memoinit.h"
+#include "document/PageTemplate.h"
 
 namespace {
 

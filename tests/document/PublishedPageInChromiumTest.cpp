@@ -19,7 +19,7 @@
 #include "app/AppWindows.h"
 #include "document/PageInfo.h"
 #include "document/PageInfoPanel.h"
-#include "document/memoinit.h"
+#include "document/PageTemplate.h"
 #include "imaging/PictureView.h"
 #include "links/AreaTag.h"
 #include "support/AppFixture.h"

@@ -5,8 +5,8 @@
 #include "FittedPageLines.h"
 #include "document/PageDocument.h"
 #include "document/PageInfo.h"
+#include "document/PageTemplate.h"
 #include "document/SmallScreenFit.h"
-#include "document/memoinit.h"
 #include "links/AreaTag.h"
 
 namespace {

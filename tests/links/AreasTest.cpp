@@ -17,7 +17,7 @@
 
 #include "app/AppWindows.h"
 #include "document/PageInfoPanel.h"
-#include "document/memoinit.h"
+#include "document/PageTemplate.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
 #include "links/AreaListModel.h"
@@ -28,7 +28,7 @@
 #include "project/ProjectFile.h"
 #include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
-#include "web/Unit6.h"
+#include "web/MiniBrowserWindow.h"
 #include "web/WebBrowser.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "base/AppError.h"
 #include "document/PageDocument.h"
+#include "document/PageTemplate.h"
 #include "document/SmallScreenFit.h"
-#include "document/memoinit.h"
 #include "imaging/JpegCodec.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectPublisher.h"

@@ -11,7 +11,7 @@
 
 #include "app/AppWindows.h"
 #include "document/PageInfoPanel.h"
-#include "document/memoinit.h"
+#include "document/PageTemplate.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
 #include "links/AreaListModel.h"

@@ -14,7 +14,7 @@
 #include <QUrl>
 
 #include "app/AppWindows.h"
-#include "document/memoinit.h"
+#include "document/PageTemplate.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"

@@ -1,4 +1,4 @@
-#include "web/Unit6.h"
+#include "web/MiniBrowserWindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -12,13 +12,13 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/main1.h"
+#include "app/MainWindow.h"
 #include "base/AppError.h"
 #include "base/Controls.h"
 #include "base/Folders.h"
 #include "base/StartPictures.h"
 #include "imaging/BmpFile.h"
-#include "links/sub1.h"
+#include "links/LinkWindow.h"
 #include "web/SkinFile.h"
 #include "web/WebBrowser.h"
 

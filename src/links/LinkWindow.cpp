@@ -1,4 +1,4 @@
-#include "links/sub1.h"
+#include "links/LinkWindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -17,7 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/main1.h"
+#include "app/MainWindow.h"
 #include "base/Controls.h"
 #include "base/StartPictures.h"
 #include "imaging/Embossing.h"

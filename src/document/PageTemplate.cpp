@@ -1,4 +1,4 @@
-#include "document/memoinit.h"
+#include "document/PageTemplate.h"
 
 #include <QFileInfo>
 

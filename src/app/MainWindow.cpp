@@ -1,4 +1,4 @@
-#include "app/main1.h"
+#include "app/MainWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,19 +29,19 @@
 #include "base/WindowGeometry.h"
 #include "document/PageInfoPanel.h"
 #include "document/PagePublisher.h"
-#include "document/memoinit.h"
+#include "document/PageTemplate.h"
 #include "imaging/BmpFile.h"
 #include "imaging/Embossing.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/PictureReader.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
+#include "links/LinkWindow.h"
 #include "links/OutlineTools.h"
 #include "links/OverlayShape.h"
-#include "links/sub1.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
-#include "web/Unit6.h"
+#include "web/MiniBrowserWindow.h"
 
 using StartPictures::Glyph;
 
