@@ -39,6 +39,7 @@
 #include "links/LinkWindow.h"
 #include "links/OutlineTools.h"
 #include "links/OverlayShape.h"
+#include "links/TraceTool.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
 #include "web/MiniBrowserWindow.h"
@@ -152,6 +153,7 @@ TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialog
     connect(Timer3, &QTimer::timeout, Projects, &ProjectCommands::Timer3Timer);
 
     Areas = new AreaEditor(*this);
+    Trace = new TraceTool(*this);
     Layout = new MainWindowLayout(*this);
 }
 

@@ -33,6 +33,7 @@ class PictureView;
 class ProjectCommands;
 class TForm2;
 class TForm6;
+class TraceTool;
 
 // A label that reports clicks (the "HTML Menu" labels).
 class ClickLabel : public QLabel {
@@ -190,6 +191,8 @@ public:
 
     // The written areas: shown on the picture, listed, edited, deleted, undone.
     AreaEditor* Areas = nullptr;
+    // The trace tool: one click on a shape of the picture outlines it as a polygon.
+    TraceTool* Trace = nullptr;
 
     // Sets the one-line hint label's text and shows it.
     void showHint(const QString& text);

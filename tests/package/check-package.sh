@@ -37,7 +37,7 @@ grep -qx 'application/x-zendolyn-project:\*.zdlp' "$mime/mime/globs" || fail "*.
 
 # The dependencies are computed from the libraries the binaries use.
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6webenginewidgets6 libjpeg62-turbo; do
+for lib in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6webenginewidgets6 libjpeg62-turbo libopencv-imgproc; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 

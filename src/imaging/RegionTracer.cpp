@@ -1,0 +1,198 @@
+#include "imaging/RegionTracer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+// The work buffers, both two pixels wider than the picture on every side.
+//
+// frame holds the flood fill's mask at (1, 1), so picture pixel (x, y) is frame
+// pixel (x + 2, y + 2); it is all zero between traces, as the fill needs it.
+//
+// corners holds the region's pixel corners: picture corner (i, j), the point where
+// pixels (i - 1, j - 1) to (i, j) meet, is corners pixel (i + 1, j + 1) and is set
+// when any of those four pixels is in the region. The outer boundary of the set
+// corners runs along the outer edges of the region's rim pixels.
+struct RegionTracer::Buffers {
+    cv::Mat frame;
+    cv::Mat corners;
+    cv::Mat kernel = cv::Mat::ones(2, 2, CV_8UC1);
+    std::vector<std::vector<cv::Point>> contours;
+    std::vector<cv::Point> polygon;
+    std::vector<cv::Point> boundary;
+    std::vector<cv::Point> candidate;
+};
+
+RegionTracer::RegionTracer() : buffers_(std::make_unique<Buffers>()) {}
+
+RegionTracer::~RegionTracer() = default;
+
+int RegionTracer::channelDifference(int tolerance) {
+    return (std::clamp(tolerance, 0, 100) * 255 + 50) / 100;
+}
+
+QString RegionTracer::refusalText(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Traced:
+            return QString();
+        case Outcome::OutsidePicture:
+            return QStringLiteral("Click on the picture to trace a shape.");
+        case Outcome::TooLarge:
+            return QStringLiteral(
+                "This colour covers almost the whole picture: pick a smaller shape or lower the tolerance.");
+        case Outcome::TooSmall:
+            return QStringLiteral(
+                "This shape has fewer than 9 pixels: pick a larger shape or raise the tolerance.");
+    }
+    return QString();
+}
+
+RegionTracer::Result RegionTracer::trace(const QImage& picture, QPoint seed, int tolerance) {
+    Result result;
+    if (picture.isNull() || !picture.rect().contains(seed))
+        return result;
+
+    const QImage rgb =
+        picture.format() == QImage::Format_RGB888 ? picture : picture.convertToFormat(QImage::Format_RGB888);
+    const int w = rgb.width();
+    const int h = rgb.height();
+    // Only read: the fill marks its mask and leaves the picture alone.
+    const cv::Mat image(h, w, CV_8UC3, const_cast<uchar*>(rgb.constBits()), size_t(rgb.bytesPerLine()));
+
+    Buffers& b = *buffers_;
+    if (b.frame.rows != h + 4 || b.frame.cols != w + 4) {
+        b.frame = cv::Mat::zeros(h + 4, w + 4, CV_8UC1);
+        b.corners.create(h + 4, w + 4, CV_8UC1);
+    }
+    cv::Mat mask = b.frame(cv::Rect(1, 1, w + 2, h + 2));
+
+    const int d = channelDifference(tolerance);
+    cv::Rect box;
+    const int flags = 8 | cv::FLOODFILL_FIXED_RANGE | cv::FLOODFILL_MASK_ONLY | (255 << 8);
+    const int filled = cv::floodFill(image, mask, cv::Point(seed.x(), seed.y()), cv::Scalar(), &box,
+                                     cv::Scalar::all(d), cv::Scalar::all(d), flags);
+    // The fill marks the mask's own border with 1s; clear it for the corners below.
+    mask.row(0).setTo(0);
+    mask.row(h + 1).setTo(0);
+    mask.col(0).setTo(0);
+    mask.col(w + 1).setTo(0);
+    result.pixels = filled;
+
+    // The region's pixels lie in box (picture coordinates); the corners around them,
+    // with a ring of unset ones, in this part of the buffers.
+    const cv::Rect work(box.x, box.y, box.width + 3, box.height + 3);
+    const cv::Rect region(box.x + 2, box.y + 2, box.width, box.height);
+
+    if (qint64(filled) * 10 > qint64(w) * h * maxTenths) {
+        b.frame(region).setTo(0);
+        result.outcome = Outcome::TooLarge;
+        return result;
+    }
+    if (filled < minPixels) {
+        b.frame(region).setTo(0);
+        result.outcome = Outcome::TooSmall;
+        return result;
+    }
+
+    // A corner is set when one of the 2x2 pixels it touches is: each corners pixel
+    // takes the largest of the frame's pixels at its own place and right and below.
+    cv::Mat corners = b.corners(work);
+    cv::dilate(b.frame(work), corners, b.kernel, cv::Point(0, 0), 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+    b.frame(region).setTo(0);
+
+    // corners pixel (k, l) of the work part is picture corner (box.x + k - 1, box.y + l - 1).
+    b.contours.clear();
+    cv::findContours(corners, b.contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE,
+                     cv::Point(box.x - 1, box.y - 1));
+    // The region is connected, and so are its corners: one outer boundary.
+    const auto outer = std::max_element(b.contours.begin(), b.contours.end(),
+                                        [](const auto& a, const auto& c) { return a.size() < c.size(); });
+    if (outer == b.contours.end()) {
+        result.outcome = Outcome::TooSmall;
+        return result;
+    }
+    // The boundary steps diagonally past the corner of each inward bend, as that
+    // corner has set corners all round it. Where the bend joins two straight runs at
+    // a right angle (a step along one axis before it, along the other after it) the
+    // corner is the shape's own, and is put back so the bend stays square; on a
+    // slanted or curved edge the diagonal step stays, and the boundary runs smoothly
+    // along the rim's outer corners. Of the two corners beside a diagonal step, the
+    // one inside is set and the one outside is not.
+    std::vector<cv::Point>& boundary = b.boundary;
+    boundary.clear();
+    const std::vector<cv::Point>& traced = *outer;
+    const size_t n = traced.size();
+    const cv::Point origin(box.x - 1, box.y - 1);
+    const auto axisStep = [](cv::Point step) { return (step.x == 0) != (step.y == 0); };
+    for (size_t k = 0; k < n; ++k) {
+        const cv::Point a = traced[k];
+        const cv::Point c = traced[(k + 1) % n];
+        boundary.push_back(a);
+        if (a.x == c.x || a.y == c.y)
+            continue;
+        const cv::Point before = a - traced[(k + n - 1) % n];
+        const cv::Point after = traced[(k + 2) % n] - c;
+        if (axisStep(before) && axisStep(after) && before.dot(after) == 0) {
+            const cv::Point bend(a.x, c.y);
+            boundary.push_back(corners.at<uchar>(bend - origin) ? bend : cv::Point(c.x, a.y));
+        }
+    }
+
+    double epsilon = startEpsilon;
+    cv::approxPolyDP(boundary, b.polygon, epsilon, true);
+    if (b.polygon.size() > size_t(maxPoints)) {
+        // Grow the distance in steps until the corners fit, then look between the last
+        // two steps for the smallest distance that fits, so the polygon keeps as much
+        // of the shape as 64 corners can.
+        double tooSmall = epsilon;
+        while (b.polygon.size() > size_t(maxPoints)) {
+            tooSmall = epsilon;
+            epsilon *= epsilonGrowth;
+            cv::approxPolyDP(boundary, b.polygon, epsilon, true);
+        }
+        for (int step = 0; step < 8; ++step) {
+            const double mid = (tooSmall + epsilon) / 2;
+            cv::approxPolyDP(boundary, b.candidate, mid, true);
+            if (b.candidate.size() > size_t(maxPoints)) {
+                tooSmall = mid;
+            } else if (b.candidate.size() >= 3) {
+                b.polygon.swap(b.candidate);
+                epsilon = mid;
+            } else {
+                break;
+            }
+        }
+    }
+    if (b.polygon.size() < 3) {
+        // A sliver no wider than the allowed distance collapses to a line: take the
+        // smallest distance that brings it to 64 corners and still leaves a polygon.
+        double low = 0;
+        double high = epsilon;
+        for (int step = 0; step < 32; ++step) {
+            const double mid = (low + high) / 2;
+            cv::approxPolyDP(boundary, b.candidate, mid, true);
+            if (b.candidate.size() > size_t(maxPoints)) {
+                low = mid;
+                continue;
+            }
+            high = mid;
+            if (b.candidate.size() >= 3) {
+                b.polygon.swap(b.candidate);
+                epsilon = mid;
+            }
+        }
+        if (b.polygon.size() < 3) {
+            result.outcome = Outcome::TooSmall;
+            return result;
+        }
+    }
+
+    result.outcome = Outcome::Traced;
+    result.epsilon = epsilon;
+    result.points.reserve(qsizetype(b.polygon.size()));
+    for (const cv::Point& p : b.polygon)
+        result.points.append(QPoint(p.x, p.y));
+    return result;
+}

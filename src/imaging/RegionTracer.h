@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QString>
+
+// Finds the shape around a pixel of a picture and gives its outline as a polygon
+// for an image-map area.
+//
+// The region is every pixel reached from the clicked one through neighbours in all
+// eight directions whose colour differs from the clicked pixel's by no more than the
+// tolerance in each channel (tolerance 0 to 100 spans a channel difference of 0 to
+// 255). Its outer boundary is followed along the pixels' edges, so the polygon's
+// corners are whole-number picture coordinates on the region's rim and a browser's
+// test of pixel centres finds the region's own pixels; holes are ignored, and a
+// region touching the picture's edge is closed along that edge. The boundary is then
+// simplified: no dropped boundary point lies farther than one pixel from the polygon,
+// and where that takes more than 64 corners the allowed distance grows until 64 are
+// enough. Regions of almost the whole picture or of a few pixels are refused.
+//
+// The flood fill, boundary following and simplification are OpenCV's (imgproc);
+// nothing of OpenCV shows in this header. One tracer keeps its work buffers between
+// traces of pictures of one size.
+class RegionTracer {
+public:
+    static constexpr int defaultTolerance = 24;
+    static constexpr int maxPoints = 64;
+    // Regions of fewer pixels are refused.
+    static constexpr int minPixels = 9;
+    // Regions of more than this share of the picture (in tenths) are refused.
+    static constexpr int maxTenths = 9;
+    // The simplification's first allowed distance, in pixels, and its growth.
+    static constexpr double startEpsilon = 1.0;
+    static constexpr double epsilonGrowth = 1.25;
+
+    enum class Outcome { Traced, OutsidePicture, TooLarge, TooSmall };
+
+    struct Result {
+        Outcome outcome = Outcome::OutsidePicture;
+        // The polygon's corners in picture coordinates (3 to 64 of them when traced).
+        QList<QPoint> points;
+        // The region's pixels, also when refused for its size.
+        qint64 pixels = 0;
+        // The simplification's allowed distance that gave the polygon.
+        double epsilon = 0;
+    };
+
+    RegionTracer();
+    ~RegionTracer();
+    RegionTracer(const RegionTracer&) = delete;
+    RegionTracer& operator=(const RegionTracer&) = delete;
+
+    Result trace(const QImage& picture, QPoint seed, int tolerance = defaultTolerance);
+
+    // The largest difference per colour channel that a tolerance allows.
+    static int channelDifference(int tolerance);
+    // What the hint label says for a refused trace; empty for a traced one.
+    static QString refusalText(Outcome outcome);
+
+private:
+    struct Buffers;
+    std::unique_ptr<Buffers> buffers_;
+};
