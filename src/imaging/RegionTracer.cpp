@@ -1,6 +1,7 @@
 #include "imaging/RegionTracer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -18,7 +19,7 @@
 struct RegionTracer::Buffers {
     cv::Mat frame;
     cv::Mat corners;
-    cv::Mat kernel = cv::Mat::ones(2, 2, CV_8UC1);
+    cv::Mat across;  // the larger of each frame pixel and its right neighbour
     std::vector<std::vector<cv::Point>> contours;
     std::vector<cv::Point> polygon;
     std::vector<cv::Point> boundary;
@@ -65,6 +66,7 @@ RegionTracer::Result RegionTracer::trace(const QImage& picture, QPoint seed, int
     if (b.frame.rows != h + 4 || b.frame.cols != w + 4) {
         b.frame = cv::Mat::zeros(h + 4, w + 4, CV_8UC1);
         b.corners.create(h + 4, w + 4, CV_8UC1);
+        b.across.create(h + 4, w + 4, CV_8UC1);
     }
     cv::Mat mask = b.frame(cv::Rect(1, 1, w + 2, h + 2));
 
@@ -97,14 +99,18 @@ RegionTracer::Result RegionTracer::trace(const QImage& picture, QPoint seed, int
     }
 
     // A corner is set when one of the 2x2 pixels it touches is: each corners pixel
-    // takes the largest of the frame's pixels at its own place and right and below.
+    // takes the largest of the frame's pixels at its own place and right and below,
+    // in two passes (right, then below; one row more for the second).
+    const cv::Rect taller(work.x, work.y, work.width, work.height + 1);
+    cv::Mat across = b.across(taller);
+    cv::max(b.frame(taller), b.frame(taller + cv::Point(1, 0)), across);
     cv::Mat corners = b.corners(work);
-    cv::dilate(b.frame(work), corners, b.kernel, cv::Point(0, 0), 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+    cv::max(b.across(work), b.across(work + cv::Point(0, 1)), corners);
     b.frame(region).setTo(0);
 
     // corners pixel (k, l) of the work part is picture corner (box.x + k - 1, box.y + l - 1).
     b.contours.clear();
-    cv::findContours(corners, b.contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE,
+    cv::findContours(corners, b.contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE,
                      cv::Point(box.x - 1, box.y - 1));
     // The region is connected, and so are its corners: one outer boundary.
     const auto outer = std::max_element(b.contours.begin(), b.contours.end(),
@@ -130,7 +136,9 @@ RegionTracer::Result RegionTracer::trace(const QImage& picture, QPoint seed, int
         const cv::Point a = traced[k];
         const cv::Point c = traced[(k + 1) % n];
         boundary.push_back(a);
-        if (a.x == c.x || a.y == c.y)
+        // Straight runs come as their two ends: a bend is one diagonal step between
+        // runs along the two axes.
+        if (std::abs(c.x - a.x) != 1 || std::abs(c.y - a.y) != 1)
             continue;
         const cv::Point before = a - traced[(k + n - 1) % n];
         const cv::Point after = traced[(k + 2) % n] - c;
