@@ -7,24 +7,40 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-// The work buffers, both two pixels wider than the picture on every side.
+// The work buffers.
 //
-// frame holds the flood fill's mask at (1, 1), so picture pixel (x, y) is frame
-// pixel (x + 2, y + 2); it is all zero between traces, as the fill needs it.
+// frame, two pixels wider than the picture on every side, holds the flood fill's
+// mask at (1, 1), so picture pixel (x, y) is frame pixel (x + 2, y + 2); it is all
+// zero between traces, as the fill needs it.
 //
-// corners holds the region's pixel corners: picture corner (i, j), the point where
-// pixels (i - 1, j - 1) to (i, j) meet, is corners pixel (i + 1, j + 1) and is set
-// when any of those four pixels is in the region. The outer boundary of the set
-// corners runs along the outer edges of the region's rim pixels.
+// corners holds the pixel corners around the region's box: picture corner (i, j),
+// the point where pixels (i - 1, j - 1) to (i, j) meet, is set when any of those
+// four pixels is in the region. The outer boundary of the set corners runs along the
+// outer edges of the region's rim pixels. across holds the step between: each frame
+// pixel's larger with its right neighbour. Both grow to the largest box traced.
 struct RegionTracer::Buffers {
     cv::Mat frame;
     cv::Mat corners;
-    cv::Mat across;  // the larger of each frame pixel and its right neighbour
+    cv::Mat across;
     std::vector<std::vector<cv::Point>> contours;
     std::vector<cv::Point> polygon;
     std::vector<cv::Point> boundary;
     std::vector<cv::Point> candidate;
+
+    // Traces in a picture of the frame's size.
+    Result trace(const cv::Mat& image, QPoint seed, int tolerance);
 };
+
+namespace {
+
+// The top-left part of a buffer of the given size, growing the buffer when needed.
+cv::Mat part(cv::Mat& buffer, cv::Size size) {
+    if (buffer.rows < size.height || buffer.cols < size.width)
+        buffer.create(std::max(buffer.rows, size.height), std::max(buffer.cols, size.width), CV_8UC1);
+    return buffer(cv::Rect(cv::Point(0, 0), size));
+}
+
+}  // namespace
 
 RegionTracer::RegionTracer() : buffers_(std::make_unique<Buffers>()) {}
 
@@ -63,11 +79,22 @@ RegionTracer::Result RegionTracer::trace(const QImage& picture, QPoint seed, int
     const cv::Mat image(h, w, CV_8UC3, const_cast<uchar*>(rgb.constBits()), size_t(rgb.bytesPerLine()));
 
     Buffers& b = *buffers_;
-    if (b.frame.rows != h + 4 || b.frame.cols != w + 4) {
+    if (b.frame.rows != h + 4 || b.frame.cols != w + 4)
         b.frame = cv::Mat::zeros(h + 4, w + 4, CV_8UC1);
-        b.corners.create(h + 4, w + 4, CV_8UC1);
-        b.across.create(h + 4, w + 4, CV_8UC1);
+    try {
+        return b.trace(image, seed, tolerance);
+    } catch (...) {
+        // The frame may hold part of a fill; a new one is made on the next trace.
+        b.frame.release();
+        throw;
     }
+}
+
+RegionTracer::Result RegionTracer::Buffers::trace(const cv::Mat& image, QPoint seed, int tolerance) {
+    Result result;
+    Buffers& b = *this;
+    const int w = image.cols;
+    const int h = image.rows;
     cv::Mat mask = b.frame(cv::Rect(1, 1, w + 2, h + 2));
 
     const int d = channelDifference(tolerance);
@@ -98,17 +125,18 @@ RegionTracer::Result RegionTracer::trace(const QImage& picture, QPoint seed, int
         return result;
     }
 
-    // A corner is set when one of the 2x2 pixels it touches is: each corners pixel
-    // takes the largest of the frame's pixels at its own place and right and below,
-    // in two passes (right, then below; one row more for the second).
+    // A corner is set when one of the 2x2 pixels it touches is: corners pixel (k, l)
+    // takes the largest of the frame's pixels (work.x + k .. + 1, work.y + l .. + 1),
+    // in two passes (right, then below; one row more for the first).
     const cv::Rect taller(work.x, work.y, work.width, work.height + 1);
-    cv::Mat across = b.across(taller);
+    cv::Mat across = part(b.across, taller.size());
     cv::max(b.frame(taller), b.frame(taller + cv::Point(1, 0)), across);
-    cv::Mat corners = b.corners(work);
-    cv::max(b.across(work), b.across(work + cv::Point(0, 1)), corners);
+    cv::Mat corners = part(b.corners, work.size());
+    cv::max(across(cv::Rect(0, 0, work.width, work.height)), across(cv::Rect(0, 1, work.width, work.height)),
+            corners);
     b.frame(region).setTo(0);
 
-    // corners pixel (k, l) of the work part is picture corner (box.x + k - 1, box.y + l - 1).
+    // corners pixel (k, l) is picture corner (box.x + k - 1, box.y + l - 1).
     b.contours.clear();
     cv::findContours(corners, b.contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE,
                      cv::Point(box.x - 1, box.y - 1));

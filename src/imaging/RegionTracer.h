@@ -13,17 +13,19 @@
 // The region is every pixel reached from the clicked one through neighbours in all
 // eight directions whose colour differs from the clicked pixel's by no more than the
 // tolerance in each channel (tolerance 0 to 100 spans a channel difference of 0 to
-// 255). Its outer boundary is followed along the pixels' edges, so the polygon's
-// corners are whole-number picture coordinates on the region's rim and a browser's
-// test of pixel centres finds the region's own pixels; holes are ignored, and a
-// region touching the picture's edge is closed along that edge. The boundary is then
+// 255). Its outer boundary is followed through the outer corners of its rim pixels
+// (a right-angled bend keeps its corner), so the polygon's corners are whole-number
+// picture coordinates on the region's rim and a browser's test of pixel centres finds
+// the region's own pixels; holes are ignored, and a region touching the picture's
+// edge is closed along that edge. The boundary is then
 // simplified: no dropped boundary point lies farther than one pixel from the polygon,
 // and where that takes more than 64 corners the allowed distance grows until 64 are
 // enough. Regions of almost the whole picture or of a few pixels are refused.
 //
 // The flood fill, boundary following and simplification are OpenCV's (imgproc);
 // nothing of OpenCV shows in this header. One tracer keeps its work buffers between
-// traces of pictures of one size.
+// traces of pictures of one size; the fill's mask is as large as the picture, the
+// rest as large as the region's box.
 class RegionTracer {
 public:
     static constexpr int defaultTolerance = 24;
