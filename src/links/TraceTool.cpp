@@ -19,6 +19,7 @@
 #include "links/AreaShaper.h"
 #include "links/LinkWindow.h"
 #include "links/OutlineTools.h"
+#include "links/TracedOutline.h"
 #include "project/ProjectCommands.h"
 
 namespace {
@@ -40,37 +41,6 @@ QIcon wandGlyph() {
     }
     return QIcon(pixmap);
 }
-
-// The traced polygon over the picture, white under black, seen on light and dark
-// pictures alike; a child of the picture control, so it scrolls with the picture,
-// and it lets mouse input through.
-class TracedOutline : public QWidget {
-public:
-    explicit TracedOutline(QWidget* picture) : QWidget(picture) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        hide();
-    }
-    void setPolygon(const QList<QPoint>& points) {
-        polygon_ = QPolygon(points);
-        setGeometry(parentWidget()->rect());
-        setVisible(!points.isEmpty());
-        raise();
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setPen(QPen(Qt::white, 3));
-        painter.drawPolygon(polygon_);
-        painter.setPen(QPen(Qt::black, 1));
-        painter.drawPolygon(polygon_);
-    }
-
-private:
-    QPolygon polygon_;
-};
 
 }  // namespace
 
@@ -177,7 +147,7 @@ bool TraceTool::outlineVisible() const {
 
 void TraceTool::setOutline(const QList<QPoint>& points) {
     outline_ = points;
-    static_cast<TracedOutline*>(outlineView_)->setPolygon(points);
+    outlineView_->setPolygon(points);
 }
 
 bool TraceTool::eventFilter(QObject* watched, QEvent* event) {

@@ -12,6 +12,7 @@ class QSpinBox;
 class QToolButton;
 class QWidget;
 class TForm1;
+class TracedOutline;
 
 // The trace tool: a button of the tool column below the select tool ("Trace
 // region", T). While it is chosen, one click on the picture traces the region of
@@ -54,6 +55,6 @@ private:
 
     TForm1& f;
     RegionTracer tracer_;
-    QWidget* outlineView_ = nullptr;
+    TracedOutline* outlineView_ = nullptr;
     QList<QPoint> outline_;
 };
