@@ -331,6 +331,8 @@ TEST(RegionTracer, RefusesAlmostTheWholePictureAndSpecks) {
     }
     EXPECT_EQ(RegionTracer::refusalText(Outcome::TooLarge),
               "This colour covers almost the whole picture: pick a smaller shape or lower the tolerance.");
+    EXPECT_EQ(RegionTracer::refusalText(Outcome::TooSmall),
+              "This shape has fewer than 9 pixels: pick a larger shape or raise the tolerance.");
 }
 
 // The tolerance (0 to 100) bounds each channel's difference from the clicked
