@@ -247,6 +247,23 @@ TEST(RegionTracer, FollowsPixelEdgesAndClosesAlongThePictureEdge) {
     EXPECT_EQ(QPolygon(r.points).boundingRect(), QRect(QPoint(10, 5), QPoint(31, 17)));
     EXPECT_EQ(r.points.size(), 4);
 
+    // Two squares meeting only at a corner are one region: the fill goes diagonally.
+    QImage pinched(60, 60, QImage::Format_RGB888);
+    pinched.fill(Qt::white);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            pinched.setPixel(10 + x, 10 + y, qRgb(0, 0, 0));
+            pinched.setPixel(20 + x, 20 + y, qRgb(0, 0, 0));
+        }
+    const RegionTracer::Result both = tracer.trace(pinched, {12, 12});
+    ASSERT_EQ(both.outcome, Outcome::Traced);
+    EXPECT_EQ(both.pixels, 200);
+    const AreaGeometry pinchedArea = AreaGeometry::poly(both.points);
+    EXPECT_TRUE(pinchedArea.covers(12, 12));
+    EXPECT_TRUE(pinchedArea.covers(27, 27));
+    EXPECT_FALSE(pinchedArea.covers(27, 12));
+    EXPECT_FALSE(pinchedArea.covers(12, 27));
+
     // A frame 10 pixels wide round a picture of another colour.
     QImage frame(200, 100, QImage::Format_RGB888);
     frame.fill(qRgb(200, 200, 0));
