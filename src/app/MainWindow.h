@@ -228,9 +228,9 @@ protected:
 private:
     void FormCreate(const QString& executablePath);
     void buildToolbar();
-    void buildPictureArea();
+    void buildPictureArea(const QImage& startPicture);
     void buildLowerArea();
-    void buildStartMenu();
+    void buildStartMenu(const QImage& banner, const QImage& menuPicture);
     void openStartMenu();
 
     bool shown_ = false;
