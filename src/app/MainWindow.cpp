@@ -41,6 +41,7 @@
 #include "links/OverlayShape.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
+#include "project/WebPageImport.h"
 #include "web/MiniBrowserWindow.h"
 
 using StartPictures::Glyph;
@@ -152,6 +153,7 @@ TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialog
     connect(Timer3, &QTimer::timeout, Projects, &ProjectCommands::Timer3Timer);
 
     Areas = new AreaEditor(*this);
+    Import = new WebPageImport(*this);
     Layout = new MainWindowLayout(*this);
 }
 

@@ -73,7 +73,9 @@ QByteArray areaLine(const AreaFields& area) {
             break;
     }
     line += " HREF=" + quoted(area.url);
-    line += " TARGET=\"_self\" >";
+    line += " TARGET=\"_self\"";
+    line += area.extra;
+    line += " >";
     return line;
 }
 
