@@ -29,24 +29,33 @@ bool isDigit(char c) {
 // nearest whole pixel. None for anything else or a number beyond 32 bits.
 std::optional<qint64> coordinate(QByteArrayView token) {
     qsizetype i = 0;
+    const bool negative = i < token.size() && token[i] == '-';
     if (i < token.size() && (token[i] == '-' || token[i] == '+'))
         ++i;
     qsizetype digits = 0;
+    qint64 whole = 0;
+    while (i < token.size() && isDigit(token[i])) {
+        if (whole <= int32Max)
+            whole = whole * 10 + (token[i] - '0');
+        ++i;
+        ++digits;
+    }
+    if (i == token.size()) {
+        const qint64 v = negative ? -whole : whole;
+        if (digits == 0 || !fitsInt32(v))
+            return std::nullopt;
+        return v;
+    }
+    if (token[i] != '.')
+        return std::nullopt;
+    ++i;
     while (i < token.size() && isDigit(token[i])) {
         ++i;
         ++digits;
     }
-    if (i < token.size() && token[i] == '.') {
-        ++i;
-        while (i < token.size() && isDigit(token[i])) {
-            ++i;
-            ++digits;
-        }
-    }
     if (digits == 0 || i != token.size() || token.size() > 24)
         return std::nullopt;
-    const double v = QByteArray(token.data(), token.size()).toDouble();
-    const double rounded = std::round(v);
+    const double rounded = std::round(QByteArray(token.data(), token.size()).toDouble());
     if (!std::isfinite(rounded) || rounded < double(int32Min) || rounded > double(int32Max))
         return std::nullopt;
     return qint64(rounded);
@@ -107,6 +116,17 @@ HtmlReader::Limits lineLimits() {
 }  // namespace
 
 QByteArray pageTextOfDecoded(QByteArrayView utf8) {
+    // Plain ASCII that needs no reference comes out as it went in.
+    bool plain = true;
+    for (const char c : utf8) {
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '&' || c == '<' || c == '>' || c == '"' ||
+            c == '\r' || c == '\n') {
+            plain = false;
+            break;
+        }
+    }
+    if (plain)
+        return utf8.toByteArray();
     const QString text = QString::fromUtf8(utf8);
     QByteArray out;
     out.reserve(text.size());
@@ -180,7 +200,11 @@ std::optional<ParsedArea> areaOfElement(const HtmlNode& element, AreaProblem* pr
             // The writer writes its own TARGET; an area without HREF is written
             // with an empty one.
         } else if (plainName(name)) {
-            area.extra += ' ' + QByteArray(name.data(), name.size()) + "=\"" + pageTextOfDecoded(value) + '"';
+            area.extra += ' ';
+            area.extra += name;
+            area.extra += "=\"";
+            area.extra += pageTextOfDecoded(value);
+            area.extra += '"';
         }
     }
     if (area.wholePicture) {

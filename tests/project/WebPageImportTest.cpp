@@ -121,7 +121,7 @@ private slots:
         QVERIFY(QFile::exists(file("Projects/shop.zdlp")));
         QVERIFY(QFile::exists(file("Projects/shop.jpg")));
         QCOMPARE(f().windowTitle(), QStringLiteral("shop"));
-        QVERIFY(!f().Projects->hasUnsavedWork() || f().Edit6->text() == QStringLiteral("shop.jpg"));
+        QCOMPARE(f().Edit6->text(), QStringLiteral("shop.jpg"));
         // One step of the history takes the whole page back.
         QVERIFY(areas().history().canUndo());
         areas().history().undo();
