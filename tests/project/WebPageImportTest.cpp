@@ -38,6 +38,9 @@ QString refusal(const QString& page, const QString& why) {
     return QStringLiteral("The page %1 cannot be imported.\n\n%2").arg(QDir::toNativeSeparators(page), why);
 }
 
+// A line another editor wrote (moc reads no raw string in a class).
+const QByteArray kHandWritten = R"(<area title="Hi" href='x.html' coords="10 10 50 40" class=big>)";
+
 }  // namespace
 
 // "Import Web Page…" in the running program, and hand-written AREA lines in the
@@ -58,14 +61,16 @@ class WebPageImportTest : public QObject {
         picture.fill(QColor(10, 120, 200));
         [&] { QVERIFY(picture.save(file("shop.png"))); }();
         const QString page = file("shop.html");
-        writeFile(page, R"(<!DOCTYPE html><html><head><title>The Shop</title>
-<meta name="author" content="Ann"><meta name="keywords" content="shop"></head><body>
-<img src="shop.png" usemap="#shop">
-<map name="shop">
-<area shape="rect" coords="0,0,100,50" href="a.html" alt="A" title="First">
-<area shape="circle" coords="200,100,30" href="b.html">
-<area shape="default" href="all.html">
-</map></body></html>)");
+        writeFile(
+            page,
+            "<!DOCTYPE html><html><head><title>The Shop</title>\n"
+            "<meta name=\"author\" content=\"Ann\"><meta name=\"keywords\" content=\"shop\"></head><body>\n"
+            "<img src=\"shop.png\" usemap=\"#shop\">\n"
+            "<map name=\"shop\">\n"
+            "<area shape=\"rect\" coords=\"0,0,100,50\" href=\"a.html\" alt=\"A\" title=\"First\">\n"
+            "<area shape=\"circle\" coords=\"200,100,30\" href=\"b.html\">\n"
+            "<area shape=\"default\" href=\"all.html\">\n"
+            "</map></body></html>\n");
         return page;
     }
 
@@ -186,13 +191,15 @@ private slots:
             QVERIFY(!areas().history().canUndo());
         }
         // A picture the readers refuse is said as any picture that cannot be opened.
+        app->dialogs.expect(
+            QStringLiteral("The picture %1 is not a valid PNG file: unable to read image data.")
+                .arg(QDir::toNativeSeparators(file("bad.png"))));
         app->dialogs.fileNames << badPicture;
         f().Import->ImportAction->trigger();
         QCOMPARE(app->dialogs.shown.last().caption, QStringLiteral("Open Error"));
-        QVERIFY(app->dialogs.shown.last().text.contains(QDir::toNativeSeparators(file("bad.png"))));
         QCOMPARE(f().Memo1.toBytes(), before);
+        QCOMPARE(f().Image1->picture().cacheKey(), picture.cacheKey());
         QVERIFY(!areas().history().canUndo());
-        app->dialogs.expect(app->dialogs.shown.last().text);
     }
 
     // A hand-written AREA line is an area in the list: selectable, with its link to
@@ -202,7 +209,7 @@ private slots:
         QImage picture(400, 200, QImage::Format_RGB888);
         picture.fill(Qt::white);
         f().Image1->setPicture(picture);
-        const QByteArray hand = R"(<area title="Hi" href='x.html' coords="10 10 50 40" class=big>)";
+        const QByteArray hand = kHandWritten;
         const QByteArray notArea = "<p>not an area</p>";
         PageDocument& page = f().Memo1;
         const qsizetype marker = page.indexOfContaining("<! area tags >");
