@@ -5,6 +5,8 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include <QList>
 #include <QString>
@@ -16,20 +18,43 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The parser's memory: every block it asks for is linked into one list, so that a
-// parse stopped half way (or a finished tree of any depth) is given back by walking
-// the list rather than the tree. Passing a limit stops the parse with a long jump
-// out of the parser, which is C code holding nothing that needs unwinding.
+// The parser's memory. The parser asks for many small blocks and gives most of them
+// back soon: those are cut from large chunks and kept, once given back, on a list per
+// size for the next request of that size. Larger blocks come from malloc, each linked
+// into one list. Either way a parse stopped half way (or a finished tree of any
+// depth) is given back by freeing the chunks and walking the list rather than the
+// tree. Passing a limit stops the parse with a long jump out of the parser, which is
+// C code holding nothing that needs unwinding.
+//
+// Every block's data is 16-byte aligned, as malloc's is, and preceded by a header
+// whose last word tells a small block from a large one.
+constexpr size_t smallTag = 0x5a11;
+constexpr size_t largeTag = 0x1a49e;
+constexpr size_t granule = 16;
+constexpr size_t smallClasses = 32;  // small blocks: up to 512 bytes
+constexpr size_t chunkBytes = size_t(256) << 10;
+
+struct SmallHeader {
+    size_t sizeClass;
+    size_t tag;
+};
+
 struct Block {
     Block* prev;
     Block* next;
     size_t size;
-    size_t unused;  // keeps the blocks' data 16-byte aligned, as malloc's is
+    size_t tag;
 };
 static_assert(sizeof(Block) % alignof(std::max_align_t) == 0);
+static_assert(sizeof(SmallHeader) % alignof(std::max_align_t) == 0);
 
 struct Arena {
-    Block head{&head, &head, 0, 0};
+    Block head{&head, &head, 0, largeTag};
+    std::vector<char*> chunks;
+    char* cursor = nullptr;
+    char* chunkEnd = nullptr;
+    // Given-back small blocks, linked through their first word, by size class.
+    void* freeBlocks[smallClasses + 1] = {};
     size_t live = 0;
     size_t peak = 0;
     size_t limit = 0;
@@ -44,6 +69,8 @@ struct Arena {
             std::free(b);
             b = next;
         }
+        for (char* chunk : chunks)
+            std::free(chunk);
     }
 };
 
@@ -52,31 +79,80 @@ struct Arena {
     std::longjmp(arena.jump, 1);
 }
 
+void* allocateSmall(Arena& arena, size_t sizeClass) {
+    if (void* data = arena.freeBlocks[sizeClass]) {
+        arena.freeBlocks[sizeClass] = *static_cast<void**>(data);
+        return data;
+    }
+    const size_t bytes = sizeof(SmallHeader) + sizeClass * granule;
+    if (size_t(arena.chunkEnd - arena.cursor) < bytes || !arena.cursor) {
+        auto* chunk = static_cast<char*>(std::malloc(chunkBytes));
+        if (!chunk)
+            stop(arena, HtmlReader::Failure::TooMuchMemory);
+        // Recorded before anything else can stop the parse, so it is always freed.
+        arena.chunks.push_back(chunk);
+        arena.cursor = chunk;
+        arena.chunkEnd = chunk + chunkBytes;
+    }
+    auto* header = reinterpret_cast<SmallHeader*>(arena.cursor);
+    arena.cursor += bytes;
+    header->sizeClass = sizeClass;
+    header->tag = smallTag;
+    return header + 1;
+}
+
 void* allocate(void* user, size_t size) {
     auto& arena = *static_cast<Arena*>(user);
     // The clock is read often enough that a parse working far past its input is
     // caught within a few of its steps.
     if ((++arena.calls & 15) == 0 && Clock::now() > arena.deadline)
         stop(arena, HtmlReader::Failure::TooSlow);
-    if (size > arena.limit - arena.live)
+    const size_t sizeClass = (std::max<size_t>(size, 1) + granule - 1) / granule;
+    const size_t counted = sizeClass <= smallClasses ? sizeClass * granule : size;
+    if (counted > arena.limit - arena.live)
         stop(arena, HtmlReader::Failure::TooMuchMemory);
-    auto* b = static_cast<Block*>(std::malloc(sizeof(Block) + size));
-    if (!b)
-        stop(arena, HtmlReader::Failure::TooMuchMemory);
-    b->size = size;
-    b->prev = &arena.head;
-    b->next = arena.head.next;
-    arena.head.next->prev = b;
-    arena.head.next = b;
-    arena.live += size;
+    // The chunk list may need room before the block is taken.
+    if (arena.chunks.size() == arena.chunks.capacity()) {
+        bool reserved = true;
+        try {
+            arena.chunks.reserve(2 * arena.chunks.size() + 16);
+        } catch (const std::bad_alloc&) {
+            reserved = false;
+        }
+        if (!reserved)
+            stop(arena, HtmlReader::Failure::TooMuchMemory);
+    }
+    void* data;
+    if (sizeClass <= smallClasses) {
+        data = allocateSmall(arena, sizeClass);
+    } else {
+        auto* b = static_cast<Block*>(std::malloc(sizeof(Block) + size));
+        if (!b)
+            stop(arena, HtmlReader::Failure::TooMuchMemory);
+        b->size = size;
+        b->tag = largeTag;
+        b->prev = &arena.head;
+        b->next = arena.head.next;
+        arena.head.next->prev = b;
+        arena.head.next = b;
+        data = b + 1;
+    }
+    arena.live += counted;
     arena.peak = std::max(arena.peak, arena.live);
-    return b + 1;
+    return data;
 }
 
 void deallocate(void* user, void* data) {
     if (!data)
         return;
     auto& arena = *static_cast<Arena*>(user);
+    if (static_cast<const size_t*>(data)[-1] == smallTag) {
+        const size_t sizeClass = (static_cast<SmallHeader*>(data) - 1)->sizeClass;
+        *static_cast<void**>(data) = arena.freeBlocks[sizeClass];
+        arena.freeBlocks[sizeClass] = data;
+        arena.live -= sizeClass * granule;
+        return;
+    }
     Block* b = static_cast<Block*>(data) - 1;
     b->prev->next = b->next;
     b->next->prev = b->prev;

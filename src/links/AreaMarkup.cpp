@@ -119,8 +119,8 @@ QByteArray pageTextOfDecoded(QByteArrayView utf8) {
     // Plain ASCII that needs no reference comes out as it went in.
     bool plain = true;
     for (const char c : utf8) {
-        if (static_cast<unsigned char>(c) >= 0x80 || c == '&' || c == '<' || c == '>' || c == '"' ||
-            c == '\r' || c == '\n') {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x7f || (u < 0x20 && c != '\t') || c == '&' || c == '<' || c == '>' || c == '"') {
             plain = false;
             break;
         }
@@ -150,14 +150,14 @@ QByteArray pageTextOfDecoded(QByteArrayView utf8) {
             case u'"':
                 out += "&quot;";
                 continue;
-            case u'\r':
-            case u'\n':
-                reference(c);
-                continue;
             default:
                 break;
         }
-        if (c < 0x80)
+        // Control characters, line breaks among them, stand in the line as
+        // references: the parser reads most of them written raw as U+FFFD.
+        if ((c < 0x20 && c != u'\t') || c == 0x7f)
+            reference(c);
+        else if (c < 0x80)
             out += char(c);
         else if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
                  QChar::isLowSurrogate(text[i + 1].unicode()))

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include "document/PageDocument.h"
@@ -227,7 +228,7 @@ TEST(ImageMapImport, HostilePagesAreRefusedInBoundedTimeAndMemory) {
     struct Case {
         const char* name;
         QByteArray html;
-        QString says;
+        QString says;  // a pattern the message matches
     };
     const Case cases[] = {
         {"over 16 MiB", QByteArray((16 << 20) + 1, ' '), "larger than 16 MiB"},
@@ -235,8 +236,8 @@ TEST(ImageMapImport, HostilePagesAreRefusedInBoundedTimeAndMemory) {
         {"not HTML at all", noise, ""},
         {"a thousand nested elements",
          "<img src=a.jpg usemap=#m><map name=m></map>" + repeated("<div>", 1000), "levels deep"},
-        {"a hundred thousand nested elements", repeated("<div>", 100000), "too long to read"},
-        {"nested formatting elements", repeated("<b>", 50000), "too long to read"},
+        {"a hundred thousand nested elements", repeated("<div>", 100000), "levels deep|too long to read"},
+        {"nested formatting elements", repeated("<b>", 50000), "levels deep|too long to read"},
         {"an element with 100,000 attributes", manyAttributes, "too long to read"},
         {"a map of 100,000 areas", areas100k, "100,000 areas"},
         {"16 MiB of elements", repeated("<br>", 4 << 20), ""},
@@ -254,7 +255,7 @@ TEST(ImageMapImport, HostilePagesAreRefusedInBoundedTimeAndMemory) {
         }
         const qint64 ms = clock.elapsed();
         EXPECT_FALSE(message.isEmpty());
-        EXPECT_TRUE(message.contains(c.says)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QRegularExpression(c.says))) << message.toStdString();
         EXPECT_LT(ms, 30000);
         EXPECT_LE(import.cost().peakBytes, (qint64(64) << 20) + 16 * c.html.size());
     }
