@@ -90,6 +90,8 @@ private slots:
         QCOMPARE(button->accessibleName(), QStringLiteral("Import Web Page…"));
         QCOMPARE(button->defaultAction()->text(), QStringLiteral("Import Web Page…"));
         QVERIFY(!button->text().isEmpty());
+        // Its caption fits the room it has.
+        QVERIFY(button->sizeHint().width() <= button->width());
         const QRect place = button->geometry();
         for (QWidget* other :
              {static_cast<QWidget*>(f().SpeedButton16), static_cast<QWidget*>(f().SpeedButton11),
