@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/Embossing.h"
 #include "app/MainWindowLayout.h"
 #include "base/Controls.h"
 #include "base/Folders.h"
@@ -31,11 +32,11 @@
 #include "document/PagePublisher.h"
 #include "document/PageTemplate.h"
 #include "imaging/BmpFile.h"
-#include "imaging/Embossing.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/PictureReader.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
+#include "links/AreaShaper.h"
 #include "links/LinkWindow.h"
 #include "links/OutlineTools.h"
 #include "links/OverlayShape.h"
@@ -136,7 +137,12 @@ TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialog
     Outline = new OutlineTools(*this);
     PageInfo = new PageInfoPanel(*this);
     Publisher = new PagePublisher(*this);
-    Emboss = new Embossing(*this);
+    Emboss = new Embossing(
+        *this, {[this] { return QPoint(Outline->scrollH(), Outline->scrollV()); },
+                [this](const OverlayShape* shape) {
+                    return QPoint(Outline->viewLeft(shape), Outline->viewTop(shape));
+                },
+                [this](OverlayShape* shape, QPoint p) { Outline->moveToView(shape, p.x(), p.y()); }});
     connect(PageInfo->SpeedButton13, &QToolButton::clicked, Emboss, &Embossing::SpeedButton13Click);
     connect(PageInfo->SpeedButton14, &QToolButton::clicked, Emboss, &Embossing::SpeedButton14Click);
     connect(PageInfo->Button5, &QPushButton::clicked, Emboss, &Embossing::Button5Click);
@@ -153,6 +159,8 @@ TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialog
     connect(Timer3, &QTimer::timeout, Projects, &ProjectCommands::Timer3Timer);
 
     Areas = new AreaEditor(*this);
+    auto* shaper = new AreaShaper(*this, *Areas);
+    Areas->setSelectTool(shaper, [shaper] { return shaper->isActive(); });
     Import = new WebPageImport(*this);
     Layout = new MainWindowLayout(*this);
 }
@@ -185,6 +193,9 @@ void TForm1::FormCreate(const QString& executablePath) {
 void TForm1::setWindows(TForm2* linkWindow, TForm6* browserWindow) {
     Form2 = linkWindow;
     Form6 = browserWindow;
+    connect(Form2, &TForm2::copyrightImprintRequested, Emboss,
+            [this] { Emboss->imprint(Embossing::copyrightText); });
+    connect(Form2, &TForm2::emailImprintRequested, Emboss, [this] { Emboss->imprint(Embossing::emailText); });
 }
 
 void TForm1::buildToolbar() {

@@ -1,12 +1,14 @@
 #include "links/AreaEditor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
@@ -19,7 +21,6 @@
 #include "links/AreaCommands.h"
 #include "links/AreaListModel.h"
 #include "links/AreaMarkup.h"
-#include "links/AreaShaper.h"
 #include "links/AreasOverlay.h"
 #include "links/AreasWindow.h"
 #include "links/HiddenAreas.h"
@@ -97,7 +98,6 @@ AreaEditor::AreaEditor(TForm1& form) : QObject(&form), f(form) {
 
     f.Memo1.setChangeListener([this](bool replaced) { documentChanged(replaced); });
     refresh();
-    Shaper = new AreaShaper(f, *this);
 }
 
 void AreaEditor::documentChanged(bool replaced) {
@@ -225,7 +225,12 @@ int AreaEditor::areaAt(QPoint pixel) const {
 }
 
 bool AreaEditor::selectToolActive() const {
-    return Shaper && Shaper->isActive();
+    return selectToolActive_ && selectToolActive_();
+}
+
+void AreaEditor::setSelectTool(AreaShaper* shaper, std::function<bool()> active) {
+    Shaper = shaper;
+    selectToolActive_ = std::move(active);
 }
 
 void AreaEditor::select(int row) {
@@ -426,7 +431,18 @@ void AreaEditor::replacePage(const QString& text, const std::function<void()>& r
 
 void AreaEditor::openList() {
     if (!window_) {
-        window_ = new AreasWindow(*this, &f);
+        window_ = new AreasWindow(
+            *model_, {UndoAction, RedoAction},
+            {BringToFrontAction, SendToBackAction, DuplicateAction, CutAction, CopyAction, PasteAction}, &f);
+        connect(this, &AreaEditor::refused, window_->StatusLine, &QLabel::setText);
+        connect(window_, &AreasWindow::deleteRequested, this, &AreaEditor::deleteArea);
+        connect(window_, &AreasWindow::testLinkRequested, this, &AreaEditor::testLink);
+        connect(window_, &AreasWindow::rowSelected, this, &AreaEditor::highlight);
+        connect(window_, &AreasWindow::hidden, this, [this] {
+            // The select tool keeps its selection on the picture.
+            if (!selectToolActive())
+                highlight(-1);
+        });
         // Beside the main window, kept on its screen.
         QPoint place(f.frameGeometry().right() + 8, f.y() + 40);
         if (const QScreen* screen = f.screen()) {

@@ -58,7 +58,7 @@ public:
     QAction* CutAction = nullptr;        // Ctrl+X
     QAction* CopyAction = nullptr;       // Ctrl+C
     QAction* PasteAction = nullptr;      // Ctrl+V
-    // The select tool.
+    // The select tool, made beside the editor by the main window (setSelectTool).
     AreaShaper* Shaper = nullptr;
 
     QUndoStack& history() { return *history_; }
@@ -96,6 +96,9 @@ public:
     // The picture's size, which bounds the shapes.
     QSize pictureSize() const;
     bool selectToolActive() const;
+    // The select tool and how to ask it whether it is chosen, all the editor asks
+    // of it.
+    void setSelectTool(AreaShaper* shaper, std::function<bool()> active);
 
     // Writes the area of the row with a new shape through the AREA writer as one
     // step of the history named text.
@@ -138,6 +141,7 @@ private:
     QUndoStack* history_ = nullptr;
     AreaListModel* model_ = nullptr;
     AreasWindow* window_ = nullptr;
+    std::function<bool()> selectToolActive_;
     QList<std::optional<AreaGeometry>> shapes_;
     int selected_ = -1;
     // Lines read before, with their shapes: a change of the page reads only the

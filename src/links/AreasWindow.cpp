@@ -11,18 +11,18 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "links/AreaEditor.h"
 #include "links/AreaListModel.h"
 
-AreasWindow::AreasWindow(AreaEditor& editor, QWidget* parent) : QWidget(parent, Qt::Tool), editor_(editor) {
+AreasWindow::AreasWindow(AreaListModel& model, const QList<QAction*>& historyActions,
+                         const QList<QAction*>& areaActions, QWidget* parent)
+    : QWidget(parent, Qt::Tool), model_(model) {
     setWindowTitle(QStringLiteral("Areas"));
     setAccessibleName(QStringLiteral("Areas"));
     resize(560, 240);
 
-    AreaListModel& model = editor_.model();
     Table = new QTableView(this);
     Table->setAccessibleName(QStringLiteral("Areas of the page"));
-    Table->setModel(&model);
+    Table->setModel(&model_);
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setSelectionMode(QAbstractItemView::SingleSelection);
     Table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -45,7 +45,6 @@ AreasWindow::AreasWindow(AreaEditor& editor, QWidget* parent) : QWidget(parent, 
     StatusLine->setAccessibleName(QStringLiteral("Status"));
     StatusLine->setWordWrap(true);
     StatusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    connect(&editor_, &AreaEditor::refused, StatusLine, &QLabel::setText);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(StatusLine, 1);
@@ -55,25 +54,24 @@ AreasWindow::AreasWindow(AreaEditor& editor, QWidget* parent) : QWidget(parent, 
     layout->addWidget(Table);
     layout->addLayout(buttons);
 
-    connect(DeleteButton, &QPushButton::clicked, this, [this] { editor_.deleteArea(currentRow()); });
-    connect(TestLinkButton, &QPushButton::clicked, this, [this] { editor_.testLink(currentRow()); });
+    connect(DeleteButton, &QPushButton::clicked, this, [this] { emit deleteRequested(currentRow()); });
+    connect(TestLinkButton, &QPushButton::clicked, this, [this] { emit testLinkRequested(currentRow()); });
     auto* del = new QShortcut(QKeySequence::Delete, Table, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(del, &QShortcut::activated, this, [this] { editor_.deleteArea(currentRow()); });
+    connect(del, &QShortcut::activated, this, [this] { emit deleteRequested(currentRow()); });
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
-    addAction(editor_.UndoAction);
-    addAction(editor_.RedoAction);
+    for (QAction* a : historyActions)
+        addAction(a);
     Table->setContextMenuPolicy(Qt::ActionsContextMenu);
-    for (QAction* a : {editor_.BringToFrontAction, editor_.SendToBackAction, editor_.DuplicateAction,
-                       editor_.CutAction, editor_.CopyAction, editor_.PasteAction}) {
+    for (QAction* a : areaActions) {
         Table->addAction(a);
         addAction(a);
     }
 
     connect(Table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &AreasWindow::currentChanged);
-    connect(&model, &QAbstractItemModel::modelAboutToBeReset, this, &AreasWindow::rememberCurrent);
-    connect(&model, &QAbstractItemModel::modelReset, this, &AreasWindow::restoreCurrent);
+    connect(&model_, &QAbstractItemModel::modelAboutToBeReset, this, &AreasWindow::rememberCurrent);
+    connect(&model_, &QAbstractItemModel::modelReset, this, &AreasWindow::restoreCurrent);
     currentChanged();
 }
 
@@ -94,18 +92,18 @@ void AreasWindow::selectRow(int row) {
 
 void AreasWindow::currentChanged() {
     const int row = currentRow();
-    const QList<AreaEntry>& entries = editor_.model().entries();
+    const QList<AreaEntry>& entries = model_.entries();
     const bool readable = row >= 0 && row < entries.size() && entries[row].area.has_value();
     DeleteButton->setEnabled(readable);
     TestLinkButton->setEnabled(readable);
     StatusLine->clear();
     if (isVisible())
-        editor_.highlight(row);
+        emit rowSelected(row);
 }
 
 void AreasWindow::rememberCurrent() {
     rememberedRow_ = currentRow();
-    const QList<AreaEntry>& entries = editor_.model().entries();
+    const QList<AreaEntry>& entries = model_.entries();
     rememberedLine_ =
         rememberedRow_ >= 0 && rememberedRow_ < entries.size() ? entries[rememberedRow_].line : QByteArray();
 }
@@ -113,7 +111,7 @@ void AreasWindow::rememberCurrent() {
 // After rows came or went, the same line stays selected; when it is gone, the row
 // that took its place.
 void AreasWindow::restoreCurrent() {
-    const QList<AreaEntry>& entries = editor_.model().entries();
+    const QList<AreaEntry>& entries = model_.entries();
     int row = -1;
     if (rememberedRow_ >= 0) {
         for (int i = 0; i < entries.size() && row < 0; ++i)
@@ -127,12 +125,10 @@ void AreasWindow::restoreCurrent() {
 
 void AreasWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    editor_.highlight(currentRow());
+    emit rowSelected(currentRow());
 }
 
 void AreasWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    // The select tool keeps its selection on the picture.
-    if (!editor_.selectToolActive())
-        editor_.highlight(-1);
+    emit hidden();
 }

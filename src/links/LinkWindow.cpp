@@ -20,7 +20,6 @@
 #include "app/MainWindow.h"
 #include "base/Controls.h"
 #include "base/StartPictures.h"
-#include "imaging/Embossing.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
 #include "links/AreaTag.h"
@@ -476,11 +475,11 @@ void TForm2::Button3Click() {
 }
 
 void TForm2::BitBtn2Click() {
-    Form1.Emboss->imprint(Embossing::copyrightText);
+    emit copyrightImprintRequested();
 }
 
 void TForm2::BitBtn3Click() {
-    Form1.Emboss->imprint(Embossing::emailText);
+    emit emailImprintRequested();
 }
 
 void TForm2::Button4Click() {

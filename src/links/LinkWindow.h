@@ -114,6 +114,12 @@ public slots:
     // Lets the user pick a local file and shows it in the browser.
     bool dofileload();
 
+signals:
+    // The imprint buttons pressed: the main window's emboss commands run the passes
+    // on the copyright or the e-mail text.
+    void copyrightImprintRequested();
+    void emailImprintRequested();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -16,10 +16,10 @@
 
 #include "ImagingTestTools.h"
 #include "app/AppWindows.h"
+#include "app/Embossing.h"
 #include "app/MainWindowLayout.h"
 #include "document/PageInfoPanel.h"
 #include "imaging/BmpFile.h"
-#include "imaging/Embossing.h"
 #include "imaging/PictureView.h"
 #include "links/OverlayShape.h"
 #include "project/ProjectCommands.h"

@@ -11,9 +11,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/Embossing.h"
 #include "document/PageInfoPanel.h"
 #include "imaging/Emboss.h"
-#include "imaging/Embossing.h"
 #include "imaging/PictureView.h"
 #include "links/CoordSpin.h"
 #include "links/OutlineTools.h"

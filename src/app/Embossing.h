@@ -7,17 +7,28 @@
 
 class QLineEdit;
 class QToolButton;
+class OverlayShape;
 class TForm1;
+
+// The picture area's view as the emboss code works in it, given by the main window
+// from its outline tools: the scroll positions, a shape's left and top in view
+// positions, and moving a shape to a view position.
+struct EmbossView {
+    std::function<QPoint()> scroll;
+    std::function<QPoint(const OverlayShape*)> at;
+    std::function<void(OverlayShape*, QPoint)> moveTo;
+};
 
 // Embossing the copyright line or the e-mail address into the working picture: the
 // two "Emboss" buttons of the page-information panel open the link window in its
 // emboss layout with the emboss rectangle on the picture, the link window's imprint
 // buttons run the passes, and "Undo Emboss" returns to the panel's snapshot. Owned
-// by the main window; the pixel work is in imaging/Emboss.
+// by the main window, which connects the imprint buttons; the pixel work is in
+// imaging/Emboss.
 class Embossing : public QObject {
     Q_OBJECT
 public:
-    explicit Embossing(TForm1& form);
+    Embossing(TForm1& form, EmbossView view);
 
     // Text selectors of imprintonit: the copyright box and the e-mail box.
     static constexpr int copyrightText = 7;
@@ -51,5 +62,6 @@ private:
     QLineEdit* textBox(int textSelector) const;
 
     TForm1& f;
+    EmbossView view_;
     bool passRunning_ = false;
 };

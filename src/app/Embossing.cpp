@@ -1,6 +1,7 @@
-#include "imaging/Embossing.h"
+#include "app/Embossing.h"
 
 #include <cmath>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -19,7 +20,6 @@
 #include "imaging/PictureView.h"
 #include "links/CoordSpin.h"
 #include "links/LinkWindow.h"
-#include "links/OutlineTools.h"
 #include "links/OverlayShape.h"
 
 namespace {
@@ -43,7 +43,7 @@ void restore(QWidget* window, Qt::WindowState state) {
 
 }  // namespace
 
-Embossing::Embossing(TForm1& form) : QObject(&form), f(form) {
+Embossing::Embossing(TForm1& form, EmbossView view) : QObject(&form), f(form), view_(std::move(view)) {
     screenWidth = [this] {
         const QScreen* s = f.screen() ? f.screen() : QGuiApplication::primaryScreen();
         return s ? s->geometry().width() : 1024;
@@ -74,7 +74,6 @@ void Embossing::SpeedButton14Click() {
 
 void Embossing::openLayout(int mode) {
     TForm2* link = f.Form2;
-    const OutlineTools& tools = *f.Outline;
     const bool copyright = mode == copyrightMode;
     const int top = copyright ? 210 : 20;
 
@@ -88,13 +87,13 @@ void Embossing::openLayout(int mode) {
     if (link->x() + link->width() > width)
         link->move(width - link->width(), link->y());
     // The spins' change rules move the rectangle as well (ToolMode is set).
-    link->SpinEdit5->setValue(240 - tools.scrollH());
-    link->SpinEdit6->setValue(top - tools.scrollV());
+    link->SpinEdit5->setValue(240 - view_.scroll().x());
+    link->SpinEdit6->setValue(top - view_.scroll().y());
     f.EmbossMode = 1;
     for (QWidget* w : {static_cast<QWidget*>(link->SpinEdit7), static_cast<QWidget*>(link->SpinEdit8),
                        static_cast<QWidget*>(link->Label7), static_cast<QWidget*>(link->Label8)})
         w->hide();
-    tools.moveToView(f.Shape12, 240, top);
+    view_.moveTo(f.Shape12, QPoint(240, top));
     link->setWindowState(link->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     link->show();
     restore(link, Qt::WindowMinimized);
@@ -106,10 +105,10 @@ void Embossing::openLayout(int mode) {
 }
 
 QPoint Embossing::anchor(bool highlight) const {
-    const OutlineTools& tools = *f.Outline;
     const int shift = highlight ? 1 : 0;
-    return {tools.viewLeft(f.Shape12) + shift + tools.scrollH(),
-            tools.viewTop(f.Shape12) - shift + tools.scrollV()};
+    const QPoint at = view_.at(f.Shape12);
+    const QPoint scroll = view_.scroll();
+    return {at.x() + shift + scroll.x(), at.y() - shift + scroll.y()};
 }
 
 void Embossing::imprint(int textSelector) {
