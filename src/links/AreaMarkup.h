@@ -38,6 +38,7 @@ std::optional<ParsedArea> readAreaLine(const QByteArray& line);
 
 // Text as page text in the writer's form, from UTF-8 with its references already
 // decoded: "&" "<" ">" and '"' as references, control characters (line breaks
-// among them) and every character outside ASCII as numeric references. Reads back as the same text in a browser and
-// through decodeHtmlText, and the writer leaves it as it stands.
+// among them) and every character outside ASCII as numeric references. Reads back
+// as the same text in a browser and through decodeHtmlText, and the writer leaves
+// it as it stands.
 QByteArray pageTextOfDecoded(QByteArrayView utf8);
