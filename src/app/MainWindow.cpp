@@ -45,6 +45,7 @@
 #include "links/OverlayShape.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
+#include "project/WebPageImport.h"
 #include "web/MiniBrowserWindow.h"
 
 using StartPictures::Glyph;
@@ -173,6 +174,7 @@ TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialog
     Areas = new AreaEditor(*this);
     auto* shaper = new AreaShaper(*this, *Areas);
     Areas->setSelectTool(shaper, [shaper] { return shaper->isActive(); });
+    Import = new WebPageImport(*this);
     Layout = new MainWindowLayout(*this);
 }
 

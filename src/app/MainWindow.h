@@ -24,6 +24,7 @@ class QToolButton;
 class Embossing;
 class AreaEditor;
 class MainWindowLayout;
+class WebPageImport;
 class OutlineTools;
 class PageInfoPanel;
 class PagePublisher;
@@ -190,6 +191,8 @@ public:
 
     // The written areas: shown on the picture, listed, edited, deleted, undone.
     AreaEditor* Areas = nullptr;
+    // "Import Web Page…": a project started from a web page's image map.
+    WebPageImport* Import = nullptr;
 
     // Sets the one-line hint label's text and shows it.
     void showHint(const QString& text);
