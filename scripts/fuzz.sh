@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one fuzz target with libFuzzer for the given number of seconds:
 #   bash scripts/fuzz.sh TARGET SECONDS
-# Targets: jpeg, bmp, page_document, page_text, skin, project_file, area_line
+# Targets: jpeg, bmp, picture, page_document, page_text, skin, project_file, area_line,
+# html_area_line, web_page
 # (tests/fuzz/FuzzTargets.h).
 # Builds with clang, AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz/
 # (installing clang and its fuzzer runtime when missing), starts from the seed
@@ -38,7 +39,7 @@ cmake --build build-fuzz --target "fuzz_$target" -j"$(nproc)" >build-fuzz/logs/b
 # Longest input tried: large enough for every seed, small enough that the largest
 # picture a file of this size may claim decodes in about a second under the sanitizers.
 case "$target" in
-  page_document) max_len=65536 ;;
+  page_document | web_page) max_len=65536 ;;
   bmp | skin) max_len=16384 ;;
   *) max_len=4096 ;;
 esac

@@ -24,6 +24,7 @@ class QToolButton;
 class Embossing;
 class AreaEditor;
 class MainWindowLayout;
+class WebPageImport;
 class OutlineTools;
 class PageInfoPanel;
 class PagePublisher;
@@ -193,6 +194,8 @@ public:
     AreaEditor* Areas = nullptr;
     // The trace tool: one click on a shape of the picture outlines it as a polygon.
     TraceTool* Trace = nullptr;
+    // "Import Web Page…": a project started from a web page's image map.
+    WebPageImport* Import = nullptr;
 
     // Sets the one-line hint label's text and shows it.
     void showHint(const QString& text);
@@ -231,9 +234,9 @@ protected:
 private:
     void FormCreate(const QString& executablePath);
     void buildToolbar();
-    void buildPictureArea();
+    void buildPictureArea(const QImage& startPicture);
     void buildLowerArea();
-    void buildStartMenu();
+    void buildStartMenu(const QImage& banner, const QImage& menuPicture);
     void openStartMenu();
 
     bool shown_ = false;

@@ -92,5 +92,17 @@ QByteArray pageText(QStringView text) {
 }
 
 QByteArray pageTextFromLocal8Bit(QByteArrayView text) {
+    // Plain ASCII that needs no reference comes out as it went in, without the
+    // round trip through a QString.
+    bool plain = true;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\r' || c == '\n') {
+            plain = false;
+            break;
+        }
+    }
+    if (plain)
+        return text.toByteArray();
     return pageText(QString::fromLocal8Bit(text));
 }

@@ -2,55 +2,28 @@
 
 #include <QRegularExpression>
 
-#include "links/AreaGeometry.h"
+#include "document/HtmlReader.h"
+#include "links/AreaMarkup.h"
 #include "links/AreaParser.h"
 #include "links/AreaTag.h"
 
 namespace {
 
-// An area tag in another spelling, written anew; nothing when it is not one the
-// writer can write.
-std::optional<QByteArray> rewrittenTag(const QString& attributes) {
-    static const QRegularExpression attribute(
-        QStringLiteral(R"re(([A-Za-z-]+)\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+)))re"));
-    QString shapeWord = QStringLiteral("rect");
-    QString coords;
-    std::optional<QString> href;
-    QString alt;
-    for (auto it = attribute.globalMatch(attributes); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        const QString name = m.captured(1).toLower();
-        const QString value = !m.captured(2).isNull()   ? m.captured(2)
-                              : !m.captured(3).isNull() ? m.captured(3)
-                                                        : m.captured(4);
-        if (name == u"shape")
-            shapeWord = value.trimmed().toLower();
-        else if (name == u"coords")
-            coords = value;
-        else if (name == u"href")
-            href = value;
-        else if (name == u"alt")
-            alt = value;
+// The area tags of a line written otherwise than by the writer (another page's or
+// editor's), read as HTML reads them and written anew; tags that are no area the
+// writer can write (no HREF, DEFAULT, coordinates that make no shape) are left out.
+void appendRewrittenTags(const QByteArray& line, QList<QByteArray>& lines) {
+    HtmlReader reader;
+    try {
+        reader.read(line, HtmlReader::Mode::MapContent, [&lines](const HtmlNode& node) {
+            if (node.isElement("area") && node.attribute("href"))
+                if (const std::optional<ParsedArea> area = areaOfElement(node); area && !area->wholePicture)
+                    lines << areaLine(areaFieldsOf(*area));
+            return true;
+        });
+    } catch (const HtmlReader::Error&) {
+        // Text too costly to read holds nothing to paste.
     }
-    if (!href)
-        return std::nullopt;
-    ParsedArea area;
-    if (shapeWord == u"rect" || shapeWord == u"rectangle")
-        area.shape = AreaFields::Shape::Rect;
-    else if (shapeWord == u"circle" || shapeWord == u"circ")
-        area.shape = AreaFields::Shape::Circle;
-    else if (shapeWord == u"poly" || shapeWord == u"polygon")
-        area.shape = AreaFields::Shape::Poly;
-    else
-        return std::nullopt;
-    static const QRegularExpression separators(QStringLiteral(R"([\s,]+)"));
-    const QString numbers = coords.trimmed().split(separators, Qt::SkipEmptyParts).join(u',');
-    const std::optional<AreaGeometry> geometry = parseCoordinates(area.shape, numbers, nullptr);
-    if (!geometry)
-        return std::nullopt;
-    area.alt = alt.toLocal8Bit();
-    area.url = href->toLocal8Bit();
-    return areaLine(geometry->fields(area));
 }
 
 }  // namespace
@@ -63,8 +36,6 @@ QString areaClipboardText(const QList<QByteArray>& lines) {
 }
 
 QList<QByteArray> areaLinesFromClipboard(const QString& text) {
-    static const QRegularExpression tag(QStringLiteral(R"(<\s*area\b([^>]*)>)"),
-                                        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     QList<QByteArray> lines;
     for (const QString& line : text.split(lineBreak)) {
@@ -73,9 +44,7 @@ QList<QByteArray> areaLinesFromClipboard(const QString& text) {
             lines << bytes;
             continue;
         }
-        for (auto it = tag.globalMatch(line); it.hasNext();)
-            if (const std::optional<QByteArray> written = rewrittenTag(it.next().captured(1)))
-                lines << *written;
+        appendRewrittenTags(line.trimmed().toUtf8(), lines);
     }
     return lines;
 }

@@ -11,8 +11,7 @@
 QString areaClipboardText(const QList<QByteArray>& lines);
 
 // The AREA lines in pasted text, in order. A line the writer wrote is taken byte for
-// byte; an area tag written otherwise (another editor's: any letter case, attributes
-// in any order, quoted with double or single quotes or not at all, RECT, CIRCLE or
-// POLY with numbers the writer can write, an HREF) is written anew by the writer.
-// Everything else in the text is ignored.
+// byte; an area tag written otherwise (another editor's, in any form HTML accepts:
+// areaOfElement) with an HREF and a shape the writer can write is written anew by
+// the writer, its other attributes kept. Everything else in the text is ignored.
 QList<QByteArray> areaLinesFromClipboard(const QString& text);

@@ -20,6 +20,7 @@
 #include "links/AreaClipboard.h"
 #include "links/AreaCommands.h"
 #include "links/AreaListModel.h"
+#include "links/AreaMarkup.h"
 #include "links/AreasOverlay.h"
 #include "links/AreasWindow.h"
 #include "links/HiddenAreas.h"
@@ -91,6 +92,7 @@ AreaEditor::AreaEditor(TForm1& form) : QObject(&form), f(form) {
     f.Image1->installEventFilter(this);
     connect(f.Image1, &PictureView::pictureChanged, this, [this] {
         seen_.clear();  // the hidden check starts over on the new picture
+        read_.clear();  // DEFAULT areas cover the new picture
         refresh();
     });
 
@@ -116,7 +118,9 @@ const AreaEditor::ReadLine& AreaEditor::readLine(const QByteArray& line) {
     auto it = read_.find(line);
     if (it == read_.end()) {
         ReadLine r;
-        r.area = parseAreaLine(line);
+        r.area = readAreaLine(line);
+        if (r.area && r.area->wholePicture)
+            r.area->numbers = {0, 0, pictureSize().width(), pictureSize().height()};
         if (r.area)
             r.shape = AreaGeometry::of(*r.area);
         it = read_.insert(line, r);

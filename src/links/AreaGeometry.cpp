@@ -387,6 +387,7 @@ AreaFields AreaGeometry::fields(const ParsedArea& area) const {
     f.shape = shape_;
     f.alt = area.alt;
     f.url = area.url;
+    f.extra = area.extra;
     switch (shape_) {
         case Shape::Rect:
             f.left = qint32(numbers_[0]);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "document/PageDocument.h"
+#include "links/AreaMarkup.h"
 
 namespace {
 
@@ -139,6 +140,7 @@ AreaFields areaFieldsOf(const ParsedArea& area) {
     fields.shape = area.shape;
     fields.alt = area.alt;
     fields.url = area.url;
+    fields.extra = area.extra;
     switch (area.shape) {
         case AreaFields::Shape::Rect:
             fields.left = qint32(area.numbers[0]);
@@ -214,7 +216,7 @@ QList<QPoint> polygonPoints(const ParsedArea& area) {
 }
 
 QList<AreaEntry> findAreaLines(const PageDocument& document) {
-    return findAreaLines(document, parseAreaLine);
+    return findAreaLines(document, readAreaLine);
 }
 
 QList<AreaEntry> findAreaLines(const PageDocument& document, const AreaLineReader& read) {

@@ -24,6 +24,12 @@ struct ParsedArea {
     // means the line has no ALT attribute.
     QByteArray alt;
     QByteArray url;
+    // Attributes the writer does not know, as page text after TARGET (" title=\"...\""),
+    // kept from lines other editors or hands wrote.
+    QByteArray extra;
+    // A DEFAULT area: it covers the whole picture, whose size the reader does not
+    // know; numbers hold 0,0,0,0 until the picture's size is put in.
+    bool wholePicture = false;
 };
 
 // Reads one line as the AREA line writer writes it: shape word, optional ALT,
@@ -58,9 +64,10 @@ struct AreaEntry {
 // The areas of the page: for every line that contains the area marker, the lines
 // below it up to the next "</MAP>" line, skipping empty lines. Where no "</MAP>"
 // follows before the next marker line or the end, only the AREA lines directly
-// below the marker count.
+// below the marker count. Lines are read in the writer's form or any other form
+// HTML accepts (readAreaLine).
 QList<AreaEntry> findAreaLines(const PageDocument& document);
-// The same, reading each line with read (parseAreaLine or one that remembers its
+// The same, reading each line with read (readAreaLine or one that remembers its
 // answers).
 using AreaLineReader = std::function<std::optional<ParsedArea>(const QByteArray& line)>;
 QList<AreaEntry> findAreaLines(const PageDocument& document, const AreaLineReader& read);

@@ -1,22 +1,31 @@
 #include "links/AreaTag.h"
 
+#include <charconv>
+
 #include "document/PageDocument.h"
 #include "document/PageText.h"
 
 namespace {
 
-QByteArray quoted(const QByteArray& text) {
-    return '"' + pageTextFromLocal8Bit(text) + '"';
+void appendQuoted(QByteArray& line, const QByteArray& text) {
+    line += '"';
+    line += pageTextFromLocal8Bit(text);
+    line += '"';
 }
 
-QByteArray numbers(std::initializer_list<qint64> values) {
-    QByteArray out;
+// The numbers in QByteArray::number's decimal form, separated by commas and quoted.
+void appendNumbers(QByteArray& line, std::initializer_list<qint64> values) {
+    line += '"';
+    bool first = true;
     for (qint64 v : values) {
-        if (!out.isEmpty())
-            out += ',';
-        out += QByteArray::number(v);
+        if (!first)
+            line += ',';
+        first = false;
+        char digits[24];
+        const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, v);
+        line.append(digits, end.ptr - digits);
     }
-    return out;
+    line += '"';
 }
 
 }  // namespace
@@ -42,7 +51,9 @@ qint32 circleRadius(qint32 outlineWidth) {
 }
 
 QByteArray areaLine(const AreaFields& area) {
-    QByteArray line = "<AREA SHAPE=";
+    QByteArray line;
+    line.reserve(96 + area.alt.size() + area.url.size() + area.points.size() + area.extra.size());
+    line += "<AREA SHAPE=";
     switch (area.shape) {
         case AreaFields::Shape::Rect:
             line += "\"RECT\"";
@@ -54,26 +65,31 @@ QByteArray areaLine(const AreaFields& area) {
             line += "\"POLY\"";
             break;
     }
-    if (!area.alt.isEmpty())
-        line += " ALT=" + quoted(area.alt);
+    if (!area.alt.isEmpty()) {
+        line += " ALT=";
+        appendQuoted(line, area.alt);
+    }
     line += " COORDS=";
     const qint64 left = area.left;
     const qint64 top = area.top;
     switch (area.shape) {
         case AreaFields::Shape::Rect:
-            line += '"' + numbers({left, top, left + area.width, top + area.height}) + '"';
+            appendNumbers(line, {left, top, left + area.width, top + area.height});
             break;
         case AreaFields::Shape::Circle: {
             const qint64 r = circleRadius(area.outlineWidth);
-            line += '"' + numbers({left + r, top + r, r}) + '"';
+            appendNumbers(line, {left + r, top + r, r});
             break;
         }
         case AreaFields::Shape::Poly:
             line += pageTextFromLocal8Bit(area.points);
             break;
     }
-    line += " HREF=" + quoted(area.url);
-    line += " TARGET=\"_self\" >";
+    line += " HREF=";
+    appendQuoted(line, area.url);
+    line += " TARGET=\"_self\"";
+    line += area.extra;
+    line += " >";
     return line;
 }
 

@@ -21,6 +21,9 @@ struct AreaFields {
     QByteArray points;        // a polygon's point list, written as it stands
     QByteArray alt;           // empty: no ALT attribute
     QByteArray url;
+    // Further attributes, as page text, written after TARGET; empty for the
+    // program's own areas.
+    QByteArray extra;
 };
 
 // The shape written for an outline tool (1 rectangle, 2 circle, 3 polygon); none for
@@ -32,7 +35,7 @@ qint32 circleRadius(qint32 outlineWidth);
 
 // The AREA line of the image map. The ALT text, the URL and the point list are
 // written as page text (pageText): ASCII, with a double quote as &quot; so that it
-// cannot end the attribute.
+// cannot end the attribute. The extra attributes follow TARGET as they stand.
 QByteArray areaLine(const AreaFields& area);
 
 // The polygon's point list as the link window's points edit holds it, checked for

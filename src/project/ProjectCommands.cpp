@@ -224,6 +224,10 @@ ProjectCommands::ReadResult ProjectCommands::readProjectFile(const QString& file
     return ReadResult::Read;
 }
 
+bool ProjectCommands::mayReplaceWork() {
+    return !hasUnsavedWork() || offerSaveFirst();
+}
+
 ProjectCommands::ReadResult ProjectCommands::openProjectFile(const QString& fileName) {
     if (hasUnsavedWork() && !offerSaveFirst())
         return ReadResult::Cancelled;

@@ -47,6 +47,11 @@ public:
     // saved or opened (or since start).
     bool hasUnsavedWork() const;
 
+    // Before a command replaces the work with a new page: with unsaved work, asks
+    // "Save Project First?" and saves when answered Yes. False when the command is to
+    // stop (answered Cancel, or the save did not happen).
+    bool mayReplaceWork();
+
     // Decides whether the main window may close now: asks about unsaved work when
     // the window is closed other than through "&Exit". False keeps it open.
     bool mayClose();

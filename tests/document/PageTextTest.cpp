@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
 #include <QString>
 
 #include "document/PageText.h"
@@ -40,4 +41,17 @@ TEST(PageText, UserTextBecomesAsciiThatReadsBackAsTyped) {
 TEST(PageText, LocalEightBitTextIsDecodedFirst) {
     EXPECT_EQ(pageTextFromLocal8Bit(QString::fromUtf8("Café <&>").toLocal8Bit()), "Caf&#233; &lt;&amp;&gt;");
     EXPECT_EQ(pageTextFromLocal8Bit("plain"), "plain");
+}
+
+// Local 8-bit text comes out as the same text typed would, whichever way it takes:
+// random ASCII with every special character among it.
+TEST(PageText, LocalEightBitAsciiMatchesTheTypedText) {
+    const char alphabet[] = "ab&#;x1<>\"\r\n\t\x01 amp";
+    QRandomGenerator random(7);
+    for (int i = 0; i < 2000; ++i) {
+        QByteArray text;
+        for (int n = random.bounded(12); n > 0; --n)
+            text += alphabet[random.bounded(int(sizeof alphabet) - 1)];
+        ASSERT_EQ(pageTextFromLocal8Bit(text), pageText(QString::fromLatin1(text))) << text.toStdString();
+    }
 }

@@ -16,8 +16,10 @@
 #include "imaging/BmpFile.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/PictureReader.h"
+#include "links/AreaMarkup.h"
 #include "links/AreaParser.h"
 #include "links/AreaTag.h"
+#include "links/ImageMapImport.h"
 #include "project/ProjectFile.h"
 #include "web/SkinFile.h"
 
@@ -198,6 +200,52 @@ int areaLineParser(const uint8_t* data, size_t size) {
     return 0;
 }
 
+namespace {
+
+// An area line the writer wrote reads back as the area it was written from, and
+// writes the same line again.
+void checkWrittenLine(const QByteArray& written) {
+    FUZZ_CHECK(!written.contains('\r') && !written.contains('\n'));
+    const std::optional<ParsedArea> again = readAreaLine(written);
+    FUZZ_CHECK(again.has_value());
+    FUZZ_CHECK(areaLine(areaFieldsOf(*again)) == written);
+}
+
+}  // namespace
+
+int htmlAreaLine(const uint8_t* data, size_t size) {
+    const QByteArray line = bytesOf(data, size);
+    const std::optional<ParsedArea> parsed = parseHtmlAreaLine(line);
+    if (parsed) {
+        FUZZ_CHECK(parsed->shape != AreaFields::Shape::Poly || !polygonPoints(*parsed).isEmpty());
+        checkWrittenLine(areaLine(areaFieldsOf(*parsed)));
+        decodeHtmlText(parsed->alt);
+        decodeHtmlText(parsed->url);
+    }
+    return 0;
+}
+
+int webPage(const uint8_t* data, size_t size) {
+    ImageMapImport import;
+    ImportedPage page;
+    try {
+        page = import.read(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)),
+                           QStringLiteral("/fuzz/page.html"));
+    } catch (const AppError& refused) {
+        FUZZ_CHECK(!refused.text().isEmpty());
+        return 0;
+    }
+    FUZZ_CHECK(page.areaLines.size() <= ImageMapImport::maxAreas);
+    for (const QByteArray& line : page.areaLines)
+        checkWrittenLine(line);
+    FUZZ_CHECK(!importSummary(page).isEmpty());
+    PageDocument document;
+    document.append(areaMarker);
+    writeImportedAreas(document, page.areaLines);
+    FUZZ_CHECK(findAreaLines(document).size() == page.areaLines.size());
+    return 0;
+}
+
 const std::vector<Target>& targets() {
     static const std::vector<Target> all = {
         {"jpeg", jpeg},
@@ -208,6 +256,8 @@ const std::vector<Target>& targets() {
         {"skin", skin},
         {"project_file", projectFile},
         {"area_line", areaLineParser},
+        {"html_area_line", htmlAreaLine},
+        {"web_page", webPage},
     };
     return all;
 }

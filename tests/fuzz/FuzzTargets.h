@@ -40,6 +40,13 @@ int projectFile(const uint8_t* data, size_t size);
 // area read and written again is stable from then on.
 int areaLineParser(const uint8_t* data, size_t size);
 
+// One line read as an AREA line in any form HTML accepts; an area read is written
+// by the writer and read back as the same area, written the same way from then on.
+int htmlAreaLine(const uint8_t* data, size_t size);
+// A web page read for its image map as "Import Web Page…" reads it: refused with a
+// message, or giving areas that read back as areas and whose lines stay stable.
+int webPage(const uint8_t* data, size_t size);
+
 // Every target.
 const std::vector<Target>& targets();
 

@@ -10,7 +10,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 rm -rf corpus
-mkdir -p corpus/{jpeg,bmp,picture,page_document,page_text,skin}
+mkdir -p corpus/{jpeg,bmp,picture,page_document,page_text,skin,html_area_line,web_page}
 
 convert -size 33x17 gradient:'#f80-#08f' -attenuate 0.3 +noise Uniform "$work/pic.ppm"
 convert -size 16x16 plasma:fractal -seed 7 "$work/small.ppm" 2>/dev/null ||
@@ -75,3 +75,20 @@ printf 'Caf\xc3\xa9 \xf0\x9f\x98\x80 \xe2\x82\xac' >$t/utf8.txt
 printf 'http://example.com/a?b=1&c=2#x' >$t/url.txt
 printf '10,10,60,10,35,50\r\nline\n' >$t/points-breaks.txt
 printf '\xff\xfe\xc3 &#233; &#xE9; &copy &#; &' >$t/broken.txt
+
+a=corpus/html_area_line
+mkdir -p $a
+printf '<area shape="rect" coords="10,20,30,40" href="a.html" alt="A">' >$a/lower-case.txt
+printf "<AREA HREF='b.html' COORDS='50 50 20' SHAPE=circ title=\"T\" class=x>" >$a/single-quotes-extra.txt
+printf '<area shape=polygon coords=1,1;9,1 5,9,7 nohref alt=Caf&eacute;&#x263A;>' >$a/unquoted-references.txt
+printf '  <area shape=default href=all.html /> <!-- c -->' >$a/default-comment.txt
+printf '<AREA SHAPE="RECT" COORDS="1,2,3,4" HREF="x" TARGET="_self" title="t" >' >$a/writer-extra.txt
+printf '<area coords="1,2,3,4"><area coords="5,6,7,8"><b>x</b>' >$a/two-tags.txt
+
+w=corpus/web_page
+mkdir -p $w
+printf '<!DOCTYPE html>\n<html><head><title> Shop </title><meta name=author content="Ann">\n<meta name="Description" content="d"><meta name=keywords content="k"><base href="pics/"></head>\n<body><img src="shop.png" usemap="#shop"><map name="shop">\n<area shape="rect" coords="0,0,100,50" href="a.html" alt="A" title="First">\n<div><area shape=circle coords=200,100,30 href=b.html></div>\n<area shape="default" href="all.html"><area shape="poly" coords="1,2,3" href="bad">\n<area shape=poly coords="10,10 60,10 35,50" nohref>\n</map></body></html>\n' >$w/shop.html
+printf '<map id=m><area coords=1,1,2,2 href=x></map><img src=file:///tmp/p.jpg usemap=#m><img src=a.png usemap=#M>' >$w/map-first.html
+printf '<meta charset="windows-1252"><title>Caf\xe9</title><img src=a.jpg usemap=#m><map name=m><area coords=1,1,5,5 alt="\xe8"></map>' >$w/windows-1252.html
+printf '<img src="https://example.org/p.png" usemap="#m"><template><map name=m></map></template><table><map name=m><area coords=1,1,5,5></table>' >$w/web-template-table.html
+printf '\x00\xff<\x01img usemap=#\x00 src=>\xfe<map name=\x00>' >$w/binary.html

@@ -341,3 +341,22 @@ TEST(FlattenOntoWhite, EveryFormatGivesTheSamePixels) {
     flattenOntoWhite(held);
     EXPECT_EQ(held, reference);
 }
+
+// Opaque 32-bit pictures are turned 16 pixels at a time where the processor allows,
+// in the picture's own memory: widths around that step, rows of different pixels
+// and the padding of 24-bit rows all come out as Qt's own conversion gives them.
+TEST(FlattenOntoWhite, OpaquePicturesOfEveryWidthKeepEveryPixel) {
+    quint32 state = 7;
+    for (const int width : {1, 2, 5, 15, 16, 17, 31, 32, 33, 47, 63, 100, 257}) {
+        QImage picture(width, 5, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < width; ++x) {
+                state = state * 1664525u + 1013904223u;
+                picture.setPixel(x, y, 0xFF000000u | (state >> 8));
+            }
+        const QImage expected = picture.convertToFormat(QImage::Format_RGB888);
+        const QImage flat = flattenOntoWhite(std::move(picture));
+        ASSERT_EQ(flat.format(), QImage::Format_RGB888) << width;
+        EXPECT_EQ(flat, expected) << width;
+    }
+}

@@ -46,8 +46,9 @@ const QByteArray kDrawn =
     R"(<AREA SHAPE="RECT" ALT="Home" COORDS="100,51,178,89" HREF="home.html" TARGET="_self" >)";
 const QByteArray kShaped =
     R"(<AREA SHAPE="RECT" ALT="Home" COORDS="120,61,220,120" HREF="home.html" TARGET="_self" >)";
+// Pasted as HTML reads it: the reference decoded, the apostrophe written as it is.
 const QByteArray kPasted =
-    R"(<AREA SHAPE="RECT" ALT="It&apos;s" COORDS="5,5,15,15" HREF="x.html" TARGET="_self" >)";
+    R"(<AREA SHAPE="RECT" ALT="It's" COORDS="5,5,15,15" HREF="x.html" TARGET="_self" >)";
 const QByteArray kTriangle =
     R"(<AREA SHAPE="POLY" COORDS=300,20,400,20,350,100 HREF="t.html" TARGET="_self" >)";
 const QByteArray kUnreadable = R"(<AREA SHAPE="RECT" COORDS="1,2" HREF="bad.html" >)";

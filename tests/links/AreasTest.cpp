@@ -342,7 +342,7 @@ private slots:
             if (!a->isSeparator())
                 texts << a->text();
         QCOMPARE(texts, QStringList({"Areas…", "Show Areas", "Bring to Front", "Send to Back", "Duplicate",
-                                     "Cut", "Copy", "Paste"}));
+                                     "Cut", "Copy", "Paste", "Import Web Page…"}));
         areas().PictureMenu->actions().at(0)->trigger();
         areas().PictureMenu->close();
         QVERIFY(areas().window() && areas().window()->isVisible());

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include "links/AreaParser.h"
+
+class HtmlNode;
+
+// AREA elements as HTML reads them, whoever wrote them: attribute names in any
+// case and order, values quoted or not, character references decoded, the shape
+// words and their synonyms (rect/rectangle, circ/circle, poly/polygon, default;
+// rect when absent or unknown), coordinates separated by commas, semicolons and/or
+// white space. An area so read is given in the writer's terms: texts as page text,
+// coordinates as whole numbers, and the attributes the writer does not know kept as
+// extra attributes, in order.
+
+// Why an AREA element gives no area.
+enum class AreaProblem { None, Coordinates };
+
+// The area an AREA element gives; none, with the problem, when its coordinates do
+// not make a shape (too few numbers, not numbers, a radius below 1, numbers beyond
+// what the writer can write). A DEFAULT area comes back with wholePicture set.
+std::optional<ParsedArea> areaOfElement(const HtmlNode& area, AreaProblem* problem = nullptr);
+
+// Reads a line of the page that holds exactly one AREA start tag, in any form HTML
+// accepts, and otherwise at most white space and comments. Anything else gives
+// nothing, as do lines longer than maxHtmlAreaLine.
+std::optional<ParsedArea> parseHtmlAreaLine(const QByteArray& line);
+inline constexpr qsizetype maxHtmlAreaLine = 64 * 1024;
+
+// An AREA line of the page in either form: the writer's own (parseAreaLine), else
+// any form HTML accepts (parseHtmlAreaLine).
+std::optional<ParsedArea> readAreaLine(const QByteArray& line);
+
+// Text as page text in the writer's form, from UTF-8 with its references already
+// decoded: "&" "<" ">" and '"' as references, control characters (line breaks
+// among them) and every character outside ASCII as numeric references. Reads back
+// as the same text in a browser and through decodeHtmlText, and the writer leaves
+// it as it stands.
+QByteArray pageTextOfDecoded(QByteArrayView utf8);

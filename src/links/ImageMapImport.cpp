@@ -1,0 +1,225 @@
+#include "links/ImageMapImport.h"
+
+#include <optional>
+
+#include <QHash>
+#include <QLocale>
+#include <QStringList>
+#include <QUrl>
+
+#include "document/PageDocument.h"
+#include "links/AreaMarkup.h"
+#include "links/AreaTag.h"
+
+namespace {
+
+// What is kept of the page's areas beyond one map's worth: a page may hold other
+// maps besides the one its picture uses, but no more than this in all.
+constexpr qsizetype keptAreas = 2 * qsizetype(ImageMapImport::maxAreas);
+
+struct AreaRead {
+    std::optional<ParsedArea> area;
+    AreaProblem problem = AreaProblem::None;
+};
+
+struct MapRead {
+    int depth = 0;
+    qsizetype first = 0;  // its areas: the page's areas first..end, in page order
+    qsizetype end = 0;
+};
+
+struct PictureRead {
+    QByteArray mapName;
+    QByteArray source;
+};
+
+bool isAsciiSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// Text as a browser shows a title: white space runs become one space, none at the ends.
+QString collapsed(QByteArrayView utf8) {
+    QByteArray out;
+    out.reserve(utf8.size());
+    bool space = false;
+    for (const char c : utf8) {
+        if (isAsciiSpace(c)) {
+            space = !out.isEmpty();
+            continue;
+        }
+        if (space)
+            out += ' ';
+        space = false;
+        out += c;
+    }
+    return QString::fromUtf8(out);
+}
+
+QByteArrayView trimmedSpace(QByteArrayView text) {
+    while (!text.isEmpty() && isAsciiSpace(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isAsciiSpace(text.back()))
+        text.chop(1);
+    return text;
+}
+
+QString count(qsizetype n, const QString& one, const QString& many) {
+    return n == 1 ? one : QStringLiteral("%1 %2").arg(n).arg(many);
+}
+
+}  // namespace
+
+ImageMapImport::ImageMapImport(HtmlReader::Limits limits) : reader_(limits) {}
+
+ImportedPage ImageMapImport::read(QByteArrayView html, const QString& pageFile) {
+    QList<AreaRead> areas;
+    qsizetype areaCount = 0;
+    QList<MapRead> maps;
+    QList<int> openMaps;
+    // The first map of the page under each NAME and ID.
+    QHash<QByteArray, int> mapByKey;
+    QList<PictureRead> pictures;
+    std::optional<QByteArray> base;
+    std::optional<QString> title;
+    std::optional<QString> author;
+    std::optional<QString> description;
+    std::optional<QString> keywords;
+
+    auto closeMapsAt = [&](int depth) {
+        while (!openMaps.isEmpty() && maps[openMaps.last()].depth >= depth)
+            maps[openMaps.takeLast()].end = areaCount;
+    };
+    reader_.read(html, HtmlReader::Mode::Page, [&](const HtmlNode& node) {
+        closeMapsAt(node.depth());
+        if (node.kind() != HtmlNode::Kind::Element)
+            return true;
+        const QByteArrayView tag = node.tag();
+        if (tag == "area") {
+            if (openMaps.isEmpty())
+                return true;
+            if (areas.size() < keptAreas) {
+                AreaRead read;
+                read.area = areaOfElement(node, &read.problem);
+                areas.append(std::move(read));
+            }
+            ++areaCount;
+        } else if (tag == "map") {
+            const int index = int(maps.size());
+            maps.append({node.depth(), areaCount, areaCount});
+            openMaps.append(index);
+            for (const char* key : {"id", "name"})
+                if (const std::optional<QByteArrayView> value = node.attribute(key);
+                    value && !value->isEmpty())
+                    mapByKey.insert(value->toByteArray(),
+                                    std::min(index, mapByKey.value(value->toByteArray(), index)));
+        } else if (tag == "img") {
+            // A USEMAP names its map after the first "#"; without one it names none.
+            const QByteArrayView usemap = node.attribute("usemap").value_or(QByteArrayView());
+            const qsizetype hash = usemap.indexOf('#');
+            if (hash >= 0 && hash + 1 < usemap.size())
+                pictures.append(
+                    {usemap.sliced(hash + 1).toByteArray(),
+                     trimmedSpace(node.attribute("src").value_or(QByteArrayView())).toByteArray()});
+        } else if (tag == "title") {
+            if (!title)
+                title = collapsed(node.childText());
+        } else if (tag == "base") {
+            if (!base)
+                if (const std::optional<QByteArrayView> href = node.attribute("href"))
+                    base = trimmedSpace(*href).toByteArray();
+        } else if (tag == "meta") {
+            const QByteArrayView name = trimmedSpace(node.attribute("name").value_or(QByteArrayView()));
+            const QString content = collapsed(node.attribute("content").value_or(QByteArrayView()));
+            for (auto [word, value] : {std::pair{"author", &author}, std::pair{"description", &description},
+                                       std::pair{"keywords", &keywords}})
+                if (!*value && name.compare(word, Qt::CaseInsensitive) == 0)
+                    *value = content;
+        }
+        return true;
+    });
+    closeMapsAt(0);
+
+    const PictureRead* picture = nullptr;
+    const MapRead* map = nullptr;
+    for (const PictureRead& p : pictures) {
+        const auto found = mapByKey.constFind(p.mapName);
+        if (found != mapByKey.constEnd()) {
+            picture = &p;
+            map = &maps[*found];
+            break;
+        }
+    }
+    if (!map)
+        throw AppError(QStringLiteral(
+            "The page has no image map: no picture with a USEMAP that names a MAP of the page."));
+    if (map->end - map->first > maxAreas)
+        throw AppError(QStringLiteral("Its image map has %1 areas; at most %2 can be imported.")
+                           .arg(QLocale(QLocale::English).toString(qint64(map->end - map->first)),
+                                QLocale(QLocale::English).toString(maxAreas)));
+    if (map->end > areas.size())
+        throw AppError(
+            QStringLiteral("The page holds more than %1 areas in its image maps; at most %2 can be "
+                           "imported.")
+                .arg(QLocale(QLocale::English).toString(qint64(keptAreas)),
+                     QLocale(QLocale::English).toString(maxAreas)));
+
+    ImportedPage page;
+    page.pictureAddress = QString::fromUtf8(picture->source);
+    QUrl baseUrl = QUrl::fromLocalFile(pageFile);
+    if (base)
+        baseUrl = baseUrl.resolved(QUrl(QString::fromUtf8(*base)));
+    const QUrl pictureUrl = baseUrl.resolved(QUrl(page.pictureAddress));
+    if (!picture->source.isEmpty() && pictureUrl.isLocalFile())
+        page.picturePath = pictureUrl.toLocalFile();
+
+    page.areaLines.reserve(map->end - map->first);
+    for (qsizetype i = map->first; i < map->end; ++i) {
+        const AreaRead& read = areas[i];
+        if (!read.area) {
+            ++page.unreadableAreas;
+            continue;
+        }
+        if (read.area->wholePicture) {
+            ++page.defaultAreas;
+            continue;
+        }
+        if (read.area->url.isEmpty())
+            ++page.withoutLink;
+        page.areaLines.append(areaLine(areaFieldsOf(*read.area)));
+    }
+    page.title = title.value_or(QString());
+    page.author = author.value_or(QString());
+    page.description = description.value_or(QString());
+    page.keywords = keywords.value_or(QString());
+    return page;
+}
+
+QString importSummary(const ImportedPage& page) {
+    QString text = count(page.areaLines.size(), QStringLiteral("1 area"), QStringLiteral("areas")) +
+                   QStringLiteral(" imported");
+    if (page.withoutLink > 0)
+        text += QStringLiteral(" (%1 without a link)").arg(page.withoutLink);
+    QStringList skipped;
+    if (page.defaultAreas > 0)
+        skipped << count(page.defaultAreas, QStringLiteral("a DEFAULT area"),
+                         QStringLiteral("DEFAULT areas"));
+    if (page.unreadableAreas > 0)
+        skipped << count(page.unreadableAreas, QStringLiteral("an area whose coordinates make no shape"),
+                         QStringLiteral("areas whose coordinates make no shape"));
+    if (!skipped.isEmpty())
+        text += QStringLiteral("; %1 skipped: %2")
+                    .arg(page.defaultAreas + page.unreadableAreas)
+                    .arg(skipped.join(u", "));
+    return text;
+}
+
+void writeImportedAreas(PageDocument& document, const QList<QByteArray>& areaLines) {
+    QList<QByteArray> lines;
+    lines.reserve(document.count() + areaLines.size());
+    for (const QByteArray& line : document.lines()) {
+        lines.append(line);
+        if (line.contains(areaMarker))
+            lines.append(areaLines);
+    }
+    document.setLines(lines);
+}

@@ -1,0 +1,146 @@
+#include "project/WebPageImport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "app/MainWindow.h"
+#include "base/AppError.h"
+#include "base/Folders.h"
+#include "document/PageInfoPanel.h"
+#include "document/PageTemplate.h"
+#include "imaging/BmpFile.h"
+#include "imaging/JpegCodec.h"
+#include "imaging/PictureFiles.h"
+#include "imaging/PictureReader.h"
+#include "imaging/PictureView.h"
+#include "links/AreaEditor.h"
+#include "links/ImageMapImport.h"
+#include "project/ProjectCommands.h"
+
+namespace {
+
+// The picture as the project reader opens one (JPEG, PNG, GIF, WebP and TIFF by
+// extension, anything else as a BMP), read whole before anything changes.
+QImage readPicture(const QString& path) {
+    const QString ext = upperExtension(path);
+    if (ext == QLatin1String(".JPG") || ext == QLatin1String(".JPEG")) {
+        JpegCodec jpeg;
+        if (!jpeg.loadFromFile(path))
+            throw AppError(QStringLiteral("The file holds no JPEG picture that can be read"));
+        return jpeg.decode();
+    }
+    if (const std::optional<PictureKind> kind = pictureKindOf(ext))
+        return readPictureFile(path, *kind);
+    return readBmpFile(path);
+}
+
+}  // namespace
+
+WebPageImport::WebPageImport(TForm1& form) : QObject(&form), f(form) {
+    ImportAction = new QAction(QStringLiteral("Import Web Page…"), this);
+    ImportAction->setIconText(QStringLiteral("Import…"));
+    ImportAction->setToolTip(QStringLiteral("Import Web Page…: start a project from a web page's image map"));
+    connect(ImportAction, &QAction::triggered, this, &WebPageImport::importPage);
+
+    // The top row has room between "Show areas" and the link window toggle.
+    ImportButton = new QToolButton(&f);
+    ImportButton->setGeometry(385, 0, 72, 20);
+    ImportButton->setDefaultAction(ImportAction);
+    ImportButton->setAccessibleName(QStringLiteral("Import Web Page…"));
+
+    f.Areas->PictureMenu->addSeparator();
+    f.Areas->PictureMenu->addAction(ImportAction);
+
+    OpenPageDialog.title = caption();
+    OpenPageDialog.filter = QStringLiteral("Web pages (*.html, *.htm)|*.html;*.htm|All files (*.*)|*.*");
+}
+
+void WebPageImport::refuse(const QString& text) {
+    f.dialogs.message(text, caption(), Dialogs::Icon::Warning);
+}
+
+void WebPageImport::importPage() {
+    // As "&New Web Page Project": unsaved work is offered a save first.
+    if (!f.Projects->mayReplaceWork())
+        return;
+    const QString fileName = f.dialogs.openFile(OpenPageDialog);
+    if (fileName.isEmpty())
+        return;
+    OpenPageDialog.folder = folderOf(fileName);
+    importFile(fileName);
+}
+
+bool WebPageImport::importFile(const QString& fileName) {
+    const QString page = QDir::toNativeSeparators(fileName);
+    auto cannot = [&](const QString& why) {
+        refuse(QStringLiteral("The page %1 cannot be imported.\n\n%2").arg(page, why));
+        return false;
+    };
+    // The size is judged before anything is read.
+    const QFileInfo info(fileName);
+    if (info.size() > ImageMapImport::maxPageBytes)
+        return cannot(QStringLiteral("The page is larger than 16 MiB."));
+    QFile file(fileName);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return cannot(QStringLiteral("The file cannot be read."));
+    const QByteArray html = file.read(ImageMapImport::maxPageBytes + 1);
+    file.close();
+
+    ImportedPage imported;
+    try {
+        ImageMapImport import;
+        imported = import.read(html, fileName);
+    } catch (const AppError& e) {
+        return cannot(e.text());
+    }
+
+    if (imported.picturePath.isEmpty()) {
+        if (imported.pictureAddress.isEmpty())
+            return cannot(QStringLiteral("The picture of its image map has no address."));
+        return cannot(QStringLiteral("The picture %1 is not on this computer: only a picture beside the page "
+                                     "or elsewhere on this computer can be imported.")
+                          .arg(imported.pictureAddress));
+    }
+    const QString picturePath = imported.picturePath;
+    if (!QFileInfo(picturePath).isFile())
+        return cannot(
+            QStringLiteral("The picture %1 cannot be found.").arg(QDir::toNativeSeparators(picturePath)));
+    QImage picture;
+    try {
+        picture = readPicture(picturePath);
+    } catch (const std::exception& failure) {
+        f.Pictures->showOpenError(picturePath, failure);
+        return false;
+    }
+
+    f.BitBtn2->setEnabled(true);
+    f.Areas->replacePage(QStringLiteral("Import Web Page"), [&] {
+        f.Image1->setPicture(picture);
+        f.ListBox1->clear();
+        f.Memo1.clear();
+        fillFreshDocument(f.Memo1, f.ProgramFolder);
+        writeImportedAreas(f.Memo1, imported.areaLines);
+    });
+    const std::pair<QLineEdit*, QString> texts[] = {{f.PageInfo->Edit5, imported.title},
+                                                    {f.PageInfo->Edit1, imported.author},
+                                                    {f.PageInfo->Edit3, imported.description},
+                                                    {f.PageInfo->Edit4, imported.keywords}};
+    for (const auto& [box, text] : texts)
+        if (!text.isEmpty())
+            box->setText(text);
+    f.Panel3->hide();
+    f.dialogs.message(importSummary(imported), caption(), Dialogs::Icon::Information);
+    // Then as after "Make Web Page": the project saved, then the picture.
+    f.Projects->dosave();
+    f.Pictures->BitBtn6Click();
+    return true;
+}
