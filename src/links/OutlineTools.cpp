@@ -282,9 +282,14 @@ void OutlineTools::butfinClick() {
     f.butfin->hide();
     f.butcancel->hide();
     f.butstart->hide();
+    showFinishedPolygon(QList<QPoint>(points_.begin(), points_.begin() + f.PolyPointCount));
+    f.butfin->hide();
+}
+
+void OutlineTools::showFinishedPolygon(const QList<QPoint>& points) {
     QStringList numbers;
-    for (int n = 1; n <= f.PolyPointCount; ++n)
-        numbers << QString::number(points_[n - 1].x()) << QString::number(points_[n - 1].y());
+    for (const QPoint& p : points)
+        numbers << QString::number(p.x()) << QString::number(p.y());
     TForm2* link = f.Form2;
     link->Edit3->setText(numbers.join(u','));
     link->Panel5->show();
@@ -292,7 +297,6 @@ void OutlineTools::butfinClick() {
     link->Edit3->raise();
     link->move(f.x() + f.LastPointX + 40, f.y() + f.LastPointY + 40);
     link->show();
-    f.butfin->hide();
 }
 
 void OutlineTools::butstartClick() {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
 
@@ -36,6 +37,9 @@ public:
     OverlayShape* marker(int n) const;
     // The polygon's points in picture coordinates, in the order laid.
     QPoint polygonPoint(int n) const { return points_.at(n - 1); }
+    // A finished polygon: its points go into the link window's points box, and the
+    // window opens beside the last point (LastPointX/Y), in link mode's points panel.
+    void showFinishedPolygon(const QList<QPoint>& points);
 
 public slots:
     void SpeedButton2Click();

@@ -196,15 +196,7 @@ void TraceTool::traceAt(QPoint pixel) {
     f.Projects->pageEdited();
     f.LastPointX = pixel.x() - f.Outline->scrollH() + 81;
     f.LastPointY = pixel.y() - f.Outline->scrollV() + 31;
-    QStringList numbers;
-    for (const QPoint& p : r.points)
-        numbers << QString::number(p.x()) << QString::number(p.y());
-    link->Edit3->setText(numbers.join(u','));
-    link->Panel5->show();
-    link->Edit3->show();
-    link->Edit3->raise();
-    link->move(f.x() + f.LastPointX + 40, f.y() + f.LastPointY + 40);
-    link->show();
+    f.Outline->showFinishedPolygon(r.points);
     link->removeEventFilter(this);
     link->installEventFilter(this);
     f.showHint(QStringLiteral("Traced a polygon of %1 points").arg(r.points.size()));

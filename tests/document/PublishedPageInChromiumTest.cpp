@@ -151,14 +151,9 @@ private slots:
         QVERIFY2(chromium.start(), qPrintable(chromium.error()));
         const QString pageUrl = QUrl::fromLocalFile(page).toString();
         QVERIFY(chromium.navigate(pageUrl));
-        const QJsonObject box =
-            QJsonDocument::fromJson(
-                chromium.evaluate("JSON.stringify(document.images[0].getBoundingClientRect())")
-                    .toString()
-                    .toUtf8())
-                .object();
-        QCOMPARE(box.value("width").toInt(), 440);
-        const int left = box.value("left").toInt(), top = box.value("top").toInt();
+        const QRectF box = chromium.pictureBox();
+        QCOMPARE(int(box.width()), 440);
+        const int left = int(box.left()), top = int(box.top());
 
         for (const Area& a : areas) {
             QPoint inside;
@@ -229,13 +224,8 @@ private slots:
             QVERIFY2(showAt(chromium, other, view.phone, qMin(440, other - 16), areas), where);
             QVERIFY2(showAt(chromium, view.width, view.phone, shown, areas), where);
 
-            const QJsonObject box =
-                QJsonDocument::fromJson(
-                    chromium.evaluate("JSON.stringify(document.images[0].getBoundingClientRect())")
-                        .toString()
-                        .toUtf8())
-                    .object();
-            const QPointF origin(box.value("left").toDouble(), box.value("top").toDouble());
+            const QRectF box = chromium.pictureBox();
+            const QPointF origin(box.left(), box.top());
             QString here = chromium.location();
             for (const Area& a : areas) {
                 const QList<double> c = scaled(a, s);

@@ -616,13 +616,8 @@ private slots:
         QVERIFY(inAreas > 10000);
 
         // Real clicks, at points well inside an area's pixels.
-        const QJsonObject box =
-            QJsonDocument::fromJson(
-                chromium.evaluate("JSON.stringify(document.images[0].getBoundingClientRect())")
-                    .toString()
-                    .toUtf8())
-                .object();
-        const int left = box.value("left").toInt(), top = box.value("top").toInt();
+        const QRectF box = chromium.pictureBox();
+        const int left = int(box.left()), top = int(box.top());
         int clicked = 0;
         for (int row = 0; row < entries.size() && clicked < 5; ++row) {
             const QRect b = areas().shapeOf(row)->pixelBounds();

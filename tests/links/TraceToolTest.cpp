@@ -267,13 +267,8 @@ private slots:
 
         // Real clicks: at the centre, in each tip, 3 px inside and outside an edge,
         // in each notch between tips, beyond a tip and in a corner of the picture.
-        const QJsonObject box =
-            QJsonDocument::fromJson(
-                chromium.evaluate("JSON.stringify(document.images[0].getBoundingClientRect())")
-                    .toString()
-                    .toUtf8())
-                .object();
-        const QPoint origin(box.value("left").toInt(), box.value("top").toInt());
+        const QRectF box = chromium.pictureBox();
+        const QPoint origin(int(box.left()), int(box.top()));
         const QPolygonF outline = starOutline();
         const QPointF edgeMiddle = (outline[0] + outline[1]) / 2;
         QPointF inward = starCentre - edgeMiddle;

@@ -28,13 +28,8 @@ class ImportedPageInChromiumTest : public QObject {
 
     // The picture's top-left corner in the page's viewport.
     static QPointF pictureOrigin(HeadlessChromium& chromium) {
-        const QJsonObject box =
-            QJsonDocument::fromJson(
-                chromium.evaluate("JSON.stringify(document.images[0].getBoundingClientRect())")
-                    .toString()
-                    .toUtf8())
-                .object();
-        return QPointF(box.value("left").toDouble(), box.value("top").toDouble());
+        const QRectF box = chromium.pictureBox();
+        return QPointF(box.left(), box.top());
     }
 
     // The link a click at a point of the picture follows: the fragment it reaches;

@@ -184,6 +184,18 @@ QString HeadlessChromium::location(const QString& notEqualTo, int timeoutMs) {
     }
 }
 
+QRectF HeadlessChromium::pictureBox() {
+    const QJsonObject box =
+        QJsonDocument::fromJson(
+            evaluate(
+                "JSON.stringify(document.images.length ? document.images[0].getBoundingClientRect() : {})")
+                .toString()
+                .toUtf8())
+            .object();
+    return QRectF(box.value("left").toDouble(), box.value("top").toDouble(), box.value("width").toDouble(),
+                  box.value("height").toDouble());
+}
+
 QImage HeadlessChromium::screenshot() {
     const QJsonObject reply = command(QStringLiteral("Page.captureScreenshot"), {{"format", "png"}});
     const QByteArray data = reply.value("result").toObject().value("data").toString().toLatin1();

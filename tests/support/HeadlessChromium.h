@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QJsonObject>
+#include <QRectF>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -28,6 +29,9 @@ public:
     bool click(int x, int y);
     // Evaluates a JavaScript expression in the page; its value, or a null value.
     QJsonValue evaluate(const QString& expression);
+    // The page's first picture's place and size in the viewport, in CSS pixels; an
+    // empty rectangle when the page has no picture.
+    QRectF pictureBox();
     // What the page's viewport shows now, as a picture of its pixels.
     QImage screenshot();
     // The page's address; waits up to timeoutMs for it to differ from notEqualTo

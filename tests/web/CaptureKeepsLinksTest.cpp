@@ -262,13 +262,8 @@ private slots:
         QVERIFY2(chromium.start(), qPrintable(chromium.error()));
         const QString pageUrl = QUrl::fromLocalFile(published).toString();
         QVERIFY(chromium.navigate(pageUrl));
-        const QJsonObject box =
-            QJsonDocument::fromJson(
-                chromium.evaluate("JSON.stringify(document.images[0].getBoundingClientRect())")
-                    .toString()
-                    .toUtf8())
-                .object();
-        const QPointF origin(box.value("left").toDouble(), box.value("top").toDouble());
+        const QRectF box = chromium.pictureBox();
+        const QPointF origin(box.left(), box.top());
         const QList<AreaEntry> areas = findAreaLines(f().Memo1);
         QCOMPARE(areas.size(), 5);
         for (const AreaEntry& entry : areas) {

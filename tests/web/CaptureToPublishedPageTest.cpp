@@ -133,15 +133,10 @@ private slots:
         QVERIFY2(chromium.start(), qPrintable(chromium.error()));
         const QString pageUrl = QUrl::fromLocalFile(page).toString();
         QVERIFY(chromium.navigate(pageUrl));
-        const QJsonObject box =
-            QJsonDocument::fromJson(
-                chromium.evaluate("JSON.stringify(document.images[0].getBoundingClientRect())")
-                    .toString()
-                    .toUtf8())
-                .object();
-        QCOMPARE(box.value("width").toInt(), 440);
-        QCOMPARE(box.value("height").toInt(), 220);
-        const QPoint origin(box.value("left").toInt(), box.value("top").toInt());
+        const QRectF box = chromium.pictureBox();
+        QCOMPARE(int(box.width()), 440);
+        QCOMPARE(int(box.height()), 220);
+        const QPoint origin(int(box.left()), int(box.top()));
 
         // The browser shows the captured page: red band, green and blue halves.
         QTRY_VERIFY(!chromium.screenshot().isNull());
