@@ -1,8 +1,5 @@
 #include "app/MainWindow.h"
 
-#include <future>
-#include <utility>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -95,20 +92,10 @@ TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialog
     move(178, 9);
     setAcceptDrops(true);
 
-    // The three start pictures are drawn on other threads (painting on a QImage needs
-    // no GUI thread) while the controls are built: drawing their text and gradients
-    // is a large part of the start, and the pixels are the same whichever thread
-    // draws them. Where no thread can be started they are drawn here, when needed.
-    constexpr auto onAnotherThread = std::launch::async | std::launch::deferred;
-    auto startPicture = std::async(onAnotherThread, [] { return StartPictures::startPicture(); });
-    auto menuPictures = std::async(onAnotherThread, [] {
-        return std::make_pair(StartPictures::menuBanner(), StartPictures::menuPicture());
-    });
     buildToolbar();
-    buildPictureArea(startPicture.get());
+    buildPictureArea();
     buildLowerArea();
-    const auto [banner, menuPicture] = menuPictures.get();
-    buildStartMenu(banner, menuPicture);
+    buildStartMenu();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(10);
@@ -261,7 +248,7 @@ void TForm1::buildToolbar() {
     SpeedButton12->setIconSize(QSize(26, 26));
 }
 
-void TForm1::buildPictureArea(const QImage& startPicture) {
+void TForm1::buildPictureArea() {
     Panel1 = new QFrame(this);
     Panel1->setGeometry(32, 32, 489, 265);
     Panel1->setFrameShape(QFrame::Panel);
@@ -275,7 +262,7 @@ void TForm1::buildPictureArea(const QImage& startPicture) {
 
     Image1 = new PictureView(ScrollContent);
     Image1->setGeometry(13, 13, 1024, 742);
-    Image1->setPicture(startPicture);
+    Image1->setPicture(StartPictures::startPicture());
     Label16 = placedLabel(ScrollContent, 8, 0,
                           QStringLiteral("440x220 to allow for hand held devices to visit your site"));
     OverlayShape** shapes[] = {&Shape1, &Shape2, &Shape3, &Shape4,  &Shape5,  &Shape6,
@@ -373,7 +360,7 @@ void TForm1::buildLowerArea() {
     CheckBox11->hide();
 }
 
-void TForm1::buildStartMenu(const QImage& banner, const QImage& menuPicture) {
+void TForm1::buildStartMenu() {
     Panel3 = new QFrame(this);
     Panel3->resize(505, 421);
     Panel3->setAutoFillBackground(true);
@@ -384,13 +371,13 @@ void TForm1::buildStartMenu(const QImage& banner, const QImage& menuPicture) {
 
     Image2 = new QLabel(Panel3);
     Image2->setGeometry(-10, 0, 507, 203);
-    Image2->setPixmap(QPixmap::fromImage(banner));
+    Image2->setPixmap(QPixmap::fromImage(StartPictures::menuBanner()));
     Bevel1 = new QFrame(Panel3);
     Bevel1->setGeometry(0, 8, 500, 188);
     Bevel1->setFrameShape(QFrame::Box);
     Bevel1->setFrameShadow(QFrame::Sunken);
     Image3 = new QLabel(Panel3);
-    Image3->setPixmap(QPixmap::fromImage(menuPicture));
+    Image3->setPixmap(QPixmap::fromImage(StartPictures::menuPicture()));
     Image3->setGeometry(0, 208, 500, 200);
 
     BitBtn1 = menuButton(Panel3, 16, 36, 129, QStringLiteral("&New Web Page Project"), Glyph::NewPage);

@@ -234,9 +234,9 @@ protected:
 private:
     void FormCreate(const QString& executablePath);
     void buildToolbar();
-    void buildPictureArea(const QImage& startPicture);
+    void buildPictureArea();
     void buildLowerArea();
-    void buildStartMenu(const QImage& banner, const QImage& menuPicture);
+    void buildStartMenu();
     void openStartMenu();
 
     bool shown_ = false;
