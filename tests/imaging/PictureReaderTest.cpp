@@ -274,6 +274,14 @@ TEST_F(PictureReader, RefusesDamagedFilesQuicklyWithAClearMessage) {
         {"a JPEG named .webp", PictureKind::Webp, jpeg, "not a valid WebP file"},
         {"empty gif", PictureKind::Gif, QByteArray(), "not a valid GIF file"},
     };
+    // A refusal costs far less than a decode. Under AddressSanitizer a large
+    // allocation the decoder makes before it finds the data missing costs its shadow
+    // memory set-up too (over 200 ms on a busy machine), so the bound is wider there.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr double quickRefusalMs = 1000;
+#else
+    constexpr double quickRefusalMs = 200;
+#endif
     for (const auto& c : cases) {
         const QString file = path("bad file");
         writeBytes(file, c.data);
@@ -283,7 +291,7 @@ TEST_F(PictureReader, RefusesDamagedFilesQuicklyWithAClearMessage) {
         EXPECT_NE(o.text.find("The picture " + file.toStdString()), std::string::npos)
             << c.name << ": " << o.text;
         EXPECT_NE(o.text.find(c.expected), std::string::npos) << c.name << ": " << o.text;
-        EXPECT_LT(o.cpuMs, 200) << c.name;
+        EXPECT_LT(o.cpuMs, quickRefusalMs) << c.name;
         EXPECT_LT(o.peakGrowthKb, 100 * 1024) << c.name;
     }
 
