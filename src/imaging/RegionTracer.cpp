@@ -50,22 +50,6 @@ int RegionTracer::channelDifference(int tolerance) {
     return (std::clamp(tolerance, 0, 100) * 255 + 50) / 100;
 }
 
-QString RegionTracer::refusalText(Outcome outcome) {
-    switch (outcome) {
-        case Outcome::Traced:
-            return QString();
-        case Outcome::OutsidePicture:
-            return QStringLiteral("Click on the picture to trace a shape.");
-        case Outcome::TooLarge:
-            return QStringLiteral(
-                "This colour covers almost the whole picture: pick a smaller shape or lower the tolerance.");
-        case Outcome::TooSmall:
-            return QStringLiteral(
-                "This shape has fewer than 9 pixels: pick a larger shape or raise the tolerance.");
-    }
-    return QString();
-}
-
 RegionTracer::Result RegionTracer::trace(const QImage& picture, QPoint seed, int tolerance) {
     Result result;
     if (picture.isNull() || !picture.rect().contains(seed))
@@ -231,4 +215,8 @@ RegionTracer::Result RegionTracer::Buffers::trace(const cv::Mat& image, QPoint s
     for (const cv::Point& p : b.polygon)
         result.points.append(QPoint(p.x, p.y));
     return result;
+}
+
+extern "C" Q_DECL_EXPORT RegionTracing* zendolyn_create_region_tracer() {
+    return new RegionTracer();
 }

@@ -2,10 +2,7 @@
 
 #include <memory>
 
-#include <QImage>
-#include <QList>
-#include <QPoint>
-#include <QString>
+#include "imaging/RegionTracing.h"
 
 // Finds the shape around a pixel of a picture and gives its outline as a polygon
 // for an image-map area.
@@ -26,9 +23,8 @@
 // nothing of OpenCV shows in this header. One tracer keeps its work buffers between
 // traces of pictures of one size; the fill's mask is as large as the picture, the
 // rest as large as the region's box.
-class RegionTracer {
+class RegionTracer final : public RegionTracing {
 public:
-    static constexpr int defaultTolerance = 24;
     static constexpr int maxPoints = 64;
     // Regions of fewer pixels are refused.
     static constexpr int minPixels = 9;
@@ -38,29 +34,15 @@ public:
     static constexpr double startEpsilon = 1.0;
     static constexpr double epsilonGrowth = 1.25;
 
-    enum class Outcome { Traced, OutsidePicture, TooLarge, TooSmall };
-
-    struct Result {
-        Outcome outcome = Outcome::OutsidePicture;
-        // The polygon's corners in picture coordinates (3 to 64 of them when traced).
-        QList<QPoint> points;
-        // The region's pixels, also when refused for its size.
-        qint64 pixels = 0;
-        // The simplification's allowed distance that gave the polygon.
-        double epsilon = 0;
-    };
-
     RegionTracer();
-    ~RegionTracer();
+    ~RegionTracer() override;
     RegionTracer(const RegionTracer&) = delete;
     RegionTracer& operator=(const RegionTracer&) = delete;
 
-    Result trace(const QImage& picture, QPoint seed, int tolerance = defaultTolerance);
+    Result trace(const QImage& picture, QPoint seed, int tolerance = defaultTolerance) override;
 
     // The largest difference per colour channel that a tolerance allows.
     static int channelDifference(int tolerance);
-    // What the hint label says for a refused trace; empty for a traced one.
-    static QString refusalText(Outcome outcome);
 
 private:
     struct Buffers;

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "app/MainWindow.h"
+#include "base/LateLibrary.h"
 #include "document/PageInfoPanel.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
@@ -42,7 +43,20 @@ QIcon wandGlyph() {
     return QIcon(pixmap);
 }
 
+LateLibrary& traceLibraryState() {
+    static LateLibrary library(QStringLiteral(ZENDOLYN_TRACE_FILE_NAME), kRegionTracerFactory);
+    return library;
+}
+
 }  // namespace
+
+void TraceTool::setTraceLibrary(const QString& path) {
+    traceLibraryState().setPath(path);
+}
+
+QString TraceTool::traceLibrary() {
+    return traceLibraryState().path();
+}
 
 TraceTool::TraceTool(TForm1& form) : QObject(&form), f(form) {
     // The tool column has room below the select tool.
@@ -84,8 +98,8 @@ TraceTool::TraceTool(TForm1& form) : QObject(&form), f(form) {
         w->setToolTip(tip);
     ToleranceSlider->setRange(0, 100);
     ToleranceSpin->setRange(0, 100);
-    ToleranceSlider->setValue(RegionTracer::defaultTolerance);
-    ToleranceSpin->setValue(RegionTracer::defaultTolerance);
+    ToleranceSlider->setValue(RegionTracing::defaultTolerance);
+    ToleranceSpin->setValue(RegionTracing::defaultTolerance);
     connect(ToleranceSlider, &QSlider::valueChanged, ToleranceSpin, &QSpinBox::setValue);
     connect(ToleranceSpin, &QSpinBox::valueChanged, ToleranceSlider, &QSlider::setValue);
     ToleranceBox->hide();
@@ -177,10 +191,20 @@ bool TraceTool::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TraceTool::traceAt(QPoint pixel) {
-    const RegionTracer::Result r = tracer_.trace(f.Image1->picture(), pixel, ToleranceSpin->value());
-    if (r.outcome != RegionTracer::Outcome::Traced) {
+    if (!tracer_) {
+        QString error;
+        if (const auto create = traceLibraryState().function<RegionTracerFactory>(error))
+            tracer_.reset(create());
+        if (!tracer_) {
+            setOutline({});
+            f.showHint(QStringLiteral("Tracing is not available: %1.").arg(error));
+            return;
+        }
+    }
+    const RegionTracing::Result r = tracer_->trace(f.Image1->picture(), pixel, ToleranceSpin->value());
+    if (r.outcome != RegionTracing::Outcome::Traced) {
         setOutline({});
-        f.showHint(RegionTracer::refusalText(r.outcome));
+        f.showHint(RegionTracing::refusalText(r.outcome));
         return;
     }
     setOutline(r.points);

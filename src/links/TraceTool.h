@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include <QList>
 #include <QObject>
 #include <QPoint>
 
-#include "imaging/RegionTracer.h"
+#include "imaging/RegionTracing.h"
 
 class QAction;
 class QSlider;
@@ -28,6 +30,11 @@ public:
     explicit TraceTool(TForm1& form);
 
     static QString caption() { return QStringLiteral("Trace region"); }
+
+    // The trace library, loaded on the first trace: by default the one beside the
+    // executable; the tests load the one the build made.
+    static void setTraceLibrary(const QString& path);
+    static QString traceLibrary();
 
     QToolButton* TraceButton = nullptr;
     QAction* TraceAction = nullptr;  // T
@@ -54,7 +61,8 @@ private:
     void setOutline(const QList<QPoint>& points);
 
     TForm1& f;
-    RegionTracer tracer_;
+    // Made on the first trace, from the trace library.
+    std::unique_ptr<RegionTracing> tracer_;
     TracedOutline* outlineView_ = nullptr;
     QList<QPoint> outline_;
 };

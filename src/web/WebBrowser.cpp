@@ -10,7 +10,6 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLibrary>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -18,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "base/AppError.h"
+#include "base/LateLibrary.h"
 #include "web/BrowserEngine.h"
 
 namespace {
@@ -50,55 +50,13 @@ bool isDragEvent(const QEvent* event) {
            event->type() == QEvent::Drop;
 }
 
-// The engine library, loaded once per process: the first browser that needs it
-// loads it, every later one takes the factory (or the reason it failed).
-struct EngineLibrary {
-    QString path;  // empty: the one beside the executable
-    bool tried = false;
-    BrowserEngineFactory factory = nullptr;
-    QString error;
-};
-
-EngineLibrary& engineLibraryState() {
-    static EngineLibrary state;
-    return state;
-}
-
-QString missingText(const QString& path) {
-    return QStringLiteral("%1 is missing").arg(path);
-}
-
-// Loads the library. The engine's own library warns, as it is loaded, that the GL
-// contexts are not shared yet: the engine library's factory shares them before the
-// engine's first view, so the warning does not apply and is left out.
-bool loadQuietly(QLibrary& library) {
-    static QtMessageHandler previous = nullptr;
-    previous =
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& where, const QString& text) {
-            if (!text.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin")))
-                previous(type, where, text);
-        });
-    const bool loaded = library.load();
-    qInstallMessageHandler(previous);
-    return loaded;
-}
-
-BrowserEngineFactory loadEngine(QString& error) {
-    EngineLibrary& state = engineLibraryState();
-    if (!state.tried) {
-        state.tried = true;
-        // The library stays loaded when the QLibrary object goes.
-        QLibrary library(WebBrowser::engineLibrary());
-        if (!QFileInfo::exists(library.fileName()))
-            state.error = missingText(library.fileName());
-        else if (!loadQuietly(library))
-            state.error = library.errorString();
-        else if (!(state.factory =
-                       reinterpret_cast<BrowserEngineFactory>(library.resolve(kBrowserEngineFactory))))
-            state.error = library.errorString();
-    }
-    error = state.error;
-    return state.factory;
+// The engine library. Loading it, the engine warns that the GL contexts are not
+// shared yet: the library's factory shares them before the engine's first view, so
+// the warning does not apply and is left out.
+LateLibrary& engineLibraryState() {
+    static LateLibrary library(QStringLiteral(ZENDOLYN_ENGINE_FILE_NAME), kBrowserEngineFactory,
+                               QStringLiteral("Qt WebEngine seems to be initialized from a plugin"));
+    return library;
 }
 
 // One line, a sentence as the general error report shows it.
@@ -112,19 +70,11 @@ QString unavailableText(const QString& reason) {
 }  // namespace
 
 void WebBrowser::setEngineLibrary(const QString& path) {
-    EngineLibrary& state = engineLibraryState();
-    if (path == state.path)
-        return;
-    state = EngineLibrary();
-    state.path = path;
+    engineLibraryState().setPath(path);
 }
 
 QString WebBrowser::engineLibrary() {
-    const QString& path = engineLibraryState().path;
-    if (!path.isEmpty())
-        return path;
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-           QStringLiteral(ZENDOLYN_ENGINE_FILE_NAME);
+    return engineLibraryState().path();
 }
 
 WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent) {
@@ -135,11 +85,11 @@ WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent) {
     setAcceptDrops(true);
     // A library that is not there is told at once; one that fails to load, when the
     // first navigation tries it.
-    const EngineLibrary& state = engineLibraryState();
-    if (state.tried && !state.factory)
-        showUnavailable(state.error);
-    else if (!state.tried && !QFileInfo::exists(engineLibrary()))
-        showUnavailable(missingText(engineLibrary()));
+    const LateLibrary& library = engineLibraryState();
+    if (library.failed())
+        showUnavailable(library.error());
+    else if (!library.tried() && !QFileInfo::exists(engineLibrary()))
+        showUnavailable(LateLibrary::missingText(engineLibrary()));
 }
 
 WebBrowser::~WebBrowser() {
@@ -150,7 +100,7 @@ WebBrowser::~WebBrowser() {
 BrowserEngine& WebBrowser::engine() {
     if (!engine_) {
         QString error;
-        const BrowserEngineFactory create = loadEngine(error);
+        const auto create = engineLibraryState().function<BrowserEngineFactory>(error);
         if (!create) {
             showUnavailable(error);
             throw AppError(unavailableText(error));
@@ -162,9 +112,7 @@ BrowserEngine& WebBrowser::engine() {
         if (!engine_) {
             // The engine cannot run in this process: every browser, now and later,
             // says so as for a library that cannot be loaded.
-            EngineLibrary& state = engineLibraryState();
-            state.factory = nullptr;
-            state.error = error;
+            engineLibraryState().fail(error);
             showUnavailable(error);
             throw AppError(unavailableText(error));
         }

@@ -69,10 +69,10 @@ QByteArray memoryMap(qint64 pid) {
 // The built program started from a copy of its folder, ended with the object.
 class StartedProgram {
 public:
-    // Copies the executable and the engine library and starts the copy; the start is
-    // over once it has used no CPU for a second.
+    // Copies the executable and the engine and trace libraries and starts the copy;
+    // the start is over once it has used no CPU for a second.
     bool start() {
-        for (const char* built : {ZENDOLYN_EXECUTABLE, ZENDOLYN_ENGINE_LIBRARY}) {
+        for (const char* built : {ZENDOLYN_EXECUTABLE, ZENDOLYN_ENGINE_LIBRARY, ZENDOLYN_TRACE_LIBRARY}) {
             const QString from = QString::fromLocal8Bit(built);
             if (!QFile::copy(from, folder.file(QFileInfo(from).fileName())))
                 return false;
@@ -252,9 +252,10 @@ TEST(Start, LoadsNeitherTheWebEngineNorGlNorImagePluginsUntilTheyAreNeeded) {
     EXPECT_TRUE(maps.contains("libQt6Widgets")) << maps.constData();
     EXPECT_TRUE(maps.contains("/platforms/")) << maps.constData();
     // Neither the engine nor a GL driver (Mesa's GLX and DRI drivers, the LLVM they
-    // compile shaders with): both come with the first navigation.
+    // compile shaders with): both come with the first navigation. Nor the trace
+    // library and its OpenCV, which come with the first trace.
     for (const char* late : {"WebEngine", "libzendolyn_engine", "libGLX_mesa", "libgallium", "_dri.so",
-                             "libLLVM", "/imageformats/"})
+                             "libLLVM", "/imageformats/", "libzendolyn_trace", "libopencv"})
         EXPECT_FALSE(maps.contains(late)) << late << " is loaded:\n" << maps.constData();
 }
 

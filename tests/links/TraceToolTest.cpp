@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPolygonF>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
@@ -180,7 +181,7 @@ private slots:
         QVERIFY(!app->form2().isVisible());
 
         click({51, 50});
-        QCOMPARE(f().Label13->text(), RegionTracer::refusalText(RegionTracer::Outcome::TooSmall));
+        QCOMPARE(f().Label13->text(), RegionTracing::refusalText(RegionTracing::Outcome::TooSmall));
         QVERIFY(trace().outline().isEmpty());
         QVERIFY(!app->form2().isVisible());
         QCOMPARE(f().PolyPointCount, 0);
@@ -195,6 +196,28 @@ private slots:
         QVERIFY(trace().outline().isEmpty());
         QVERIFY(areaLines().isEmpty());
         QVERIFY(trace().isActive());
+    }
+
+    // The trace library comes with the first trace. Without it the hint says so,
+    // nothing is outlined and the tool stays usable; with it back, the next click
+    // traces.
+    void aMissingTraceLibraryIsToldInTheHint() {
+        const QString built = TraceTool::traceLibrary();
+        auto restore = qScopeGuard([built] { TraceTool::setTraceLibrary(built); });
+        const QString missing = app->folder.file("libmissing_trace.so");
+        TraceTool::setTraceLibrary(missing);
+        setStarPicture();
+        key(Qt::Key_T);
+        click(starCentre.toPoint());
+        QCOMPARE(f().Label13->text(), QString("Tracing is not available: %1 is missing.").arg(missing));
+        QVERIFY(trace().outline().isEmpty());
+        QVERIFY(!app->form2().isVisible());
+        QVERIFY(trace().isActive());
+
+        TraceTool::setTraceLibrary(built);
+        click(starCentre.toPoint());
+        QVERIFY(trace().outline().size() >= 10);
+        QVERIFY(app->form2().isVisible());
     }
 
     // A user traces the star with one click, links it, writes it and publishes the

@@ -14,6 +14,7 @@ prog=$root/usr/lib/zendolyn
 [ "$(readlink "$root/usr/bin/zendolyn")" = "../lib/zendolyn/zendolyn" ] || fail "/usr/bin/zendolyn links elsewhere"
 [ -x "$prog/zendolyn" ] || fail "no executable in /usr/lib/zendolyn"
 [ -f "$prog/libzendolyn_engine.so" ] || fail "no engine library beside the executable"
+[ -f "$prog/libzendolyn_trace.so" ] || fail "no trace library beside the executable"
 [ -d "$prog/bin" ] && [ -d "$prog/Projects" ] || fail "no bin/ or Projects/ in the program folder"
 [ -f "$root/usr/share/icons/hicolor/64x64/apps/zendolyn.png" ] || fail "no icon in the hicolor theme"
 
@@ -45,6 +46,6 @@ done
 plain=$mime/plain
 cmake --install "$build_dir" --prefix "$plain" >/dev/null
 listing=$(cd "$plain" && find . | sort | tr '\n' ' ')
-expected=". ./Projects ./bin ./libzendolyn_engine.so ./share ./share/applications ./share/applications/zendolyn.desktop ./share/icons ./share/icons/hicolor ./share/icons/hicolor/64x64 ./share/icons/hicolor/64x64/apps ./share/icons/hicolor/64x64/apps/zendolyn.png ./zendolyn "
+expected=". ./Projects ./bin ./libzendolyn_engine.so ./libzendolyn_trace.so ./share ./share/applications ./share/applications/zendolyn.desktop ./share/icons ./share/icons/hicolor ./share/icons/hicolor/64x64 ./share/icons/hicolor/64x64/apps ./share/icons/hicolor/64x64/apps/zendolyn.png ./zendolyn "
 [ "$listing" = "$expected" ] || fail "cmake --install laid out: $listing"
 echo "package checked: $deb"

@@ -3,12 +3,18 @@
 #include <QTest>
 
 #include "app/ZendolynApp.h"
+#include "links/TraceTool.h"
 #include "support/ScriptedDialogs.h"
 #include "web/WebBrowser.h"
 
-// The engine library the build made (the tests do not run beside the executable).
+// The engine and trace libraries the build made (the tests do not run beside the
+// executable).
 #ifdef ZENDOLYN_ENGINE_LIBRARY
-#define ZENDOLYN_USE_BUILT_ENGINE() WebBrowser::setEngineLibrary(QStringLiteral(ZENDOLYN_ENGINE_LIBRARY))
+#define ZENDOLYN_USE_BUILT_ENGINE()                                            \
+    do {                                                                       \
+        WebBrowser::setEngineLibrary(QStringLiteral(ZENDOLYN_ENGINE_LIBRARY)); \
+        TraceTool::setTraceLibrary(QStringLiteral(ZENDOLYN_TRACE_LIBRARY));    \
+    } while (false)
 #else
 #define ZENDOLYN_USE_BUILT_ENGINE()
 #endif
