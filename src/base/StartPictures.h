@@ -4,8 +4,9 @@
 #include <QImage>
 
 // The pictures the program is built with: the start picture of the picture area,
-// the two pictures of the start menu and the button glyphs. They are drawn, not
-// loaded, so the program needs no picture files to start.
+// the two pictures of the start menu and the button glyphs. They are in the program
+// itself, so it needs no picture files to start: the three pictures as pixels drawn
+// when it was built (see StartArt), the small glyphs drawn when asked for.
 namespace StartPictures {
 
 QImage startPicture();  // 442x222

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include "base/StartArt.h"
+#include "base/StartPictures.h"
+
+// The built-in pictures are the pixels their drawing gave while the program was
+// built: drawn again here, on the same machine and platform, they come out the same,
+// row for row, at the sizes the windows are laid out for.
+TEST(StartPictures, AreThePicturesDrawnWhileBuilding) {
+    int argc = 1;
+    char name[] = "test_base_pictures";
+    char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    struct Case {
+        const char* what;
+        QSize size;
+        std::function<QImage()> builtIn;
+        std::function<QImage()> drawn;
+    };
+    const Case cases[] = {
+        {"start picture", {442, 222}, StartPictures::startPicture, StartArt::startPicture},
+        {"menu banner", {507, 203}, StartPictures::menuBanner, StartArt::menuBanner},
+        {"menu picture", {500, 200}, StartPictures::menuPicture, StartArt::menuPicture},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage builtIn = c.builtIn();
+        const QImage drawn = c.drawn().convertToFormat(QImage::Format_RGB888);
+        ASSERT_EQ(builtIn.size(), c.size);
+        EXPECT_EQ(builtIn.format(), QImage::Format_RGB888);
+        ASSERT_EQ(drawn.size(), c.size);
+        // Something was drawn: a picture of one colour would hide a lost row.
+        EXPECT_NE(builtIn.pixel(0, 0), builtIn.pixel(c.size.width() / 2, c.size.height() - 1));
+        int rowsDiffering = 0;
+        for (int y = 0; y < c.size.height(); ++y)
+            if (memcmp(builtIn.constScanLine(y), drawn.constScanLine(y), c.size.width() * 3) != 0)
+                ++rowsDiffering;
+        EXPECT_EQ(rowsDiffering, 0);
+    }
+}
