@@ -1,6 +1,7 @@
 #include "app/AppWindows.h"
 #include "app/CommandLineTool.h"
 #include "app/ZendolynApp.h"
+#include "base/FontWarmup.h"
 #include "base/QtDialogs.h"
 #include "base/StartPlatform.h"
 #include "base/WindowGeometry.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
         startPlatform(qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"), qgetenv("QT_QPA_PLATFORM"));
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
+    // The font configuration loads while the application object starts.
+    FontWarmup fonts;
     // No GL attribute here: the browser engine, loaded on the first navigation, sets
     // up the shared GL context it needs then, so that a start loads no GL driver.
     ZendolynApp app(argc, argv);
@@ -28,6 +31,7 @@ int main(int argc, char** argv) {
     app.setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
     QtDialogs dialogs;
     app.setReportDialogs(&dialogs);
+    fonts.wait();
     AppWindows windows(dialogs);
     // The main window's size is kept in the user's settings between runs.
     QSettings settings(QStringLiteral("Zendolyn"), QStringLiteral("Zendolyn"));
