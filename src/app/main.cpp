@@ -3,10 +3,10 @@
 #include "app/ZendolynApp.h"
 #include "base/FontWarmup.h"
 #include "base/QtDialogs.h"
+#include "base/StartPictures.h"
 #include "base/StartPlatform.h"
 #include "base/WindowGeometry.h"
 
-#include <QImageReader>
 #include <QPixmap>
 #include <QSettings>
 #include <QTimer>
@@ -24,11 +24,7 @@ int main(int argc, char** argv) {
     // No GL attribute here: the browser engine, loaded on the first navigation, sets
     // up the shared GL context it needs then, so that a start loads no GL driver.
     ZendolynApp app(argc, argv);
-    // Read as PNG without asking the image plugins: left to look for a handler, the
-    // reader loads every installed image plugin at start.
-    QImageReader icon(QStringLiteral(":/zendolyn.png"), "png");
-    icon.setAutoDetectImageFormat(false);
-    app.setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
+    app.setWindowIcon(QIcon(QPixmap::fromImage(StartPictures::windowIcon())));
     QtDialogs dialogs;
     app.setReportDialogs(&dialogs);
     fonts.wait();

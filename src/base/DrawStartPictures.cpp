@@ -1,8 +1,9 @@
-// Draws the three built-in pictures and writes their pixels as a C++ source file
-// (see StartPictureData.h). Runs while the program is built, on Qt's offscreen
-// platform, with the fonts of the building machine.
+// Draws the three built-in pictures, reads the window icon, and writes their pixels
+// as a C++ source file (see StartPictureData.h), each in the format the program uses
+// it in. Runs while the program is built, on Qt's offscreen platform, with the fonts
+// of the building machine.
 //
-//   zendolyn_draw_start_pictures OUTPUT_FILE
+//   zendolyn_draw_start_pictures OUTPUT_FILE ICON_PNG
 #include <cstdio>
 #include <string>
 
@@ -15,12 +16,13 @@
 
 namespace {
 
-QByteArray arrayOf(const char* name, const QImage& drawn) {
-    const QImage image = drawn.convertToFormat(QImage::Format_RGB888);
-    QByteArray out = "const unsigned char " + QByteArray(name) + "Pixels[] = {\n";
+QByteArray arrayOf(const char* name, const QImage& drawn, QImage::Format format) {
+    const QImage image = drawn.convertToFormat(format);
+    const int rowBytes = image.width() * image.depth() / 8;
+    QByteArray out = "alignas(4) const unsigned char " + QByteArray(name) + "Pixels[] = {\n";
     for (int y = 0; y < image.height(); ++y) {
         const uchar* row = image.constScanLine(y);
-        for (int x = 0; x < image.width() * 3; ++x) {
+        for (int x = 0; x < rowBytes; ++x) {
             out += QByteArray::number(row[x]);
             out += (x % 24 == 23) ? ",\n" : ",";
         }
@@ -28,25 +30,35 @@ QByteArray arrayOf(const char* name, const QImage& drawn) {
     }
     out += "};\n";
     out += "const Picture " + QByteArray(name) + "{" + QByteArray::number(image.width()) + ", " +
-           QByteArray::number(image.height()) + ", " + name + "Pixels};\n\n";
+           QByteArray::number(image.height()) + ", " + QByteArray::number(rowBytes) + ", " +
+           QByteArray::number(int(format)) + ", " + name + "Pixels};\n\n";
     return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: zendolyn_draw_start_pictures OUTPUT_FILE\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: zendolyn_draw_start_pictures OUTPUT_FILE ICON_PNG\n");
         return 2;
     }
     QGuiApplication app(argc, argv);
+    const QImage icon(QString::fromLocal8Bit(argv[2]));
+    if (icon.isNull()) {
+        std::fprintf(stderr, "zendolyn_draw_start_pictures: cannot read %s\n", argv[2]);
+        return 1;
+    }
     QByteArray source =
         "// Written by zendolyn_draw_start_pictures while building; not to be edited.\n"
         "#include \"base/StartPictureData.h\"\n\n"
         "namespace StartPictureData {\n\n";
-    source += arrayOf("startPicture", StartArt::startPicture());
-    source += arrayOf("menuBanner", StartArt::menuBanner());
-    source += arrayOf("menuPicture", StartArt::menuPicture());
+    // The start picture is the working picture's first content, which is kept as
+    // 8-bit RGB; the menu pictures and the icon are made pixmaps of, which on the
+    // screen are 32-bit.
+    source += arrayOf("startPicture", StartArt::startPicture(), QImage::Format_RGB888);
+    source += arrayOf("menuBanner", StartArt::menuBanner(), QImage::Format_RGB32);
+    source += arrayOf("menuPicture", StartArt::menuPicture(), QImage::Format_RGB32);
+    source += arrayOf("windowIcon", icon, QImage::Format_ARGB32_Premultiplied);
     source += "}  // namespace StartPictureData\n";
 
     QSaveFile file(QString::fromLocal8Bit(argv[1]));

@@ -14,7 +14,8 @@ namespace {
 QImage builtIn(const StartPictureData::Picture& picture) {
     // The data is read-only and lives as long as the program; the copy is the
     // picture's own, to be changed as any other.
-    return QImage(picture.rgb, picture.width, picture.height, picture.width * 3, QImage::Format_RGB888)
+    return QImage(picture.pixels, picture.width, picture.height, picture.bytesPerLine,
+                  QImage::Format(picture.format))
         .copy();
 }
 
@@ -30,6 +31,10 @@ QImage menuBanner() {
 
 QImage menuPicture() {
     return builtIn(StartPictureData::menuPicture);
+}
+
+QImage windowIcon() {
+    return builtIn(StartPictureData::windowIcon);
 }
 
 QIcon glyph(Glyph which, int size) {

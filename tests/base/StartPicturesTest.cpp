@@ -10,7 +10,8 @@
 
 // The built-in pictures are the pixels their drawing gave while the program was
 // built: drawn again here, on the same machine and platform, they come out the same,
-// row for row, at the sizes the windows are laid out for.
+// row for row, at the sizes the windows are laid out for; so does the window icon,
+// read from its file while building.
 TEST(StartPictures, AreThePicturesDrawnWhileBuilding) {
     int argc = 1;
     char name[] = "test_base_pictures";
@@ -26,19 +27,23 @@ TEST(StartPictures, AreThePicturesDrawnWhileBuilding) {
         {"start picture", {442, 222}, StartPictures::startPicture, StartArt::startPicture},
         {"menu banner", {507, 203}, StartPictures::menuBanner, StartArt::menuBanner},
         {"menu picture", {500, 200}, StartPictures::menuPicture, StartArt::menuPicture},
+        {"window icon",
+         {64, 64},
+         StartPictures::windowIcon,
+         [] { return QImage(QStringLiteral(ZENDOLYN_SOURCE_DIR "/resources/zendolyn.png")); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QImage builtIn = c.builtIn();
-        const QImage drawn = c.drawn().convertToFormat(QImage::Format_RGB888);
+        const QImage drawn = c.drawn().convertToFormat(builtIn.format());
         ASSERT_EQ(builtIn.size(), c.size);
-        EXPECT_EQ(builtIn.format(), QImage::Format_RGB888);
         ASSERT_EQ(drawn.size(), c.size);
         // Something was drawn: a picture of one colour would hide a lost row.
         EXPECT_NE(builtIn.pixel(0, 0), builtIn.pixel(c.size.width() / 2, c.size.height() - 1));
         int rowsDiffering = 0;
         for (int y = 0; y < c.size.height(); ++y)
-            if (memcmp(builtIn.constScanLine(y), drawn.constScanLine(y), c.size.width() * 3) != 0)
+            if (memcmp(builtIn.constScanLine(y), drawn.constScanLine(y),
+                       c.size.width() * builtIn.depth() / 8) != 0)
                 ++rowsDiffering;
         EXPECT_EQ(rowsDiffering, 0);
     }
