@@ -8,6 +8,7 @@
 #include "base/WindowGeometry.h"
 
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTimer>
 
@@ -19,15 +20,17 @@ int main(int argc, char** argv) {
         startPlatform(qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"), qgetenv("QT_QPA_PLATFORM"));
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
-    // The font configuration loads while the application object starts.
+    // The fonts get ready on another thread meanwhile.
     FontWarmup fonts;
     // No GL attribute here: the browser engine, loaded on the first navigation, sets
     // up the shared GL context it needs then, so that a start loads no GL driver.
     ZendolynApp app(argc, argv);
+    fonts.applicationStarted();
+    // However main is left, the thread is done before the application object goes.
+    const auto fontsDone = qScopeGuard([&fonts] { fonts.wait(); });
     app.setWindowIcon(QIcon(QPixmap::fromImage(StartPictures::windowIcon())));
     QtDialogs dialogs;
     app.setReportDialogs(&dialogs);
-    fonts.wait();
     AppWindows windows(dialogs);
     // The main window's size is kept in the user's settings between runs.
     QSettings settings(QStringLiteral("Zendolyn"), QStringLiteral("Zendolyn"));
