@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-webengine-dev libqt6opengl6-dev libgl-dev qt6-qpa-plugins
-  libjpeg62-turbo-dev libjpeg-turbo-progs libgumbo-dev qt6-image-formats-plugins libopencv-imgproc-dev
+  libjpeg62-turbo-dev libjpeg-turbo-progs libgumbo-dev libfontconfig-dev qt6-image-formats-plugins libopencv-imgproc-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth imagemagick chromium fonts-dejavu-core fonts-liberation2
   dpkg-dev desktop-file-utils appstream shared-mime-info
