@@ -193,12 +193,15 @@ void TForm1::FormCreate(const QString& executablePath) {
     fillStartupDocument(Memo1);
 }
 
-void TForm1::setWindows(TForm2* linkWindow, TForm6* browserWindow) {
-    Form2 = linkWindow;
+void TForm1::setWindows(std::function<TForm2*()> buildLinkWindow, TForm6* browserWindow) {
+    Form2.setBuilder([this, build = std::move(buildLinkWindow)] {
+        TForm2* link = build();
+        connect(link, &TForm2::copyrightImprintRequested, Emboss,
+                [this] { Emboss->imprint(Embossing::copyrightText); });
+        connect(link, &TForm2::emailImprintRequested, Emboss, [this] { Emboss->imprint(Embossing::emailText); });
+        return link;
+    });
     Form6 = browserWindow;
-    connect(Form2, &TForm2::copyrightImprintRequested, Emboss,
-            [this] { Emboss->imprint(Embossing::copyrightText); });
-    connect(Form2, &TForm2::emailImprintRequested, Emboss, [this] { Emboss->imprint(Embossing::emailText); });
 }
 
 void TForm1::buildToolbar() {

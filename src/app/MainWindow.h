@@ -7,6 +7,7 @@
 
 #include "base/Dialogs.h"
 #include "base/Folders.h"
+#include "base/LateWindow.h"
 #include "document/PageDocument.h"
 
 class QCheckBox;
@@ -58,9 +59,10 @@ public:
     explicit TForm1(Dialogs& dialogs, const QString& executablePath = QString());
     ~TForm1() override;
 
-    // The other two windows, set once they are created.
-    void setWindows(TForm2* linkWindow, TForm6* browserWindow);
-    TForm2* Form2 = nullptr;
+    // The other two windows, set once they are created. The link window is built
+    // the first time it is used, by buildLinkWindow, which keeps it.
+    void setWindows(std::function<TForm2*()> buildLinkWindow, TForm6* browserWindow);
+    LateWindow<TForm2> Form2;
     TForm6* Form6 = nullptr;
     Dialogs& dialogs;
 

@@ -114,7 +114,7 @@ void AreaShaper::escape() {
         return;
     }
     // An outline waiting in the link window for "Write HTML" still needs its tool.
-    const TForm2* link = f.Form2;
+    const TForm2* link = f.Form2.built();
     const bool waiting = link && link->isVisible() && link->CaptureMode == 0 && f.EmbossMode == 0 &&
                          (f.Shape1->isVisible() || link->Edit3->isVisible());
     const bool drawing = f.Dragging != 0 || (f.ToolMode == 3 && f.PolyPointCount > 0) || waiting;

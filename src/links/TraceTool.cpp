@@ -166,7 +166,7 @@ void TraceTool::setOutline(const QList<QPoint>& points) {
 
 bool TraceTool::eventFilter(QObject* watched, QEvent* event) {
     // The link window closes once the outline is written or cancelled.
-    if (watched == f.Form2 && event->type() == QEvent::Hide)
+    if (watched == f.Form2.built() && event->type() == QEvent::Hide)
         setOutline({});
     if (watched != f.Image1 || !isActive())
         return QObject::eventFilter(watched, event);

@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(dialogs.shown[0].caption, QString("Problem"));
         QVERIFY(QFile::exists(user("bin/bit.bmp")));
-        windows->form2.hide();
+        windows->form2().hide();
         f.BitBtn5Click();
         QCOMPARE(dialogs.shown.size(), 1);
 

@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
         QTest::mousePress(f.Image1, Qt::LeftButton, {}, {30, 30});
         QTest::mouseMove(f.Image1, {80, 70});
         QTest::mouseRelease(f.Image1, Qt::LeftButton, {}, {80, 70});
-        windows.form2.Edit1->setText(QStringLiteral("crashed.html"));
-        QTest::mouseClick(windows.form2.BitBtn6, Qt::LeftButton);
+        windows.form2().Edit1->setText(QStringLiteral("crashed.html"));
+        QTest::mouseClick(windows.form2().BitBtn6, Qt::LeftButton);
         const QString autosave = f.ProgramFolder + ProjectCommands::autosaveName();
         auto autosaved = [&] {
             QFile file(autosave);

@@ -27,7 +27,7 @@ public:
     }
 
     TForm1& form1() { return windows->form1; }
-    TForm2& form2() { return windows->form2; }
+    TForm2& form2() { return windows->form2(); }
     TForm6& form6() { return windows->form6; }
 
     // Shows the main window with its start menu put away, as after "Cancel".
