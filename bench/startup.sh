@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Start-up benchmark. Alternating them, starts a bare Qt Widgets window of the main
+# Start-up benchmark. Alternating them, in an order that turns each round, starts a bare Qt Widgets window of the main
 # window's size (546x606), the same window holding one label and one push button (the
 # anchor: fonts load as in any program that shows text) and Zendolyn, times each from
 # exec to its window being mapped on the display, reads its resident memory two
@@ -76,6 +76,21 @@ run() {
   done
   # A killed run leaves its run marker; the next start must not find it.
   find "$work/run" -name 'zendolyn-running.lock' -delete
+  settle
+}
+# The browser engine's processes of a navigation run go on ending for a while after
+# it, the files a run wrote are still being written out, and the display frees the
+# windows of any run; a start timed meanwhile shares the processors and the disk with
+# them. Waits (up to 5 s) until those processes are gone, has the files written, then
+# waits a moment.
+settle() {
+  local wait
+  for ((wait = 0; wait < 50; wait++)); do
+    pgrep -f QtWebEngineProcess >/dev/null || break
+    sleep 0.1
+  done
+  sync
+  sleep 0.2
 }
 start() {
   local into=$1; shift
@@ -97,10 +112,21 @@ start /dev/null "$bare" --label-button
 start /dev/null "$copy"
 navigate /dev/null run "$webpage" "$page"
 navigate /dev/null zendolyn "$page" "$copy"
+# The order of the three starts turns each round: a start right after another
+# program's (or after the navigations, whose browser processes are still ending) is
+# a few milliseconds slower than one after a small program, so a fixed order would
+# favour whichever always comes second.
+start_one() {
+  case $1 in
+    0) start "$work/bare.txt" "$bare" ;;
+    1) start "$work/text.txt" "$bare" --label-button ;;
+    2) start "$work/zendolyn.txt" "$copy" ;;
+  esac
+}
 for ((i = 0; i < runs; i++)); do
-  start "$work/bare.txt" "$bare"
-  start "$work/text.txt" "$bare" --label-button
-  start "$work/zendolyn.txt" "$copy"
+  for ((k = 0; k < 3; k++)); do
+    start_one $(((i + k) % 3))
+  done
   navigate "$work/webpage.txt" run "$webpage" "$page"
   navigate "$work/first_nav.txt" zendolyn "$page" "$copy"
 done

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth imagemagick chromium fonts-dejavu-core fonts-liberation2
   dpkg-dev desktop-file-utils appstream shared-mime-info
-  libx11-dev libxtst-dev
+  libx11-dev libxtst-dev procps
 )
 
 missing=()
