@@ -10,13 +10,12 @@ namespace StartPictures {
 
 namespace {
 
-// A built-in picture: the pixels drawn when the program was built.
+// A built-in picture: the pixels drawn when the program was built. The image reads
+// them where they lie (they live as long as the program); the first change to it,
+// or to a picture made of it, copies them, as QImage does for read-only data.
 QImage builtIn(const StartPictureData::Picture& picture) {
-    // The data is read-only and lives as long as the program; the copy is the
-    // picture's own, to be changed as any other.
     return QImage(picture.pixels, picture.width, picture.height, picture.bytesPerLine,
-                  QImage::Format(picture.format))
-        .copy();
+                  QImage::Format(picture.format));
 }
 
 }  // namespace

@@ -46,5 +46,12 @@ TEST(StartPictures, AreThePicturesDrawnWhileBuilding) {
                        c.size.width() * builtIn.depth() / 8) != 0)
                 ++rowsDiffering;
         EXPECT_EQ(rowsDiffering, 0);
+        // The pixels lie in the program's read-only data: changing a picture made of
+        // them gives it its own copy and leaves the next one as built.
+        QImage changed = c.builtIn();
+        changed.setPixel(0, 0, qRgb(1, 2, 3));
+        changed.bits()[changed.bytesPerLine()] ^= 0xff;
+        EXPECT_EQ(c.builtIn(), builtIn);
+        EXPECT_NE(changed, builtIn);
     }
 }
