@@ -322,7 +322,8 @@ void TForm1::buildLowerArea() {
     QFont larger = Label2->font();
     larger.setPointSize(10);
     Label2->setFont(larger);
-    Label2->adjustSize();
+    // Shown only once a page is published.
+    fitToTextOnFirstShow(Label2);
     Label2->hide();
     Label17 = placedLabel(Panel5, 56, 120,
                           QStringLiteral("RIGHT CLICK ON YOUR NEW WEB PAGE TO MAKE IT A DESKTOP ITEM"));
@@ -349,7 +350,8 @@ void TForm1::buildLowerArea() {
     Panel4->hide();
     Edit6 = new QLineEdit(Panel4);
     Edit6->hide();
-    Edit7 = new QLineEdit(QStringLiteral("Copyright (c) Year -Your Name Here - optional"), Panel4);
+    // The panel is hidden at start, and no other control uses this font.
+    Edit7 = new LateFontLineEdit(QStringLiteral("Copyright (c) Year -Your Name Here - optional"), Panel4);
     Edit7->setGeometry(104, 168, 257, 19);
     QFont serif(QStringLiteral("MS Serif"));
     serif.setPixelSize(9);

@@ -1,5 +1,6 @@
 #include "base/Controls.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QList>
 #include <QObject>
@@ -19,6 +20,58 @@ void useTooltipColours(QLabel* label) {
     pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
     pal.setColor(QPalette::WindowText, pal.color(QPalette::ToolTipText));
     label->setPalette(pal);
+}
+
+namespace {
+
+// Fits its label to the text on the label's first show, then goes.
+class FitOnFirstShow : public QObject {
+public:
+    explicit FitOnFirstShow(QLabel* label) : QObject(label), label_(label) { label->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == label_ && event->type() == QEvent::Show) {
+            label_->removeEventFilter(this);
+            label_->adjustSize();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QLabel* label_;
+};
+
+}  // namespace
+
+void fitToTextOnFirstShow(QLabel* label) {
+    if (label->isVisible())
+        label->adjustSize();
+    else
+        new FitOnFirstShow(label);
+}
+
+void LateFontLineEdit::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange && !shown_) {
+        // The edit's own handling lays the text out again in the new font; that
+        // waits for the first show. The widget's part (repaint, new size hint) not.
+        fontPending_ = true;
+        QWidget::changeEvent(event);
+        return;
+    }
+    QLineEdit::changeEvent(event);
+}
+
+void LateFontLineEdit::showEvent(QShowEvent* event) {
+    if (!shown_) {
+        shown_ = true;
+        if (fontPending_) {
+            fontPending_ = false;
+            QEvent fontChange(QEvent::FontChange);
+            QLineEdit::changeEvent(&fontChange);
+        }
+    }
+    QLineEdit::showEvent(event);
 }
 
 void deleteHelpers(QObject& window) {

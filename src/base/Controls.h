@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLineEdit>
 #include <QString>
 
 class QLabel;
@@ -11,6 +12,30 @@ class QWidget;
 
 // A label at x,y in parent, sized to its text.
 QLabel* placedLabel(QWidget* parent, int x, int y, const QString& text);
+
+// Sizes a label to its text when it is first shown rather than now. For a hidden
+// label in a font of its own: measuring that font's text loads the font, which a
+// start that never shows the label need not wait for. Until then the label keeps
+// the size it has.
+void fitToTextOnFirstShow(QLabel* label);
+
+// A line edit whose own font, when set before the edit is first shown, is taken
+// into its text layout only then. font() answers the font set at once; the text is
+// laid out in it before the edit is first painted. Loading a font that no other
+// control uses costs a start a few milliseconds, which an edit on a hidden panel
+// need not cost it.
+class LateFontLineEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool shown_ = false;
+    bool fontPending_ = false;
+};
 
 // Gives a label the tooltip background and text colours of the hint labels.
 void useTooltipColours(QLabel* label);
