@@ -198,7 +198,8 @@ void TForm1::setWindows(std::function<TForm2*()> buildLinkWindow, TForm6* browse
         TForm2* link = build();
         connect(link, &TForm2::copyrightImprintRequested, Emboss,
                 [this] { Emboss->imprint(Embossing::copyrightText); });
-        connect(link, &TForm2::emailImprintRequested, Emboss, [this] { Emboss->imprint(Embossing::emailText); });
+        connect(link, &TForm2::emailImprintRequested, Emboss,
+                [this] { Emboss->imprint(Embossing::emailText); });
         return link;
     });
     Form6 = browserWindow;
@@ -315,20 +316,19 @@ void TForm1::buildLowerArea() {
         Panel5, 16, 152,
         QStringLiteral("After you outline your links, then press HTML menu and when done, you can save "
                        "as a web page"));
-    Label2 = placedLabel(
+    Label2 = placedLabelFittedWhenShown(
         Panel5, 8, 96,
         QStringLiteral("The files you need for your website are the HTML and the JPG in your project "
                        "folder"));
     QFont larger = Label2->font();
     larger.setPointSize(10);
+    // Shown only once a page is published, and fitted to its text in this font then.
     Label2->setFont(larger);
-    // Shown only once a page is published.
-    fitToTextOnFirstShow(Label2);
     Label2->hide();
-    Label17 = placedLabel(Panel5, 56, 120,
-                          QStringLiteral("RIGHT CLICK ON YOUR NEW WEB PAGE TO MAKE IT A DESKTOP ITEM"));
+    Label17 = placedLabelFittedWhenShown(
+        Panel5, 56, 120, QStringLiteral("RIGHT CLICK ON YOUR NEW WEB PAGE TO MAKE IT A DESKTOP ITEM"));
     Label17->hide();
-    Label18 = placedLabel(
+    Label18 = placedLabelFittedWhenShown(
         Panel5, 40, 168,
         QStringLiteral("Be sure to save the image when in the HTML Menu otherwise some changes will be "
                        "lost."));

@@ -14,6 +14,13 @@ QLabel* placedLabel(QWidget* parent, int x, int y, const QString& text) {
     return l;
 }
 
+QLabel* placedLabelFittedWhenShown(QWidget* parent, int x, int y, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->move(x, y);
+    fitToTextOnFirstShow(l);
+    return l;
+}
+
 void useTooltipColours(QLabel* label) {
     label->setAutoFillBackground(true);
     QPalette pal = label->palette();
@@ -27,7 +34,9 @@ namespace {
 // Fits its label to the text on the label's first show, then goes.
 class FitOnFirstShow : public QObject {
 public:
-    explicit FitOnFirstShow(QLabel* label) : QObject(label), label_(label) { label->installEventFilter(this); }
+    explicit FitOnFirstShow(QLabel* label) : QObject(label), label_(label) {
+        label->installEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == label_ && event->type() == QEvent::Show) {

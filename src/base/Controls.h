@@ -13,6 +13,10 @@ class QWidget;
 // A label at x,y in parent, sized to its text.
 QLabel* placedLabel(QWidget* parent, int x, int y, const QString& text);
 
+// A label at x,y in parent that is not seen at start (it or its panel is hidden),
+// sized to its text when first shown (see fitToTextOnFirstShow).
+QLabel* placedLabelFittedWhenShown(QWidget* parent, int x, int y, const QString& text);
+
 // Sizes a label to its text when it is first shown rather than now. For a hidden
 // label in a font of its own: measuring that font's text loads the font, which a
 // start that never shows the label need not wait for. Until then the label keeps

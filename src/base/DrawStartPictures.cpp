@@ -1,6 +1,6 @@
-// Draws the three built-in pictures, reads the window icon, and writes their pixels
-// as a C++ source file (see StartPictureData.h), each in the format the program uses
-// it in. Runs while the program is built, on Qt's offscreen platform, with the fonts
+// Draws the three built-in pictures and the button glyphs, reads the window icon, and
+// writes their pixels as a C++ source file (see StartPictureData.h), each in the
+// format the program uses it in. Runs while the program is built, on Qt's offscreen platform, with the fonts
 // of the building machine.
 //
 //   zendolyn_draw_start_pictures OUTPUT_FILE ICON_PNG
@@ -12,14 +12,15 @@
 #include <QImage>
 #include <QSaveFile>
 
+#include "base/GlyphArt.h"
 #include "base/StartArt.h"
 
 namespace {
 
-QByteArray arrayOf(const char* name, const QImage& drawn, QImage::Format format) {
-    const QImage image = drawn.convertToFormat(format);
+// The definition of a picture's pixels, as the format asks, named namePixels.
+QByteArray pixelArray(const QByteArray& name, const QImage& image) {
     const int rowBytes = image.width() * image.depth() / 8;
-    QByteArray out = "alignas(4) const unsigned char " + QByteArray(name) + "Pixels[] = {\n";
+    QByteArray out = "alignas(4) const unsigned char " + name + "Pixels[] = {\n";
     for (int y = 0; y < image.height(); ++y) {
         const uchar* row = image.constScanLine(y);
         for (int x = 0; x < rowBytes; ++x) {
@@ -29,10 +30,19 @@ QByteArray arrayOf(const char* name, const QImage& drawn, QImage::Format format)
         out += '\n';
     }
     out += "};\n";
-    out += "const Picture " + QByteArray(name) + "{" + QByteArray::number(image.width()) + ", " +
-           QByteArray::number(image.height()) + ", " + QByteArray::number(rowBytes) + ", " +
-           QByteArray::number(int(format)) + ", " + name + "Pixels};\n\n";
     return out;
+}
+
+// A Picture's initializer for those pixels.
+QByteArray pictureOf(const QByteArray& name, const QImage& image) {
+    return "{" + QByteArray::number(image.width()) + ", " + QByteArray::number(image.height()) + ", " +
+           QByteArray::number(image.width() * image.depth() / 8) + ", " +
+           QByteArray::number(int(image.format())) + ", " + name + "Pixels}";
+}
+
+QByteArray arrayOf(const char* name, const QImage& drawn, QImage::Format format) {
+    const QImage image = drawn.convertToFormat(format);
+    return pixelArray(name, image) + "const Picture " + QByteArray(name) + pictureOf(name, image) + ";\n\n";
 }
 
 }  // namespace
@@ -59,6 +69,16 @@ int main(int argc, char** argv) {
     source += arrayOf("menuBanner", StartArt::menuBanner(), QImage::Format_RGB32);
     source += arrayOf("menuPicture", StartArt::menuPicture(), QImage::Format_RGB32);
     source += arrayOf("windowIcon", icon, QImage::Format_ARGB32_Premultiplied);
+    // The glyphs are made pixmaps of, premultiplied as they are drawn.
+    QByteArray glyphs = "const GlyphPicture glyphs[std::size(GlyphArt::builtIn)] = {\n";
+    int i = 0;
+    for (const GlyphArt::Sized& g : GlyphArt::builtIn) {
+        const QByteArray name = "glyph" + QByteArray::number(i++);
+        const QImage image = GlyphArt::draw(g.glyph, g.size);
+        source += pixelArray(name, image) + "\n";
+        glyphs += "    {" + QByteArray::number(int(g.glyph)) + ", " + pictureOf(name, image) + "},\n";
+    }
+    source += glyphs + "};\n\n";
     source += "}  // namespace StartPictureData\n";
 
     QSaveFile file(QString::fromLocal8Bit(argv[1]));

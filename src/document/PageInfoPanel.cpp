@@ -58,35 +58,36 @@ PageInfoPanel::PageInfoPanel(TForm1& form) : QObject(&form), form_(form) {
 }
 
 void PageInfoPanel::build() {
+    // The panel is hidden until the HTML menu opens it; its labels are fitted then.
     QFrame* p = form_.Panel4;
     const QString removeHint = QStringLiteral("Remove text in box");
-    Label5 = placedLabel(p, 64, 8, QStringLiteral("Author"));
+    Label5 = placedLabelFittedWhenShown(p, 64, 8, QStringLiteral("Author"));
     Edit1 = rowEdit(p, 8, QStringLiteral("Your name here - optional"));
     SpeedButton4 = removalButton(p, 464, 8, removeHint);
     CheckBox1 = tick(p, 488, 8, false);
-    Label6 = placedLabel(p, 16, 40, QStringLiteral("Classification"));
+    Label6 = placedLabelFittedWhenShown(p, 16, 40, QStringLiteral("Classification"));
     Edit2 = rowEdit(
         p, 40,
         QStringLiteral("Classification of page for web search sites - optional eg:Electronics Retail"));
     SpeedButton5 = removalButton(p, 464, 40, removeHint);
     CheckBox2 = tick(p, 488, 40, false);
-    Label7 = placedLabel(p, 16, 72, QStringLiteral("Description"));
+    Label7 = placedLabelFittedWhenShown(p, 16, 72, QStringLiteral("Description"));
     Edit3 = rowEdit(p, 72, QStringLiteral("Description of page content - optional"));
     SpeedButton6 = removalButton(p, 464, 72, removeHint);
     CheckBox3 = tick(p, 488, 72, false);
-    Label8 = placedLabel(p, 16, 104, QStringLiteral("Key Words"));
+    Label8 = placedLabelFittedWhenShown(p, 16, 104, QStringLiteral("Key Words"));
     Edit4 = rowEdit(p, 104, QStringLiteral("Key words for search engines - optional"));
     SpeedButton7 = removalButton(p, 464, 104, removeHint);
     CheckBox4 = tick(p, 488, 104, false);
-    Label9 = placedLabel(p, 16, 136, QStringLiteral("Page Title"));
+    Label9 = placedLabelFittedWhenShown(p, 16, 136, QStringLiteral("Page Title"));
     Edit5 = rowEdit(p, 136, QStringLiteral("Blank"));
     SpeedButton8 = removalButton(p, 464, 136, removeHint);
     CheckBox5 = tick(p, 488, 136, true);
-    Label11 = placedLabel(p, 16, 168, QStringLiteral("Copyright"));
+    Label11 = placedLabelFittedWhenShown(p, 16, 168, QStringLiteral("Copyright"));
     Button4 =
         removalButton(p, 360, 168, QStringLiteral("Places the copyright information into the HTML document"));
     CheckBox6 = tick(p, 384, 168, true);
-    Label12 = placedLabel(p, 16, 200, QStringLiteral("e-mail address"));
+    Label12 = placedLabelFittedWhenShown(p, 16, 200, QStringLiteral("e-mail address"));
     CheckBox7 = tick(p, 488, 200, true);
     // In the free strip left of "Undo Emboss", below the e-mail row.
     CheckBox8 = new QCheckBox(QStringLiteral("Fit small screens (areas scale with the picture)"), p);
@@ -111,8 +112,8 @@ void PageInfoPanel::build() {
     }
     Button5 = new QPushButton(QStringLiteral("Undo Emboss"), p);
     Button5->setGeometry(368, 232, 75, 25);
-    Label14 = placedLabel(p, 368, 200, QStringLiteral("Iconize page to be used"));
-    Label15 = placedLabel(p, 368, 216, QStringLiteral("by search engines for display"));
+    Label14 = placedLabelFittedWhenShown(p, 368, 200, QStringLiteral("Iconize page to be used"));
+    Label15 = placedLabelFittedWhenShown(p, 368, 216, QStringLiteral("by search engines for display"));
     useTooltipColours(Label14);
     useTooltipColours(Label15);
 

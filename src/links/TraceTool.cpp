@@ -5,8 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -14,6 +12,7 @@
 
 #include "app/MainWindow.h"
 #include "base/LateLibrary.h"
+#include "base/StartPictures.h"
 #include "document/PageInfoPanel.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
@@ -24,24 +23,6 @@
 #include "project/ProjectCommands.h"
 
 namespace {
-
-// The tool's glyph: a wand with a spark at its tip.
-QIcon wandGlyph() {
-    QPixmap pixmap(20, 20);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(4, 17), QPointF(12, 9));
-    painter.setPen(QPen(Qt::white, 1, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(4.5, 16.5), QPointF(11.5, 9.5));
-    painter.setPen(QPen(QColor(230, 150, 0), 1.5, Qt::SolidLine, Qt::RoundCap));
-    const QPointF spark(14.5, 6.5);
-    for (const QPointF& d : {QPointF(0, 4), QPointF(4, 0), QPointF(2.8, 2.8), QPointF(2.8, -2.8)}) {
-        painter.drawLine(spark - d, spark + d);
-    }
-    return QIcon(pixmap);
-}
 
 LateLibrary& traceLibraryState() {
     static LateLibrary library(QStringLiteral(ZENDOLYN_TRACE_FILE_NAME), kRegionTracerFactory);
@@ -63,7 +44,7 @@ TraceTool::TraceTool(TForm1& form) : QObject(&form), f(form) {
     TraceButton = new QToolButton(&f);
     TraceButton->setGeometry(0, 160, 30, 29);
     TraceButton->setCheckable(true);
-    TraceButton->setIcon(wandGlyph());
+    TraceButton->setIcon(StartPictures::glyph(StartPictures::Glyph::Wand));
     TraceButton->setToolTip(caption() + QStringLiteral(" (T)"));
     TraceButton->setAccessibleName(caption());
     connect(TraceButton, &QToolButton::clicked, this, [this](bool checked) {

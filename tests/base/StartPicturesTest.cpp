@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 
+#include "base/GlyphArt.h"
 #include "base/StartArt.h"
 #include "base/StartPictures.h"
 
@@ -12,11 +16,23 @@
 // built: drawn again here, on the same machine and platform, they come out the same,
 // row for row, at the sizes the windows are laid out for; so does the window icon,
 // read from its file while building.
-TEST(StartPictures, AreThePicturesDrawnWhileBuilding) {
-    int argc = 1;
-    char name[] = "test_base_pictures";
-    char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+class BuiltInPictures : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "test_base_pictures";
+        static char* argv[] = {name, nullptr};
+        app = new QGuiApplication(argc, argv);
+    }
+    static void TearDownTestSuite() {
+        delete app;
+        app = nullptr;
+    }
+    static QGuiApplication* app;
+};
+QGuiApplication* BuiltInPictures::app = nullptr;
+
+TEST_F(BuiltInPictures, AreThePicturesDrawnWhileBuilding) {
     struct Case {
         const char* what;
         QSize size;
@@ -53,5 +69,27 @@ TEST(StartPictures, AreThePicturesDrawnWhileBuilding) {
         changed.bits()[changed.bytesPerLine()] ^= 0xff;
         EXPECT_EQ(c.builtIn(), builtIn);
         EXPECT_NE(changed, builtIn);
+    }
+}
+
+// Each button glyph a window asks for is the glyph drawn at that size, so a glyph
+// built for the wrong size or under the wrong name shows up here; a size that was not
+// built is drawn when asked for.
+TEST_F(BuiltInPictures, GlyphsAreDrawnWhileBuildingAtTheSizesTheWindowsUse) {
+    std::vector<GlyphArt::Sized> asked(std::begin(GlyphArt::builtIn), std::end(GlyphArt::builtIn));
+    asked.push_back({GlyphArt::Glyph::Wand, 33});
+    for (const GlyphArt::Sized& g : asked) {
+        SCOPED_TRACE(testing::Message() << "glyph " << int(g.glyph) << " at " << g.size);
+        const QImage drawn = GlyphArt::draw(g.glyph, g.size);
+        const QImage given = StartPictures::glyph(g.glyph, g.size)
+                                 .pixmap(QSize(g.size, g.size))
+                                 .toImage()
+                                 .convertToFormat(drawn.format());
+        ASSERT_EQ(given.size(), QSize(g.size, g.size));
+        EXPECT_EQ(given, drawn);
+        // Something is drawn on the clear ground.
+        QImage clear(drawn.size(), drawn.format());
+        clear.fill(Qt::transparent);
+        EXPECT_NE(drawn, clear);
     }
 }
