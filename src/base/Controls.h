@@ -17,10 +17,10 @@ QLabel* placedLabel(QWidget* parent, int x, int y, const QString& text);
 // sized to its text when first shown (see fitToTextOnFirstShow).
 QLabel* placedLabelFittedWhenShown(QWidget* parent, int x, int y, const QString& text);
 
-// Sizes a label to its text when it is first shown rather than now. For a hidden
-// label in a font of its own: measuring that font's text loads the font, which a
-// start that never shows the label need not wait for. Until then the label keeps
-// the size it has.
+// Sizes a label to its text when it is first shown rather than now. For a label
+// hidden at start: measuring its text lays the text out (in a font of its own, that
+// loads the font too), which a start that never shows the label need not wait for.
+// Until then the label keeps the size it has.
 void fitToTextOnFirstShow(QLabel* label);
 
 // A line edit whose own font, when set before the edit is first shown, is taken
