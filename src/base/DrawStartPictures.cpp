@@ -1,7 +1,7 @@
 // Draws the three built-in pictures and the button glyphs, reads the window icon, and
 // writes their pixels as a C++ source file (see StartPictureData.h), each in the
-// format the program uses it in. Runs while the program is built, on Qt's offscreen platform, with the fonts
-// of the building machine.
+// format the program uses it in. Runs while the program is built, on Qt's offscreen
+// platform, with the fonts of the building machine.
 //
 //   zendolyn_draw_start_pictures OUTPUT_FILE ICON_PNG
 #include <cstdio>

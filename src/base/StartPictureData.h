@@ -5,8 +5,8 @@
 #include "base/GlyphArt.h"
 
 // The pixels of the three built-in pictures, drawn by StartArt when the program is
-// built, of the window icon, and of the button glyphs drawn by GlyphArt: rows of pixels in a QImage format,
-// top row first, no padding.
+// built, of the window icon, and of the button glyphs drawn by GlyphArt: rows of
+// pixels in a QImage format, top row first, no padding.
 namespace StartPictureData {
 
 struct Picture {
