@@ -120,7 +120,7 @@ class AreaShapingTest : public QObject {
     void setPicture(int w = 440, int h = 220) {
         QImage picture(w, h, QImage::Format_RGB888);
         picture.fill(qRgb(128, 128, 128));
-        f().Image1->setPicture(picture);
+        f().Work.setPicture(picture);
     }
     void click(QPoint p) { QTest::mouseClick(f().Image1, Qt::LeftButton, {}, p); }
     void drag(QPoint from, QPoint to) {
