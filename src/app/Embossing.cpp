@@ -13,8 +13,8 @@
 #include <QToolButton>
 
 #include "app/MainWindow.h"
+#include "app/PageInfoPanel.h"
 #include "base/Controls.h"
-#include "document/PageInfoPanel.h"
 #include "imaging/BmpFile.h"
 #include "imaging/Emboss.h"
 #include "links/CoordSpin.h"

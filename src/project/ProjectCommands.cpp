@@ -9,10 +9,10 @@
 #include <QToolButton>
 
 #include "app/MainWindow.h"
+#include "app/PictureFiles.h"
 #include "base/Folders.h"
 #include "base/SaveLeftovers.h"
 #include "document/PageTemplate.h"
-#include "imaging/PictureFiles.h"
 #include "project/Project.h"
 #include "project/ProjectFile.h"
 #include "project/RunMarker.h"

@@ -13,13 +13,13 @@
 #include <QToolButton>
 
 #include "app/MainWindow.h"
+#include "app/PageInfoPanel.h"
+#include "app/PictureFiles.h"
 #include "base/AppError.h"
 #include "base/Folders.h"
-#include "document/PageInfoPanel.h"
 #include "document/PageTemplate.h"
 #include "imaging/BmpFile.h"
 #include "imaging/JpegCodec.h"
-#include "imaging/PictureFiles.h"
 #include "imaging/PictureReader.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"

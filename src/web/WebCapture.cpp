@@ -20,8 +20,8 @@
 #include <QToolButton>
 
 #include "app/MainWindow.h"
+#include "app/PictureFiles.h"
 #include "document/PageTemplate.h"
-#include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
 #include "links/AreaTag.h"

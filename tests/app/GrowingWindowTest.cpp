@@ -18,7 +18,7 @@
 #include "app/AppWindows.h"
 #include "app/Embossing.h"
 #include "app/MainWindowLayout.h"
-#include "document/PageInfoPanel.h"
+#include "app/PageInfoPanel.h"
 #include "imaging/BmpFile.h"
 #include "imaging/PictureView.h"
 #include "links/OverlayShape.h"

@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "app/AppWindows.h"
+#include "app/PageInfoPanel.h"
 #include "document/PageDocument.h"
-#include "document/PageInfoPanel.h"
 #include "document/PageTemplate.h"
 #include "imaging/JpegCodec.h"
 #include "links/AreaTag.h"

@@ -12,9 +12,9 @@
 #include <QToolButton>
 
 #include "app/AppWindows.h"
+#include "app/PageInfoPanel.h"
+#include "app/PictureFiles.h"
 #include "app/ZendolynApp.h"
-#include "document/PageInfoPanel.h"
-#include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
 #include "links/AreaTag.h"

@@ -17,8 +17,8 @@
 #include <QUrl>
 
 #include "app/AppWindows.h"
+#include "app/PageInfoPanel.h"
 #include "document/PageInfo.h"
-#include "document/PageInfoPanel.h"
 #include "document/PageTemplate.h"
 #include "imaging/PictureView.h"
 #include "links/AreaTag.h"

@@ -12,7 +12,7 @@
 #include <QToolButton>
 
 #include "app/Embossing.h"
-#include "document/PageInfoPanel.h"
+#include "app/PageInfoPanel.h"
 #include "imaging/Emboss.h"
 #include "imaging/PictureView.h"
 #include "links/CoordSpin.h"

@@ -8,7 +8,7 @@
 #include <QUrl>
 
 #include "app/AppWindows.h"
-#include "document/PageInfoPanel.h"
+#include "app/PageInfoPanel.h"
 #include "project/WebPageImport.h"
 #include "support/AppFixture.h"
 #include "support/HeadlessChromium.h"

@@ -13,9 +13,9 @@
 #include <QUndoStack>
 
 #include "app/AppWindows.h"
-#include "document/PageInfoPanel.h"
+#include "app/PageInfoPanel.h"
+#include "app/PictureFiles.h"
 #include "document/PageTemplate.h"
-#include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
 #include "links/AreaTag.h"

@@ -1,4 +1,4 @@
-#include "imaging/PictureFiles.h"
+#include "app/PictureFiles.h"
 
 #include <utility>
 

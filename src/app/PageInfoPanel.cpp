@@ -1,4 +1,4 @@
-#include "document/PageInfoPanel.h"
+#include "app/PageInfoPanel.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -12,11 +12,11 @@
 #include <QToolButton>
 
 #include "app/MainWindow.h"
+#include "app/PictureFiles.h"
 #include "base/Controls.h"
 #include "document/PageInfo.h"
 #include "document/SmallScreenFit.h"
 #include "imaging/BmpFile.h"
-#include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
 #include "links/LinkWindow.h"
 #include "project/ProjectCommands.h"

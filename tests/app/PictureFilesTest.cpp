@@ -15,9 +15,9 @@
 #include <QToolButton>
 
 #include "ImagingTestTools.h"
+#include "app/PictureFiles.h"
 #include "base/AppError.h"
 #include "imaging/BmpFile.h"
-#include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
 #include "support/AppFixture.h"
 #include "support/WindowTestMain.h"

@@ -10,10 +10,10 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "FittedPageLines.h"
+#include "document/FittedPageLines.h"
 #include "app/AppWindows.h"
-#include "document/PageInfoPanel.h"
-#include "document/PagePublisher.h"
+#include "app/PageInfoPanel.h"
+#include "app/PagePublisher.h"
 #include "document/PageTemplate.h"
 #include "imaging/PictureView.h"
 #include "support/AppFixture.h"
