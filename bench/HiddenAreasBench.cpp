@@ -1,0 +1,158 @@
+// The check for areas no click reaches (HiddenAreas), which runs on every change of
+// the page's areas:
+//   full/rects    the whole check of 10,000 rectangles that each cover a 4000x3000
+//                 picture (a page the import takes), goal 50 ms;
+//   full/circles  the same with circles, goal 50 ms;
+//   full/page     the whole check of 10,000 areas of 8 to 40 pixels on 880x440, goal 50 ms;
+//   edit/first    one change of a 5,000-area page of rectangles that each cover the
+//                 4000x3000 picture: the first area shrinks to a corner or grows
+//                 back (the whole picture changes hands), goal 8 ms;
+//   edit/middle   the same page, an area in the middle shrinks or grows back, goal 8 ms;
+//   edit/page     one move of an area of a 5,000-area page of areas of 8 to 40
+//                 pixels on 880x440, goal 8 ms (half a frame at 60 Hz).
+// After Google Benchmark's own table, prints the median of each in ms with its
+// ratio to the goal.
+//
+//   zendolyn_hidden_bench [Google Benchmark options]   (9 repetitions unless given)
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "links/AreaGeometry.h"
+#include "links/HiddenAreas.h"
+
+namespace {
+
+using Shapes = QList<std::optional<AreaGeometry>>;
+
+const QSize bigPicture(4000, 3000);
+const QSize pagePicture(880, 440);
+
+// count areas of one kind, each a little larger than the picture, so that each
+// covers all of it; their outlines differ.
+Shapes covering(int count, AreaFields::Shape shape) {
+    Shapes shapes;
+    for (int i = 0; i < count; ++i) {
+        const int d = i % 7;
+        if (shape == AreaFields::Shape::Rect)
+            shapes << AreaGeometry::rect(-d, -d, bigPicture.width() + d, bigPicture.height() + d);
+        else
+            shapes << AreaGeometry::circle(2000, 1500, 2600 + d);
+    }
+    return shapes;
+}
+
+// Areas spread over an 880x440 picture as a page of many links has them:
+// rectangles, circles and triangles of 8 to 40 pixels, some overlapping.
+Shapes page(int count) {
+    std::mt19937 rng(1);
+    std::uniform_int_distribution<int> x(0, 840);
+    std::uniform_int_distribution<int> y(0, 400);
+    std::uniform_int_distribution<int> size(8, 40);
+    Shapes shapes;
+    for (int i = 0; i < count; ++i) {
+        const int l = x(rng);
+        const int t = y(rng);
+        const int s = size(rng);
+        switch (i % 3) {
+            case 0:
+                shapes << AreaGeometry::rect(l, t, l + s, t + s / 2 + 4);
+                break;
+            case 1:
+                shapes << AreaGeometry::circle(l + s / 2, t + s / 2, s / 2);
+                break;
+            default:
+                shapes << AreaGeometry::poly({{l, t}, {l + s, t + 3}, {l + s / 2, t + s}});
+                break;
+        }
+    }
+    return shapes;
+}
+
+void fullCheck(benchmark::State& state, const Shapes& shapes, QSize picture) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(findHiddenAreas(shapes, picture));
+}
+
+// One change per iteration: the area at index takes the other shape, and back at
+// the next iteration.
+void edit(benchmark::State& state, const Shapes& shapes, QSize picture, int index,
+          const AreaGeometry& other) {
+    HiddenAreaCheck check;
+    check.reset(shapes, picture);
+    bool changed = false;
+    for (auto _ : state) {
+        changed = !changed;
+        check.reshape(index, changed ? std::optional(other) : shapes[index]);
+        benchmark::DoNotOptimize(check.isHidden(index));
+    }
+}
+
+struct Goal {
+    const char* name;
+    double ms;
+};
+const Goal goals[] = {{"full/rects", 50}, {"full/circles", 50}, {"full/page", 50},
+                      {"edit/first", 8},  {"edit/middle", 8},   {"edit/page", 8}};
+
+// Google Benchmark's table as usual, keeping the median of each benchmark's repetitions.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> medianMs;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medianMs[run.run_name.str()] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    bool repetitionsGiven = false;
+    for (int i = 1; i < argc; ++i)
+        repetitionsGiven = repetitionsGiven || std::string(argv[i]).starts_with("--benchmark_repetitions");
+    std::string repetitions = "--benchmark_repetitions=9";
+    if (!repetitionsGiven)
+        args.push_back(repetitions.data());
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+
+    const Shapes rects10k = covering(10000, AreaFields::Shape::Rect);
+    const Shapes circles10k = covering(10000, AreaFields::Shape::Circle);
+    const Shapes page10k = page(10000);
+    const Shapes rects5k = covering(5000, AreaFields::Shape::Rect);
+    const Shapes page5k = page(5000);
+    const AreaGeometry corner = AreaGeometry::rect(0, 0, 100, 100);
+    const AreaGeometry moved = page5k[2500]->moved(3, 2, pagePicture);
+
+    auto add = [](const char* name, auto&& run) {
+        benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->UseRealTime();
+    };
+    add("full/rects", [&](benchmark::State& s) { fullCheck(s, rects10k, bigPicture); });
+    add("full/circles", [&](benchmark::State& s) { fullCheck(s, circles10k, bigPicture); });
+    add("full/page", [&](benchmark::State& s) { fullCheck(s, page10k, pagePicture); });
+    add("edit/first", [&](benchmark::State& s) { edit(s, rects5k, bigPicture, 0, corner); });
+    add("edit/middle", [&](benchmark::State& s) { edit(s, rects5k, bigPicture, 2500, corner); });
+    add("edit/page", [&](benchmark::State& s) { edit(s, page5k, pagePicture, 2500, moved); });
+
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n%-14s %12s %10s %8s\n", "check", "median (ms)", "goal (ms)", "ratio");
+    for (const Goal& goal : goals) {
+        const auto it = reporter.medianMs.find(goal.name);
+        if (it != reporter.medianMs.end())
+            std::printf("%-14s %12.3f %10.0f %8.3f\n", goal.name, it->second, goal.ms, it->second / goal.ms);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
