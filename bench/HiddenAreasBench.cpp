@@ -10,8 +10,8 @@
 //   edit/middle   the same page, an area in the middle shrinks or grows back, goal 8 ms;
 //   edit/page     one move of an area of a 5,000-area page of areas of 8 to 40
 //                 pixels on 880x440, goal 8 ms (half a frame at 60 Hz).
-// After Google Benchmark's own table, prints the median of each in ms with its
-// ratio to the goal.
+// After Google Benchmark's own table, prints the medians of each in ms, wall and
+// processor time, with their ratios to the goal.
 //
 //   zendolyn_hidden_bench [Google Benchmark options]   (9 repetitions unless given)
 
@@ -100,17 +100,26 @@ struct Goal {
 const Goal goals[] = {{"full/rects", 50}, {"full/circles", 50}, {"full/page", 50},
                       {"edit/first", 8},  {"edit/middle", 8},   {"edit/page", 8}};
 
-// Google Benchmark's table as usual, keeping the median of each benchmark's repetitions.
+// Google Benchmark's table as usual, keeping the medians of each benchmark's
+// repetitions: wall time, and processor time (the figure least disturbed by other
+// work on the machine).
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> medianMs;
+    struct Medians {
+        double wallMs = 0;
+        double cpuMs = 0;
+    };
+    std::map<std::string, Medians> medians;
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medianMs[run.run_name.str()] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
+                continue;
+            const double toMs = 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            medians[run.run_name.function_name] = {run.GetAdjustedRealTime() * toMs,
+                                                   run.GetAdjustedCPUTime() * toMs};
+        }
     }
 };
 
@@ -147,11 +156,15 @@ int main(int argc, char** argv) {
 
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-14s %12s %10s %8s\n", "check", "median (ms)", "goal (ms)", "ratio");
+    std::printf("\n%-14s %10s %12s %10s %12s %10s\n", "check", "goal (ms)", "wall median", "ratio",
+                "cpu median", "ratio");
     for (const Goal& goal : goals) {
-        const auto it = reporter.medianMs.find(goal.name);
-        if (it != reporter.medianMs.end())
-            std::printf("%-14s %12.3f %10.0f %8.3f\n", goal.name, it->second, goal.ms, it->second / goal.ms);
+        const auto it = reporter.medians.find(goal.name);
+        if (it == reporter.medians.end())
+            continue;
+        const MedianReporter::Medians& m = it->second;
+        std::printf("%-14s %10.0f %12.3f %10.3f %12.3f %10.3f\n", goal.name, goal.ms, m.wallMs,
+                    m.wallMs / goal.ms, m.cpuMs, m.cpuMs / goal.ms);
     }
     benchmark::Shutdown();
     return 0;
