@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include <QSet>
@@ -268,6 +269,60 @@ TEST(AreaGeometry, AShapeAlreadyOffThePictureIsNotPushedFurtherOut) {
     EXPECT_EQ(wide.moved(5, 0, picture), AreaGeometry::rect(-15, 10, 55, 20));
     const AreaGeometry huge = AreaGeometry::rect(-20, -20, 200, 200);
     EXPECT_EQ(huge.moved(7, -7, picture), huge);
+}
+
+// Areas read with coordinates far beyond the picture, up to what the writer can write,
+// reshaped, nudged and duplicated (moved 10 pixels): no written number wraps around.
+// Where the dragged side would leave a rectangle too wide or tall to write, and where
+// a circle's centre is too far off for the smallest circle around it, the far values
+// come to the picture's edges; other gestures keep them.
+TEST(AreaGeometry, HugeCoordinatesNeverWrapAround) {
+    const QSize picture(440, 220);
+    using Gesture = std::function<AreaGeometry(const AreaGeometry&)>;
+    auto handle = [picture](int h, QPoint p) -> Gesture {
+        return [=](const AreaGeometry& g) { return g.withHandleAt(h, p, picture); };
+    };
+    auto move = [picture](int dx, int dy) -> Gesture {
+        return [=](const AreaGeometry& g) { return g.moved(dx, dy, picture); };
+    };
+    struct Case {
+        const char* name;
+        QByteArray word;
+        QByteArray coords;
+        Gesture gesture;
+        QByteArray written;
+    };
+    const QByteArray wide = "\"10,10,2147483657,50\"";
+    // Written right to left: its left side lies below the 32-bit range.
+    const QByteArray backwards = "\"-1,10,-2147483649,50\"";
+    const QByteArray farCircle = "\"2147483747,50,200\"";
+    const Case cases[] = {
+        {"top-left corner", "RECT", wide, handle(0, {5, 5}), "\"5,5,440,50\""},
+        {"left edge", "RECT", wide, handle(7, {5, 30}), "\"5,10,440,50\""},
+        {"bottom-left corner", "RECT", wide, handle(6, {5, 60}), "\"5,10,440,60\""},
+        {"top edge: still writable", "RECT", wide, handle(1, {100, 5}), "\"10,5,2147483657,50\""},
+        {"right edge", "RECT", wide, handle(3, {300, 30}), "\"10,10,300,50\""},
+        {"nudged left", "RECT", wide, move(-1, 0), "\"9,10,2147483656,50\""},
+        {"nudged right: not pushed further out", "RECT", wide, move(10, 0), "\"10,10,2147483657,50\""},
+        {"duplicated", "RECT", wide, move(10, 10), "\"10,20,2147483657,60\""},
+        {"backwards, top edge", "RECT", backwards, handle(1, {100, 5}), "\"0,5,0,50\""},
+        {"backwards, nudged right", "RECT", backwards, move(1, 0), "\"0,10,-2147483648,50\""},
+        {"far circle's radius", "CIRCLE", farCircle, handle(0, {430, 50}), "\"440,50,1\""},
+        {"far circle moved", "CIRCLE", farCircle, move(-5, 10), "\"2147483742,50,200\""},
+        {"far circle below", "CIRCLE", "\"50,2147483747,200\"", handle(0, {60, 200}), "\"50,220,1\""},
+        {"polygon corner", "POLY", "-2147483648,0,2147483647,0,0,100", handle(0, {5, 5}),
+         "5,5,2147483647,0,0,100"},
+    };
+    for (const Case& c : cases) {
+        const ParsedArea area = *parseAreaLine(line(c.word, c.coords));
+        const QByteArray written = areaLine(c.gesture(*AreaGeometry::of(area)).fields(area));
+        EXPECT_EQ(written.toStdString(), line(c.word, c.written).toStdString()) << c.name;
+        EXPECT_TRUE(parseAreaLine(written).has_value()) << c.name;
+    }
+    // A shape no gesture makes is written at the writer's limits rather than wrapped.
+    const ParsedArea area = *parseAreaLine(line("RECT", "\"1,1,3,3\""));
+    EXPECT_EQ(areaLine(AreaGeometry::rect(0, 0, 3000000000, 10).fields(area)),
+              line("RECT", "\"0,0,2147483647,10\""));
 }
 
 TEST(AreaGeometry, PolygonEdgesAndHandles) {
