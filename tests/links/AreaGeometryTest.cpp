@@ -83,6 +83,65 @@ AreaGeometry randomShape(std::mt19937& rng, QSize picture, int maxSize) {
     }
 }
 
+// The hidden areas by a count of every pixel's first area.
+QList<int> hiddenByPixels(const QList<std::optional<AreaGeometry>>& shapes, QSize picture) {
+    const int n = int(shapes.size());
+    QList<int> owned(n, 0);
+    QList<bool> any(n, false);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            bool first = true;
+            for (int i = 0; i < n; ++i) {
+                if (!shapes[i] || !centreInside(*shapes[i], x, y))
+                    continue;
+                any[i] = true;
+                owned[i] += first;
+                first = false;
+            }
+        }
+    QList<int> hidden;
+    for (int i = 0; i < n; ++i)
+        if (any[i] && owned[i] == 0)
+            hidden << i;
+    return hidden;
+}
+
+// Areas as large as the picture or larger, laid over one another: rectangles over
+// all of it or all but a row or column, copies of earlier areas, large circles and
+// polygons, and a few small areas.
+std::optional<AreaGeometry> layeredShape(std::mt19937& rng, QSize picture,
+                                         const QList<std::optional<AreaGeometry>>& before) {
+    const int w = picture.width();
+    const int h = picture.height();
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_int_distribution<int> x(-20, w + 20);
+    std::uniform_int_distribution<int> y(-20, h + 20);
+    std::uniform_int_distribution<int> coin(0, 1);
+    switch (kind(rng)) {
+        case 0:
+            return AreaGeometry::rect(-coin(rng), -coin(rng), w + coin(rng), h + coin(rng));
+        case 1: {
+            const int gap = std::uniform_int_distribution<int>(0, std::max(w, h) - 1)(rng);
+            return coin(rng) ? AreaGeometry::rect(0, 0, w, std::min(gap, h))
+                             : AreaGeometry::rect(0, 0, gap, h);
+        }
+        case 2:
+        case 3:
+            if (!before.isEmpty())
+                return before[std::uniform_int_distribution<qsizetype>(0, before.size() - 1)(rng)];
+            return std::nullopt;
+        case 4:
+        case 5:
+            return AreaGeometry::rect(x(rng), y(rng), x(rng), y(rng));
+        case 6:
+            return AreaGeometry::circle(x(rng), y(rng), std::uniform_int_distribution<int>(1, w)(rng));
+        case 7:
+            return randomShape(rng, picture, std::max(w, h));
+        default:
+            return randomShape(rng, picture, 20);
+    }
+}
+
 QByteArray line(const QByteArray& shape, const QByteArray& coords) {
     return "<AREA SHAPE=\"" + shape + "\" ALT=\"a&amp;b &#233;\" COORDS=" + coords +
            " HREF=\"p.html?x=&quot;1&quot;\" TARGET=\"_self\" >";
@@ -196,6 +255,38 @@ TEST(HiddenAreas, TheCheckKeptUpToDateAgreesWithOneMadeAnew) {
         check.reshape(i, next);
         ASSERT_EQ(check.hidden(), findHiddenAreas(shapes, picture)) << "change " << change;
     }
+}
+
+// On pictures of several tiles of the check (64 pixels a side, the last ones cut
+// off by the picture's edges), with areas that cover tiles whole, lie over one another
+// many times or leave single rows and columns open, the check made anew agrees with
+// a count of every pixel's first area, and so does the check kept up to date through
+// changes that move ownership across many tiles.
+TEST(HiddenAreas, MatchAPixelByPixelCountOnPicturesOfManyTiles) {
+    std::mt19937 rng(37);
+    const QSize pictures[] = {{64, 64}, {65, 129}, {130, 70}, {200, 150}, {128, 128}, {257, 66}};
+    int hiddenSeen = 0;
+    for (int layout = 0; layout < 36; ++layout) {
+        const QSize picture = pictures[layout % std::size(pictures)];
+        QList<std::optional<AreaGeometry>> shapes;
+        const int n = std::uniform_int_distribution<int>(3, 30)(rng);
+        for (int i = 0; i < n; ++i)
+            shapes << layeredShape(rng, picture, shapes);
+        const QList<int> expected = hiddenByPixels(shapes, picture);
+        ASSERT_EQ(findHiddenAreas(shapes, picture), expected) << "layout " << layout;
+        hiddenSeen += int(expected.size());
+
+        HiddenAreaCheck check;
+        check.reset(shapes, picture);
+        for (int change = 0; change < 12; ++change) {
+            const int i = std::uniform_int_distribution<int>(0, n - 1)(rng);
+            shapes[i] = layeredShape(rng, picture, shapes);
+            check.reshape(i, shapes[i]);
+            ASSERT_EQ(check.hidden(), findHiddenAreas(shapes, picture)) << "layout " << layout;
+        }
+        ASSERT_EQ(check.hidden(), hiddenByPixels(shapes, picture)) << "layout " << layout;
+    }
+    EXPECT_GT(hiddenSeen, 100);  // the layouts do hide areas
 }
 
 TEST(HiddenAreas, AnAreaOffThePictureOrOnAnEmptyPictureIsNotHidden) {
