@@ -35,8 +35,14 @@ public:
           tiles_(std::size_t(down_) * across_),
           openTiles_(across_ * down_) {
         for (int band = 0; band < down_; ++band)
-            for (int tx = 0; tx < across_; ++tx)
+            for (int tx = 0; tx < across_; ++tx) {
                 open_[std::size_t(band) * wordsPerBand_ + tx / 64] |= std::uint64_t(1) << (tx % 64);
+                // Tiles at the region's right and bottom edges are cut off.
+                Tile& tile = tiles_[std::size_t(band) * across_ + tx];
+                tile.columns = maskOf(0, std::min(tileSide, width_ - tx * tileSide));
+                tile.rows = maskOf(0, std::min(tileSide, height_ - band * tileSide));
+                tile.capacity = std::popcount(tile.columns) * std::popcount(tile.rows);
+            }
         // Room for the rows of every tile, so that they are never moved; the memory
         // of tiles never claimed in part is not touched.
         rows_.reserve(tiles_.size() * tileSide);
@@ -86,7 +92,7 @@ public:
             if (n == 0)
                 return;
             row |= mask;
-            if (row == columnsOf(index))
+            if (row == tile.columns)
                 tile.fullRows |= std::uint64_t(1) << r;
             tile.fullColumnsKnown = false;
             fresh += add(index, n);
@@ -96,6 +102,9 @@ public:
 
 private:
     struct Tile {
+        std::uint64_t columns = 0;  // the bits of its columns and of its rows
+        std::uint64_t rows = 0;
+        int capacity = 0;               // how many pixels it has
         int claimed = 0;                // how many of its pixels are claimed
         int rowsAt = -1;                // where its row words start in rows_; -1 for none yet
         std::uint64_t fullRows = 0;     // rows whose pixels are all claimed
@@ -107,8 +116,8 @@ private:
     // full; returns how many of those pixels were unclaimed.
     int claimInTile(int index, std::uint64_t columnMask, std::uint64_t rowMask) {
         Tile& tile = tiles_[index];
-        if (columnMask == columnsOf(index) && rowMask == rowsOfTile(index))
-            return add(index, capacity(index) - tile.claimed);  // the whole tile
+        if (columnMask == tile.columns && rowMask == tile.rows)
+            return add(index, tile.capacity - tile.claimed);  // the whole tile
         if ((rowMask & ~tile.fullRows) == 0 || (columnMask & ~fullColumns(index)) == 0)
             return 0;
         std::uint64_t* rows = rowsOf(index);
@@ -120,7 +129,7 @@ private:
                 continue;
             n += std::popcount(unclaimed);
             rows[r] |= columnMask;
-            if (rows[r] == columnsOf(index))
+            if (rows[r] == tile.columns)
                 tile.fullRows |= std::uint64_t(1) << r;
         }
         if (n > 0)
@@ -144,24 +153,12 @@ private:
         }
     }
 
-    // The bits of a tile's columns and of its rows: fewer than 64 at the region's
-    // right and bottom edges.
-    std::uint64_t columnsOf(int index) const {
-        return maskOf(0, std::min(tileSide, width_ - index % across_ * tileSide));
-    }
-    std::uint64_t rowsOfTile(int index) const {
-        return maskOf(0, std::min(tileSide, height_ - index / across_ * tileSide));
-    }
-    int capacity(int index) const {
-        return std::popcount(columnsOf(index)) * std::popcount(rowsOfTile(index));
-    }
-
     std::uint64_t fullColumns(int index) {
         Tile& tile = tiles_[index];
         if (!tile.fullColumnsKnown) {
             const std::uint64_t* rows = rowsOf(index);
-            std::uint64_t all = columnsOf(index);
-            for (int r = 0, n = std::popcount(rowsOfTile(index)); r < n; ++r)
+            std::uint64_t all = tile.columns;
+            for (int r = 0, n = std::popcount(tile.rows); r < n; ++r)
                 all &= rows[r];
             tile.fullColumns = all;
             tile.fullColumnsKnown = true;
@@ -183,7 +180,7 @@ private:
     int add(int index, int n) {
         Tile& tile = tiles_[index];
         tile.claimed += n;
-        if (n > 0 && tile.claimed == capacity(index)) {
+        if (n > 0 && tile.claimed == tile.capacity) {
             const int band = index / across_;
             const int tx = index % across_;
             open_[std::size_t(band) * wordsPerBand_ + tx / 64] &= ~(std::uint64_t(1) << (tx % 64));
