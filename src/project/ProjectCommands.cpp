@@ -11,7 +11,6 @@
 
 #include "app/MainWindow.h"
 #include "base/Folders.h"
-#include "base/SaveLeftovers.h"
 #include "document/PageInfoPanel.h"
 #include "document/PageTemplate.h"
 #include "imaging/PictureFiles.h"
@@ -30,7 +29,6 @@ ProjectCommands::ProjectCommands(TForm1& form)
     : QObject(&form),
       form1(form),
       runMarker_(std::make_unique<RunMarker>(form.WorkFolder + RunMarker::fileName())) {
-    removeSaveLeftovers({form1.folders.writePath(autosaveName())});
     markSaved();
 }
 
@@ -145,7 +143,6 @@ bool ProjectCommands::writeProject(const QString& chosen) {
     form1.setWindowTitle(name);
     form1.ProjectsFolder = folder;
     form1.ProjectOpen = 1;
-    removeSaveLeftovers({fileName, documentPath});
     return true;
 }
 
@@ -220,7 +217,6 @@ ProjectCommands::ReadResult ProjectCommands::readProjectFile(const QString& file
     }
     form1.ProjectOpen = 1;
     markSaved();
-    removeSaveLeftovers({fileName, documentPath, picturePath});
     return ReadResult::Read;
 }
 
