@@ -6,6 +6,7 @@
 #include <exception>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -125,12 +126,11 @@ int runCommandLineTool(int argc, char** argv) {
         return fail(
             2, QStringLiteral("--%1 needs --publish")
                    .arg(parser.isSet(outputOption) ? QStringLiteral("output") : QStringLiteral("fields")));
-    if (parser.values(publishOption).size() > 1)
-        return fail(2, QStringLiteral("--publish takes one project"));
-    if (parser.values(outputOption).size() > 1)
-        return fail(2, QStringLiteral("--output takes one folder"));
-    if (parser.values(fieldsOption).size() > 1)
-        return fail(2, QStringLiteral("--fields takes one list"));
+    for (const auto& [option, once] : {std::pair{&publishOption, "--publish takes one project"},
+                                       std::pair{&outputOption, "--output takes one folder"},
+                                       std::pair{&fieldsOption, "--fields takes one list"}})
+        if (parser.values(*option).size() > 1)
+            return fail(2, QLatin1String(once));
     if (!parser.positionalArguments().isEmpty())
         return fail(2, QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
     const QString project = parser.value(publishOption);

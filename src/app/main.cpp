@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     windows.form1.show();
     // One file named on the command line, a picture or a project, is opened once the
     // window is up; the start menu then makes way for it.
-    const QString file = given.file.isEmpty() ? QString() : fileToOpenAtStart({given.file});
+    const QString file = fileToOpenAtStart({given.file});
     if (!file.isEmpty()) {
         QTimer::singleShot(0, &windows.form1, [&windows, file] {
             if (windows.form1.openGivenFile(file))
