@@ -13,7 +13,6 @@
 #include "base/AppError.h"
 #include "base/ErrorText.h"
 #include "base/Folders.h"
-#include "base/SaveLeftovers.h"
 #include "imaging/BmpFile.h"
 #include "imaging/PictureReader.h"
 #include "imaging/PictureView.h"
@@ -238,7 +237,6 @@ bool PictureFiles::writePageImage(const QString& fileName, bool asBitmap) {
     form1.Work.setPictureName(fileNameOf(fileName));
     form1.Work.notePictureOnDisk();
     form1.ProjectsFolder = folderOf(fileName);
-    removeSaveLeftovers({fileName});
     return true;
 }
 

@@ -11,7 +11,6 @@
 #include "app/MainWindow.h"
 #include "app/PictureFiles.h"
 #include "base/Folders.h"
-#include "base/SaveLeftovers.h"
 #include "document/PageTemplate.h"
 #include "project/Project.h"
 #include "project/ProjectFile.h"
@@ -27,7 +26,6 @@ ProjectCommands::ProjectCommands(TForm1& form)
     : QObject(&form),
       form1(form),
       runMarker_(std::make_unique<RunMarker>(form.WorkFolder + RunMarker::fileName())) {
-    removeSaveLeftovers({form1.folders.writePath(autosaveName())});
     // Every step of the history, done, undone or redone, arms the autosave.
     connect(&form1.Work, &Project::changed, this, &ProjectCommands::pageEdited);
 }
@@ -72,7 +70,6 @@ bool ProjectCommands::writeProject(const QString& fileName, const QString& pictu
     form1.ListBox1->addItems(lines);
     if (!ProjectFile::write(fileName, lines))
         return false;
-    removeSaveLeftovers({fileName, documentPath});
     return true;
 }
 
@@ -250,7 +247,6 @@ ProjectCommands::ReadResult ProjectCommands::readProjectFile(const QString& file
         return ReadResult::Failed;
     }
     form1.ProjectOpen = 1;
-    removeSaveLeftovers({fileName, documentPath, picturePath});
     return ReadResult::Read;
 }
 

@@ -651,51 +651,55 @@ private slots:
         QCOMPARE(QImage(projectsFolder() + "u.jpg").size(), QSize(40, 20));
     }
 
-    // Temporary files a killed save left beside the project's files, and beside the
-    // autosave, go when a project is opened or saved and when the program starts;
-    // a save still running (under a minute old) and look-alike names stay.
-    void leftoverTemporaryFilesGoOnOpenSaveAndStart() {
+    // Files beside the project's files, its picture and the autosave that only look
+    // like a save's temporary file (the file's name, a dot, six letters) are the
+    // user's: opening and saving the project, saving the picture and starting the
+    // program leave every one of them, however old.
+    void userFilesBesideTheProjectsFilesAreKept() {
         const QString folder = projectsFolder();
+        const QString pictures = app->folder.file("pictures") + "/";
+        QVERIFY(QDir().mkpath(pictures));
         f().Work.setPicture(gradient(40, 20));
-        dialogs().fileNames << folder + "left.jpg";
+        dialogs().fileNames << pictures + "photo.jpg";
         QVERIFY(f().Pictures->savepic());
-        QCOMPARE(saveProjectAs(folder + "left.zdlp"), quint8(1));
-        const QDateTime old = QDateTime::currentDateTime().addSecs(-300);
-        auto leave = [](const QString& path, const QDateTime& when) {
-            writeFileBytes(path, "partial");
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+        QCOMPARE(saveProjectAs(folder + "mine.zdlp"), quint8(1));
+        // The project names its picture in a folder of its own.
+        QStringList lines;
+        QVERIFY(ProjectFile::read(folder + "mine.zdlp", lines));
+        lines[6] = pictures + "photo.jpg";
+        QVERIFY(ProjectFile::write(folder + "mine.zdlp", lines));
+
+        const QDateTime old = QDateTime::currentDateTime().addDays(-30);
+        QStringList userFiles;
+        for (const QString& target :
+             {folder + "mine.zdlp", folder + "mine.iicr", pictures + "photo.jpg", autosaveFile()}) {
+            for (const char* ending : {".backup", ".Before", ".ORIGIN", ".drafts"}) {
+                const QString path = target + ending;
+                writeFileBytes(path, path.toUtf8());
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadWrite));
+                QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+                userFiles << path;
+            }
+        }
+        const auto missing = [&userFiles] {
+            QStringList gone;
+            for (const QString& path : userFiles)
+                if (fileBytes(path) != path.toUtf8())
+                    gone << path;
+            return gone.join(", ");
         };
-        const QStringList leftovers = {folder + "left.zdlp.ABCDEF", folder + "left.iicr.abcdef",
-                                       folder + "left.jpg.XyZxYz"};
-        const QStringList kept = {folder + "left.zdlp.ABCDE1", folder + "left.html.ABCDEF",
-                                  folder + "notes.txt"};
-        for (const QString& path : leftovers + kept)
-            leave(path, old);
-        leave(folder + "left.iicr.FRESHX", QDateTime::currentDateTime());
 
-        QCOMPARE(projects().readProjectFile(folder + "left.zdlp"), ProjectCommands::ReadResult::Read);
-        for (const QString& path : leftovers)
-            QVERIFY2(!QFile::exists(path), qPrintable(path));
-        for (const QString& path : kept + QStringList{folder + "left.iicr.FRESHX"})
-            QVERIFY2(QFile::exists(path), qPrintable(path));
-
-        leave(folder + "left.zdlp.QWERTY", old);
-        leave(folder + "left.jpg.QWERTY", old);
-        QCOMPARE(saveProjectAs(folder + "left.zdlp"), quint8(1));
-        QVERIFY(!QFile::exists(folder + "left.zdlp.QWERTY"));
-        dialogs().fileNames << folder + "left.jpg";
+        QCOMPARE(projects().readProjectFile(folder + "mine.zdlp"), ProjectCommands::ReadResult::Read);
+        QCOMPARE(f().Image1->picture().size(), QSize(40, 20));
+        QVERIFY2(missing().isEmpty(), qPrintable("after opening: " + missing()));
+        QCOMPARE(saveProjectAs(folder + "mine.zdlp"), quint8(1));
+        QVERIFY2(missing().isEmpty(), qPrintable("after saving the project: " + missing()));
+        dialogs().fileNames << pictures + "photo.jpg";
         QVERIFY(f().Pictures->savepic());
-        QVERIFY(!QFile::exists(folder + "left.jpg.QWERTY"));
-
-        leave(autosaveFile() + ".ABCDEF", old);
-        leave(autosaveFile() + ".FRESHX", QDateTime::currentDateTime());
+        QVERIFY2(missing().isEmpty(), qPrintable("after saving the picture: " + missing()));
         app->restart();
-        QVERIFY(!QFile::exists(autosaveFile() + ".ABCDEF"));
-        QVERIFY(QFile::exists(autosaveFile() + ".FRESHX"));
-        for (const QString& path : kept)
-            QVERIFY2(QFile::exists(path), qPrintable(path));
+        QVERIFY2(missing().isEmpty(), qPrintable("after a start: " + missing()));
     }
 
     void recoveryOffersTheAutosavedPageAfterAKill() {
