@@ -126,6 +126,8 @@ bool WebPageImport::importFile(const QString& fileName) {
     // The imported page, picture, document and texts, is one step of the history.
     f.Work.edit(QStringLiteral("Import Web Page"), [&] {
         f.Work.setPicture(picture);
+        // The imported picture has no file of the project's until it is saved.
+        f.Work.setPictureName(QString());
         f.ListBox1->clear();
         f.Memo1.clear();
         fillFreshDocument(f.Memo1, f.ProgramFolder);

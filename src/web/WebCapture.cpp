@@ -192,6 +192,8 @@ void WebCapture::butweb1Click() {
     // The new page, picture and document, is one step of the history.
     form1.Work.edit(QStringLiteral("Make Web Page"), [this] {
         form1.Work.setPicture(form2.Image1->picture());
+        // The captured picture has no file of the project's until it is saved.
+        form1.Work.setPictureName(QString());
         form2.Image1->setPicture(QImage());
         if (form1.dialogs.question(QStringLiteral("Do you wish to make a small page 440x220 ?"),
                                    QStringLiteral("Question"), Dialogs::Yes | Dialogs::No) == Dialogs::Yes)
