@@ -17,6 +17,7 @@
 #include "imaging/PictureReader.h"
 #include "imaging/PictureView.h"
 #include "imaging/Stretch.h"
+#include "imaging/UnchangedJpeg.h"
 #include "links/AreaScaling.h"
 
 namespace {
@@ -126,7 +127,7 @@ void PictureFiles::openPicture(const QString& fileName) {
             if (isJpegExtension(ext)) {
                 OpenJpegFile(fileName);
                 form1.Work.setPictureName(fileNameOf(fileName));
-                form1.Work.notePictureOnDisk();
+                form1.Work.notePictureOnDisk(fileName);
             } else if (ext == QLatin1String(".BMP")) {
                 readBitmap(fileName);
             } else {
@@ -153,10 +154,20 @@ void PictureFiles::showOpenError(const QString& fileName, const std::exception& 
 
 bool PictureFiles::writePicture(const QString& fileName, bool asBitmap) {
     try {
-        if (asBitmap)
+        if (asBitmap) {
             writeBmpFile(form1.Work.picture(), fileName);
-        else
+            return true;
+        }
+        // A picture that is what a JPEG file holds is written as that file's bytes:
+        // encoding it again at every save would wear it down.
+        const QString source = form1.Work.pictureFile();
+        if (!source.isEmpty() && isJpegExtension(upperExtension(source))) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            OnExit restoreCursor([] { QApplication::restoreOverrideCursor(); });
+            writeJpegKeepingSource(form1.Work.picture(), source, fileName);
+        } else {
             saveasjpg(fileName);
+        }
         return true;
     } catch (const std::exception&) {
         showSaveError();
@@ -179,7 +190,7 @@ void PictureFiles::BitBtn6Click() {
     if (isJpegExtension(ext)) {
         if (writePicture(fileName, false)) {
             form1.Work.setPictureName(fileNameOf(fileName));
-            form1.Work.notePictureOnDisk();
+            form1.Work.notePictureOnDisk(fileName);
             form1.ProjectsFolder = folderOf(fileName);
         }
     } else if (ext == QLatin1String(".BMP")) {
@@ -235,7 +246,7 @@ bool PictureFiles::writePageImage(const QString& fileName, bool asBitmap) {
         return false;
     }
     form1.Work.setPictureName(fileNameOf(fileName));
-    form1.Work.notePictureOnDisk();
+    form1.Work.notePictureOnDisk(fileName);
     form1.ProjectsFolder = folderOf(fileName);
     return true;
 }

@@ -189,8 +189,9 @@ void Project::markSaved() {
     history_->setClean();
 }
 
-void Project::notePictureOnDisk() {
+void Project::notePictureOnDisk(const QString& path) {
     pictureOnDiskKey_ = picture_.cacheKey();
+    pictureOnDiskPath_ = path;
 }
 
 qint64 Project::pictureHistoryBytes() const {

@@ -104,10 +104,13 @@ public:
     bool hasUserPicture() const { return !picture_.isNull() && picture_.cacheKey() != startPictureKey_; }
     // The whole work has been written: this is the history's clean point.
     void markSaved();
-    // The current picture has been written to, or read from, the file it is named by.
-    void notePictureOnDisk();
+    // The current picture has been written to, or read from, the file path, which
+    // pictureName() names.
+    void notePictureOnDisk(const QString& path);
     // The file named by pictureName() holds the current picture.
     bool pictureOnDisk() const { return picture_.cacheKey() == pictureOnDiskKey_ && !pictureName_.isEmpty(); }
+    // That file's path while it holds the current picture; empty otherwise.
+    QString pictureFile() const { return pictureOnDisk() ? pictureOnDiskPath_ : QString(); }
 
     // The pictures the history keeps for undoing are bounded: past the bound the
     // oldest picture steps are dropped, with the steps before them.
@@ -142,6 +145,7 @@ private:
     PageInfoTexts startPageInfo_;
     qint64 startPictureKey_ = 0;
     qint64 pictureOnDiskKey_ = -1;
+    QString pictureOnDiskPath_;
     qint64 pictureLimit_ = kPictureHistoryBytes;
     int editDepth_ = 0;
     QList<std::function<void()>> waiting_;

@@ -118,7 +118,7 @@ ProjectCommands::SaveOutcome ProjectCommands::saveWork(SaveKind kind) {
     // All written: the project takes its name and folder, and the work its saved point.
     if (picture) {
         work.setPictureName(pictureName);
-        work.notePictureOnDisk();
+        work.notePictureOnDisk(picture->fileName);
     }
     projectWritten(projectFile);
     return SaveOutcome::Saved;
@@ -227,7 +227,7 @@ ProjectCommands::ReadResult ProjectCommands::readProjectFile(const QString& file
                     try {
                         form1.Pictures->loadpic(picturePath);
                         if (QFileInfo::exists(picturePath))
-                            work.notePictureOnDisk();
+                            work.notePictureOnDisk(picturePath);
                     } catch (const std::exception& failure) {
                         form1.Pictures->showOpenError(picturePath, failure);
                     }

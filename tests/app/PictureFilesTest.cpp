@@ -17,9 +17,11 @@
 #include "ImagingTestTools.h"
 #include "app/PictureFiles.h"
 #include "base/AppError.h"
+#include "base/Folders.h"
 #include "imaging/BmpFile.h"
 #include "imaging/PictureView.h"
 #include "support/AppFixture.h"
+#include "support/FileBytes.h"
 #include "support/WindowTestMain.h"
 
 using namespace imagingtest;
@@ -491,6 +493,30 @@ private slots:
         QCOMPARE(readBytes(file("page.jpg")), QByteArray("old contents"));
         QCOMPARE(f.Edit6->text(), edit6);
         QCOMPARE(QDir(folder->path()).entryList({"*page*"}, QDir::Files), QStringList{"page.jpg"});
+    }
+
+    // A picture that is what its JPEG file holds is saved as that file's bytes, however
+    // often, so it never wears down; once changed, it is encoded anew.
+    void anUnchangedJpegIsSavedAsItsBytes() {
+        const QString source = jpeg("photo.jpg", 64, 48);
+        const QByteArray bytes = fileBytes(source);
+        form1().Pictures->openPicture(source);
+        QCOMPARE(form1().Edit6->text(), QString("photo.jpg"));
+        for (int round = 0; round < 20; ++round) {
+            const QString target = file(QString("copy%1.jpg").arg(round % 2));
+            dialogs->fileNames << target;
+            QVERIFY(form1().Pictures->savepic2());
+            QCOMPARE(fileBytes(target), bytes);
+            // The page now names the copy, which holds the same picture.
+            QCOMPARE(form1().Edit6->text(), fileNameOf(target));
+        }
+        QImage changed = picture().copy();
+        changed.setPixel(0, 0, qRgb(255, 0, 255));
+        setPicture(changed);
+        dialogs->fileNames << file("changed.jpg");
+        QVERIFY(form1().Pictures->savepic2());
+        QVERIFY(fileBytes(file("changed.jpg")) != bytes);
+        QCOMPARE(QImage(file("changed.jpg")).size(), QSize(64, 48));
     }
 
     // --- Resizing. ---
