@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMedians.h"
 #include "links/AreaGeometry.h"
 #include "links/HiddenAreas.h"
 
@@ -120,41 +121,10 @@ const Goal goals[] = {{"full/rects", 50}, {"full/circles", 50}, {"full/open", 50
                       {"full/edge", 50},  {"full/page", 50},    {"edit/first", 8},
                       {"edit/middle", 8}, {"edit/open", 8},     {"edit/page", 8}};
 
-// Google Benchmark's table as usual, keeping the medians of each benchmark's
-// repetitions: wall time, and processor time (the figure least disturbed by other
-// work on the machine).
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    struct Medians {
-        double wallMs = 0;
-        double cpuMs = 0;
-    };
-    std::map<std::string, Medians> medians;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
-                continue;
-            const double toMs = 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            medians[run.run_name.function_name] = {run.GetAdjustedRealTime() * toMs,
-                                                   run.GetAdjustedCPUTime() * toMs};
-        }
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    bool repetitionsGiven = false;
-    for (int i = 1; i < argc; ++i)
-        repetitionsGiven = repetitionsGiven || std::string(argv[i]).starts_with("--benchmark_repetitions");
-    std::string repetitions = "--benchmark_repetitions=9";
-    if (!repetitionsGiven)
-        args.push_back(repetitions.data());
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
+    initializeWithRepetitions(argc, argv, 9);
 
     const Shapes rects10k = large(10000, AreaFields::Shape::Rect);
     const Shapes circles10k = large(10000, AreaFields::Shape::Circle);
