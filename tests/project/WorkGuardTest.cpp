@@ -1,10 +1,14 @@
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
+#include <QUrl>
 
 #include "app/AppWindows.h"
 #include "app/Embossing.h"
@@ -228,6 +232,36 @@ private slots:
         QCOMPARE(f().Edit6->text(), QString("start.jpg"));
         f().Work.history().undo();
         QCOMPARE(f().Image1->picture(), gradient(60, 30));  // before the emboss
+    }
+
+    // A picture dropped while an emboss pass shows its progress waits for the pass:
+    // the emboss lands as one step on the picture it started on, then the dropped
+    // picture opens as the next step, and undoing that gives the embossed picture.
+    void aDropDuringAnEmbossPassWaitsForIt() {
+        enterState(true, "clean");
+        dialogs().reset();
+        const QImage before = f().Work.picture();
+        QVERIFY(gradient(30, 20).save(projects() + "dropped.png"));
+        bool dropped = false;
+        QTimer::singleShot(0, &f(), [&] {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(projects() + "dropped.png")});
+            QDragEnterEvent enter(QPoint(300, 150), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&f(), &enter);
+            QDropEvent drop(QPointF(300, 150), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&f(), &drop);
+            dropped = true;
+        });
+        f().Emboss->imprint(Embossing::copyrightText);
+        QVERIFY(dropped);
+        QCOMPARE(f().Work.history().undoText(), QString("Emboss"));
+        QTRY_COMPARE(f().Work.picture().size(), QSize(30, 20));
+        QCOMPARE(f().Work.history().undoText(), QString("Open Picture"));
+        f().Work.history().undo();
+        QCOMPARE(f().Work.picture().size(), before.size());
+        QVERIFY(f().Work.picture() != before);
+        f().Work.history().undo();
+        QCOMPARE(f().Work.picture(), before);
     }
 
     // "Resize the image to 440x220": the picture and the areas written on it shrink
