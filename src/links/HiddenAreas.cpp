@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -228,6 +229,38 @@ bool hasPixel(const AreaGeometry& shape, const QRect& box, int width, SpanScanne
     return false;
 }
 
+// The first area of each shape seen so far, for finding copies: a copy has every
+// pixel of the area it copies, so it owns none and has pixels on the picture just
+// when that area has. Shapes are compared whole (kind, numbers and corners).
+class FirstOfShape {
+public:
+    // The index of the first area passed in with this shape; index when it is new.
+    int firstOf(const AreaGeometry& shape, int index) {
+        return first_.try_emplace(&shape, index).first->second;
+    }
+
+private:
+    struct Hash {
+        std::size_t operator()(const AreaGeometry* g) const {
+            std::uint64_t h = std::uint64_t(g->shape()) + 1;
+            const auto mix = [&h](std::uint64_t v) {
+                h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+                h *= 0xff51afd7ed558ccdULL;
+            };
+            for (const qint64 n : g->numbers())
+                mix(std::uint64_t(n));
+            for (const QPoint& p : g->points())
+                mix(std::uint64_t(std::uint32_t(p.x())) << 32 | std::uint32_t(p.y()));
+            return std::size_t(h);
+        }
+    };
+    struct Same {
+        bool operator()(const AreaGeometry* a, const AreaGeometry* b) const { return *a == *b; }
+    };
+    // The shapes are the caller's and stay in place while this is in use.
+    std::unordered_map<const AreaGeometry*, int, Hash, Same> first_;
+};
+
 // Removes the pixels of cut from spans (both sorted); true when some were there.
 bool subtract(std::vector<PixelSpan>& spans, const std::vector<PixelSpan>& cut) {
     bool hit = false;
@@ -269,11 +302,17 @@ void HiddenAreaCheck::reset(const QList<std::optional<AreaGeometry>>& shapes, QS
     boxes_.assign(n, QRect());
     owned_.assign(n, 0);
     any_.assign(n, 0);
+    // Read only, so that the list is not copied while shapes are kept by address.
+    const QList<std::optional<AreaGeometry>>& stored = shapes_;
     SpanScanner scanner;
     std::vector<PixelSpan> spans;
+    FirstOfShape shapesSeen;
     for (int i = 0; i < n; ++i) {
-        boxes_[i] = boxOf(shapes_[i]);
-        any_[i] = shapes_[i] && hasPixel(*shapes_[i], boxes_[i], picture_.width(), scanner, spans);
+        boxes_[i] = boxOf(stored[i]);
+        if (!stored[i])
+            continue;
+        const int first = shapesSeen.firstOf(*stored[i], i);
+        any_[i] = first < i ? any_[first] : hasPixel(*stored[i], boxes_[i], picture_.width(), scanner, spans);
     }
     countOwned(QRect(QPoint(0, 0), picture_), 1);
 }
@@ -282,8 +321,11 @@ void HiddenAreaCheck::countOwned(const QRect& region, int sign) {
     if (region.isEmpty())
         return;
     Coverage claimed(region.size());
+    // Read only, so that the list is not copied while shapes are kept by address.
+    const QList<std::optional<AreaGeometry>>& shapes = shapes_;
     SpanScanner scanner;
     std::vector<PixelSpan> spans;
+    FirstOfShape shapesSeen;
     // Once every pixel is claimed, the areas left own none.
     for (int i = 0; i < int(shapes_.size()) && !claimed.full(); ++i) {
         const QRect part = boxes_[i].intersected(region).translated(-region.topLeft());
@@ -292,11 +334,15 @@ void HiddenAreaCheck::countOwned(const QRect& region, int sign) {
         const int x0 = part.left();
         const int x1 = part.right() + 1;
         // A rectangle's pixels are its box.
-        if (shapes_[i]->shape() == AreaFields::Shape::Rect) {
+        if (shapes[i]->shape() == AreaFields::Shape::Rect) {
             owned_[i] += sign * claimed.claimBox(x0, part.top(), x1, part.bottom() + 1);
             continue;
         }
-        scanner.reset(*shapes_[i], picture_.width());
+        // A copy of an earlier circle or polygon (which reaches into the region as
+        // far) finds all its pixels claimed: its rows are not worked through.
+        if (shapesSeen.firstOf(*shapes[i], i) < i)
+            continue;
+        scanner.reset(*shapes[i], picture_.width());
         qint64 fresh = 0;
         for (int band = part.top() / tileSide; band <= part.bottom() / tileSide; ++band) {
             if (!claimed.open(band, x0, x1))

@@ -179,9 +179,10 @@ TEST(AreaGeometry, RowSpansAreThePixelsWhoseCentresTheShapeHolds) {
     }
 }
 
-// Against a count of every pixel's first area on random layouts: an area is hidden
-// exactly when it has pixels on the picture and owns none of them, and the areas in
-// front of any area are those that own some of its pixels.
+// Against a count of every pixel's first area on random layouts, some with copies of
+// earlier areas: an area is hidden exactly when it has pixels on the picture and owns
+// none of them, and the areas in front of any area are those that own some of its
+// pixels.
 TEST(HiddenAreas, MatchAPixelByPixelCountOnRandomLayouts) {
     std::mt19937 rng(7);
     int hiddenSeen = 0;
@@ -193,6 +194,8 @@ TEST(HiddenAreas, MatchAPixelByPixelCountOnRandomLayouts) {
         for (int i = 0; i < n; ++i) {
             if (i % 9 == 4)
                 shapes << std::nullopt;  // a line without a shape
+            else if (i % 6 == 5)         // a copy of an earlier area's shape
+                shapes << shapes[std::uniform_int_distribution<int>(0, i - 1)(rng)];
             else
                 shapes << randomShape(rng, picture, layout % 2 ? 12 : 40);
         }
@@ -230,8 +233,9 @@ TEST(HiddenAreas, MatchAPixelByPixelCountOnRandomLayouts) {
 }
 
 // Kept up to date through a run of single changes (moves, resizes, shapes that
-// leave the picture or come back, lines that lose their shape), the check agrees
-// with one made anew after every change.
+// leave the picture or come back, lines that lose their shape, copies of other
+// areas and changes of the areas copied), the check agrees with one made anew after
+// every change.
 TEST(HiddenAreas, TheCheckKeptUpToDateAgreesWithOneMadeAnew) {
     std::mt19937 rng(11);
     const QSize picture(90, 60);
@@ -247,6 +251,8 @@ TEST(HiddenAreas, TheCheckKeptUpToDateAgreesWithOneMadeAnew) {
         std::optional<AreaGeometry> next;
         if (change % 17 == 0)
             next = std::nullopt;
+        else if (change % 5 == 1)
+            next = shapes[which(rng)];  // a copy of an area before or after it, or itself
         else if (change % 3 == 0 || !shapes[i])
             next = randomShape(rng, picture, 30);
         else
@@ -287,6 +293,45 @@ TEST(HiddenAreas, MatchAPixelByPixelCountOnPicturesOfManyTiles) {
         ASSERT_EQ(check.hidden(), hiddenByPixels(shapes, picture)) << "layout " << layout;
     }
     EXPECT_GT(hiddenSeen, 100);  // the layouts do hide areas
+}
+
+// A copy of an earlier circle or polygon is hidden when it has pixels on the picture,
+// whatever lies between them, and not when it has none (a polygon whose box reaches
+// onto the picture while its pixels do not); when the area copied changes, or the
+// copy does, the copy owns pixels again.
+TEST(HiddenAreas, ACopyOfAnEarlierShapeIsHiddenWhenItHasPixelsOnThePicture) {
+    const QSize picture(100, 100);
+    const AreaGeometry circle = AreaGeometry::circle(50, 50, 30);
+    const AreaGeometry poly = AreaGeometry::poly({{5, 5}, {90, 10}, {40, 95}});
+    const AreaGeometry offPicture = AreaGeometry::poly({{-50, -50}, {10, -50}, {-50, 10}});
+    const AreaGeometry strip = AreaGeometry::rect(0, 0, 100, 10);
+    const struct {
+        QList<std::optional<AreaGeometry>> shapes;
+        QList<int> hidden;
+    } cases[] = {
+        {{circle, circle, circle}, {1, 2}},
+        {{circle, strip, circle}, {2}},
+        {{poly, std::nullopt, poly, circle, poly}, {2, 4}},
+        {{offPicture, offPicture}, {}},
+        {{AreaGeometry::circle(-40, -40, 5), AreaGeometry::circle(-40, -40, 5)}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(findHiddenAreas(c.shapes, picture), c.hidden);
+        EXPECT_EQ(hiddenByPixels(c.shapes, picture), c.hidden);  // the count agrees
+    }
+
+    HiddenAreaCheck check;
+    check.reset({circle, poly, circle, poly}, picture);
+    EXPECT_EQ(check.hidden(), (QList<int>{2, 3}));
+    check.reshape(0, circle.moved(20, 0, picture));  // the area copied moves
+    EXPECT_EQ(check.hidden(), QList<int>{3});
+    check.reshape(3, offPicture);  // the copy leaves the picture
+    EXPECT_EQ(check.hidden(), QList<int>{});
+    check.reshape(0, circle);  // both back as copies
+    check.reshape(3, poly);
+    EXPECT_EQ(check.hidden(), (QList<int>{2, 3}));
+    check.reshape(1, std::nullopt);  // the polygon copied loses its shape
+    EXPECT_EQ(check.hidden(), QList<int>{2});
 }
 
 TEST(HiddenAreas, AnAreaOffThePictureOrOnAnEmptyPictureIsNotHidden) {
