@@ -47,7 +47,8 @@ struct HtmlLimits {
     // The parser's memory: this much, plus memoryPerByte for each byte of text.
     qint64 baseMemory = qint64(64) << 20;
     qint64 memoryPerByte = 16;
-    // The parser's time: this much, plus millisecondsPerMiB for each MiB of text.
+    // The parser's time, as processor time of the thread that reads: this much, plus
+    // millisecondsPerMiB for each MiB of text.
     qint64 baseMilliseconds = 1000;
     qint64 millisecondsPerMiB = 500;
 };
