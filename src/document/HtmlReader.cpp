@@ -41,6 +41,12 @@ constexpr size_t largeTag = 0x1a49e;
 constexpr size_t granule = 16;
 constexpr size_t smallClasses = 32;  // small blocks: up to 512 bytes
 constexpr size_t chunkBytes = size_t(256) << 10;
+// A parse is not stopped for time before the parser has asked for memory this many
+// times: up to then its work is small whatever the text, while the thread's
+// processor time can jump for reasons of the machine (a page fault its host is slow
+// to serve, a virtual processor held by its host), and a short line must not read
+// otherwise for that.
+constexpr qint64 untimedAllocations = 4096;
 
 struct SmallHeader {
     size_t sizeClass;
@@ -67,7 +73,7 @@ struct Arena {
     size_t peak = 0;
     size_t limit = 0;
     qint64 deadline = 0;  // threadCpuNanoseconds()
-    unsigned calls = 0;
+    qint64 calls = 0;
     std::optional<HtmlReader::Failure> stopped;
     std::jmp_buf jump;
 
@@ -113,7 +119,8 @@ void* allocate(void* user, size_t size) {
     auto& arena = *static_cast<Arena*>(user);
     // The clock is read often enough that a parse working far past its input is
     // caught within a few of its steps.
-    if ((++arena.calls & 15) == 0 && threadCpuNanoseconds() > arena.deadline)
+    if ((++arena.calls & 15) == 0 && arena.calls > untimedAllocations &&
+        threadCpuNanoseconds() > arena.deadline)
         stop(arena, HtmlReader::Failure::TooSlow);
     const size_t sizeClass = (std::max<size_t>(size, 1) + granule - 1) / granule;
     const size_t counted = sizeClass <= smallClasses ? sizeClass * granule : size;
@@ -288,6 +295,7 @@ void HtmlReader::read(QByteArrayView html, Mode mode, const std::function<bool(c
     }
     const GumboOutput* output = parse(arena, options, html.data(), size_t(size));
     cost_.peakBytes = qint64(arena.peak);
+    cost_.allocations = arena.calls;
     if (!output) {
         switch (*arena.stopped) {
             case Failure::TooSlow:

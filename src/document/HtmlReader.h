@@ -83,8 +83,9 @@ public:
 
     // What the last read cost, for tests and benchmarks.
     struct Cost {
-        qint64 peakBytes = 0;  // the parser's memory at its largest
-        qint64 nodes = 0;      // nodes visited
+        qint64 peakBytes = 0;    // the parser's memory at its largest
+        qint64 nodes = 0;        // nodes visited
+        qint64 allocations = 0;  // the parser's requests for memory
     };
 
     explicit HtmlReader(Limits limits = {}) : limits_(limits) {}
