@@ -1,8 +1,12 @@
 #include "app/CommandLineTool.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <iterator>
+#include <optional>
+#include <utility>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -16,8 +20,28 @@
 
 namespace {
 
-const char* const kToolOptions[] = {"--publish", "--output",   "--help",    "-h",
+const char* const kToolOptions[] = {"--publish", "--output",   "--fields",  "--help", "-h",
                                     "-?",        "--help-all", "--version", "-v"};
+
+// The options QGuiApplication and QApplication take from the command line for
+// every program, with one dash or two; those in the first list take a value.
+const char* const kQtValueOptions[] = {"platform",
+                                       "platformpluginpath",
+                                       "platformtheme",
+                                       "plugin",
+                                       "qwindowgeometry",
+                                       "qwindowicon",
+                                       "qwindowtitle",
+                                       "session",
+                                       "display",
+                                       "geometry",
+                                       "title",
+                                       "icon",
+                                       "name",
+                                       "style",
+                                       "stylesheet",
+                                       "qmljsdebugger"};
+const char* const kQtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb"};
 
 void printLine(FILE* stream, const QString& text) {
     const QByteArray bytes = text.toLocal8Bit();
@@ -72,8 +96,15 @@ int runCommandLineTool(int argc, char** argv) {
         QStringLiteral("Writes the page and the picture into <folder> (made when missing) instead of the "
                        "project's folder."),
         QStringLiteral("folder"));
+    const QCommandLineOption fieldsOption(
+        QStringLiteral("fields"),
+        QStringLiteral("Writes the page-information rows in <list> (comma-separated: title, author, "
+                       "description, keywords, classification, copyright) instead of the title, the "
+                       "copyright and every row whose text differs from its default."),
+        QStringLiteral("list"));
     parser.addOption(publishOption);
     parser.addOption(outputOption);
+    parser.addOption(fieldsOption);
     // Shown in the help only: a file is taken by the window, never with --publish.
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("A picture or project (.zdlp) to open in the window."),
@@ -92,24 +123,69 @@ int runCommandLineTool(int argc, char** argv) {
         return 0;
     }
     if (!parser.isSet(publishOption))
-        return fail(2, QStringLiteral("--output needs --publish"));
-    if (parser.values(publishOption).size() > 1)
-        return fail(2, QStringLiteral("--publish takes one project"));
-    if (parser.values(outputOption).size() > 1)
-        return fail(2, QStringLiteral("--output takes one folder"));
+        return fail(
+            2, QStringLiteral("--%1 needs --publish")
+                   .arg(parser.isSet(outputOption) ? QStringLiteral("output") : QStringLiteral("fields")));
+    for (const auto& [option, once] : {std::pair{&publishOption, "--publish takes one project"},
+                                       std::pair{&outputOption, "--output takes one folder"},
+                                       std::pair{&fieldsOption, "--fields takes one list"}})
+        if (parser.values(*option).size() > 1)
+            return fail(2, QLatin1String(once));
     if (!parser.positionalArguments().isEmpty())
         return fail(2, QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
     const QString project = parser.value(publishOption);
     if (project.isEmpty())
         return fail(2, QStringLiteral("--publish needs a project file"));
+    std::optional<ProjectPublisher::Fields> fields;
+    try {
+        if (parser.isSet(fieldsOption))
+            fields = ProjectPublisher::fieldsFromList(parser.value(fieldsOption));
+    } catch (const std::exception& failure) {
+        return fail(2, QString::fromStdString(failure.what()));
+    }
 
     try {
         const ProjectPublisher::Published written =
-            ProjectPublisher::publish(project, parser.value(outputOption));
+            ProjectPublisher::publish(project, parser.value(outputOption), fields);
         printLine(stdout, QDir::toNativeSeparators(written.page));
         printLine(stdout, QDir::toNativeSeparators(written.picture));
         return 0;
     } catch (const std::exception& failure) {
         return fail(1, QString::fromStdString(failure.what()));
     }
+}
+
+WindowArguments readWindowArguments(const QStringList& arguments) {
+    WindowArguments read;
+    QStringList files;
+    bool optionsEnd = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (optionsEnd || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
+            files << argument;
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            optionsEnd = true;
+            continue;
+        }
+        const qsizetype dashes = argument.startsWith(QLatin1String("--")) ? 2 : 1;
+        const QString name = argument.mid(dashes).section(QLatin1Char('='), 0, 0);
+        const bool withValue = argument.contains(QLatin1Char('='));
+        const auto named = [&name](const char* option) { return name == QLatin1String(option); };
+        if (std::any_of(std::begin(kQtValueOptions), std::end(kQtValueOptions), named)) {
+            const QString value = withValue ? argument.section(QLatin1Char('='), 1) : arguments.value(++i);
+            // Qt takes the platform only as the argument after the option.
+            if (name == QLatin1String("platform") && !withValue)
+                read.platform = value;
+        } else if (withValue || std::none_of(std::begin(kQtFlagOptions), std::end(kQtFlagOptions), named)) {
+            read.refusal = QStringLiteral("Unknown option '%1'.").arg(name);
+            return read;
+        }
+    }
+    if (files.size() > 1)
+        read.refusal = QStringLiteral("Unexpected argument '%1'.").arg(files[1]);
+    else if (!files.isEmpty())
+        read.file = files.first();
+    return read;
 }

@@ -13,11 +13,10 @@
 #include <QToolButton>
 
 #include "app/MainWindow.h"
+#include "app/PageInfoPanel.h"
 #include "base/Controls.h"
-#include "document/PageInfoPanel.h"
 #include "imaging/BmpFile.h"
 #include "imaging/Emboss.h"
-#include "imaging/PictureView.h"
 #include "links/CoordSpin.h"
 #include "links/LinkWindow.h"
 #include "links/OverlayShape.h"
@@ -114,18 +113,21 @@ QPoint Embossing::anchor(bool highlight) const {
 void Embossing::imprint(int textSelector) {
     if (passRunning_)
         return;
-    imprintonit(false, false, textSelector);
-    imprintonit(true, true, textSelector);
+    // Both passes land as one step of the history.
+    f.Work.edit(QStringLiteral("Emboss"), [&] {
+        imprintonit(false, false, textSelector);
+        imprintonit(true, true, textSelector);
+    });
 }
 
 void Embossing::imprintonit(bool highlight, bool lighten, int textSelector) {
     const int amount = highlight ? embossHighlightAmount : embossShadowAmount;
-    // Anchor, text and working copy are taken now; changes during the pass count
-    // for later passes only.
+    // Anchor, text and working copy are taken now.
     const QPoint at = anchor(highlight);
     const QLineEdit* box = textBox(textSelector);
     const QImage mask = embossTextMask(box->text(), pixelFont(box), box->palette().color(QPalette::Text));
-    QImage work = f.Image1->picture().copy();
+    const QImage start = f.Work.picture();
+    QImage work = start.copy();
 
     passRunning_ = true;
     QProgressBar* bar = f.bg1;
@@ -135,15 +137,19 @@ void Embossing::imprintonit(bool highlight, bool lighten, int textSelector) {
         passRunning_ = false;
     });
     bar->show();
+    // The progress is painted row by row, while the user's input waits until the pass
+    // is done: nothing can change the picture under it.
     embossPass(work, mask, at, amount, lighten, [bar](bool advance) {
         if (advance)
             bar->setValue(bar->value() + 1);
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
-    putBackAt00(f.Image1->picture(), work);
-    f.Image1->update();
+    // A picture replaced meanwhile all the same (by a timer's work) keeps its pixels.
+    if (f.Work.picture().cacheKey() != start.cacheKey())
+        return;
+    f.Work.setPicture(work);
 }
 
 void Embossing::Button5Click() {
-    f.Image1->setPicture(readBmpFile(f.PageInfo->snapshotPath()));
+    f.Work.setPicture(readBmpFile(f.PageInfo->snapshotPath()), QStringLiteral("Undo Emboss"));
 }

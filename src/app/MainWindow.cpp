@@ -24,15 +24,15 @@
 
 #include "app/Embossing.h"
 #include "app/MainWindowLayout.h"
+#include "app/PageInfoPanel.h"
+#include "app/PagePublisher.h"
+#include "app/PictureFiles.h"
 #include "base/Controls.h"
 #include "base/Folders.h"
 #include "base/StartPictures.h"
 #include "base/WindowGeometry.h"
-#include "document/PageInfoPanel.h"
-#include "document/PagePublisher.h"
 #include "document/PageTemplate.h"
 #include "imaging/BmpFile.h"
-#include "imaging/PictureFiles.h"
 #include "imaging/PictureReader.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
@@ -166,6 +166,11 @@ TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialog
     Trace = new TraceTool(*this);
     Import = new WebPageImport(*this);
     Layout = new MainWindowLayout(*this);
+    connect(&Work, &Project::historyDropped, this, [this] {
+        showHint(
+            QStringLiteral("The oldest steps were dropped from the undo history to keep its pictures "
+                           "within 512 MB"));
+    });
 }
 
 TForm1::~TForm1() {
@@ -173,11 +178,8 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormCreate(const QString& executablePath) {
-    FirstProjectSave = 1;
     EmbossMode = 0;
     HalfScaleLoad = 0;
-    ProjectName = QStringLiteral("Project1");
-    ProjectOpen = 0;
     PageChanged = 0;
     SlideStep = 0;
     OutlineWidth = LastPointX = LastPointY = 1;
@@ -266,7 +268,9 @@ void TForm1::buildPictureArea() {
 
     Image1 = new PictureView(ScrollContent);
     Image1->setGeometry(13, 13, 1024, 742);
-    Image1->setPicture(StartPictures::startPicture());
+    // The view shows the work's picture, whatever changed it.
+    connect(&Work, &Project::pictureChanged, Image1, [this] { Image1->setPicture(Work.picture()); });
+    Work.setStartPicture(StartPictures::startPicture());
     Label16 = placedLabel(ScrollContent, 8, 0,
                           QStringLiteral("440x220 to allow for hand held devices to visit your site"));
     OverlayShape** shapes[] = {&Shape1, &Shape2, &Shape3, &Shape4,  &Shape5,  &Shape6,
@@ -350,6 +354,11 @@ void TForm1::buildLowerArea() {
     Panel4->hide();
     Edit6 = new QLineEdit(Panel4);
     Edit6->hide();
+    connect(&Work, &Project::pictureNameChanged, Edit6, [this](const QString& name) {
+        if (Edit6->text() != name)
+            Edit6->setText(name);
+    });
+    connect(Edit6, &QLineEdit::textChanged, &Work, &Project::setPictureName);
     // The panel is hidden at start, and no other control uses this font.
     Edit7 = new LateFontLineEdit(QStringLiteral("Copyright (c) Year -Your Name Here - optional"), Panel4);
     Edit7->setGeometry(104, 168, 257, 19);
@@ -465,7 +474,8 @@ void TForm1::dropEvent(QDropEvent* event) {
         showHint(QStringLiteral("Drop one picture or one project file to open it"));
         return;
     }
-    openGivenFile(urls.first().toLocalFile());
+    // A drop during an emboss pass is opened once the pass has landed.
+    Work.whenIdle([this, fileName = urls.first().toLocalFile()] { openGivenFile(fileName); });
 }
 
 bool TForm1::openGivenFile(const QString& fileName) {
@@ -526,7 +536,7 @@ void TForm1::BitBtn5Click() {
                            "Please adjust your desktopsettings by right clicking on your desktop and "
                            "choosing properties."),
             QStringLiteral("Problem"));
-        writeBmpFile(Image1->picture(), marker);
+        writeBmpFile(Work.picture(), marker);
         Form2->resize(Form2->width(), height);
     }
     if (height > 700)

@@ -9,6 +9,7 @@
 #include "base/Folders.h"
 #include "base/LateWindow.h"
 #include "document/PageDocument.h"
+#include "project/Project.h"
 
 class QCheckBox;
 class QSettings;
@@ -49,9 +50,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-// The main window. It owns the state every part of the program shares: the fields
-// below, the page document and the working picture. The link window and the browser
-// window read and write them directly.
+// The main window. It holds the work (Work: the page document, the picture, the page
+// information and the project's state) and shows it; the window's own state is the
+// fields below, which the link window and the browser window read and write.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -66,8 +67,17 @@ public:
     TForm6* Form6 = nullptr;
     Dialogs& dialogs;
 
+    // The work. The windows show it and change it through it.
+    Project Work;
+    // The project's state and the page document under the names the windows have
+    // always used; they are the work's own.
+    quint8& ProjectOpen = Work.ProjectOpen;
+    QString& ProjectName = Work.ProjectName;
+    QString& ProjectsFolder = Work.ProjectsFolder;
+    quint8& FirstProjectSave = Work.FirstProjectSave;
+    PageDocument& Memo1 = Work.Memo1;
+
     // --- State, with the values set when the window is created. ---
-    quint8 ProjectOpen = 0;
     quint8 OutlineFollowsSpins = 0;
     quint8 Dragging = 0;
     quint8 PolyPointCount = 0;
@@ -76,10 +86,7 @@ public:
     qint32 LastPointX = 1;
     qint32 LastPointY = 1;
     quint16 SlideStep = 0;
-    QString ProjectName;
     quint8 PageChanged = 0;
-    QString ProjectsFolder;
-    quint8 FirstProjectSave = 1;
     quint8 HalfScaleLoad = 0;
     QString ProgramFolder;
     QString WorkFolder;
@@ -88,9 +95,6 @@ public:
     // from ProgramFolder + name only when the program folder cannot be written.
     Folders folders;
     quint8 EmbossMode = 0;
-
-    // The page document.
-    PageDocument Memo1;
 
     // The screen height the "Convert Web Page" check reads; tests replace it.
     std::function<int()> screenHeight;
@@ -159,7 +163,8 @@ public:
     QToolButton* BitBtn5 = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button13 = nullptr;
-    // Hidden holders.
+    // Hidden holders. Edit6 shows the work's picture name, and a name put into it
+    // becomes the work's.
     QLineEdit* Edit6 = nullptr;
     // Copyright and e-mail boxes of the page-information panel.
     QLineEdit* Edit7 = nullptr;

@@ -24,6 +24,15 @@ struct PageInfoValues {
     QByteArray copyright;
 };
 
+// What the page-information boxes hold in a new window, before anything is typed.
+inline constexpr char kDefaultAuthor[] = "Your name here - optional";
+inline constexpr char kDefaultClassification[] =
+    "Classification of page for web search sites - optional eg:Electronics Retail";
+inline constexpr char kDefaultDescription[] = "Description of page content - optional";
+inline constexpr char kDefaultKeywords[] = "Key words for search engines - optional";
+inline constexpr char kDefaultTitle[] = "Blank";
+inline constexpr char kDefaultCopyright[] = "Copyright (c) Year -Your Name Here - optional";
+
 // Writes the ticked values over their placeholder lines, in row order. The author
 // placeholder is found inside a line, the others only as the whole line; a missing
 // placeholder is passed over.

@@ -9,17 +9,26 @@
 
 namespace {
 
-// The area tags of a line written otherwise than by the writer (another page's or
-// editor's), read as HTML reads them and written anew; tags that are no area the
-// writer can write (no HREF, DEFAULT, coordinates that make no shape) are left out.
-void appendRewrittenTags(const QByteArray& line, QList<QByteArray>& lines) {
+// The area tags of a pasted line, read as HTML reads them. Text on the clipboard
+// comes from elsewhere, so each area is cleaned (areaOfElement) and written anew by
+// the writer; only a line in the writer's own form that lost nothing is taken byte
+// for byte. Tags that are no area the writer can write (no HREF, DEFAULT,
+// coordinates that make no shape) are left out.
+void appendPastedTags(const QByteArray& line, const std::optional<QByteArray>& ownLine,
+                      QList<QByteArray>& lines) {
     HtmlReader reader;
     try {
-        reader.read(line, HtmlReader::Mode::MapContent, [&lines](const HtmlNode& node) {
-            if (node.isElement("area") && node.attribute("href"))
-                if (const std::optional<ParsedArea> area = areaOfElement(node); area && !area->wholePicture)
-                    lines << areaLine(areaFieldsOf(*area));
-            return true;
+        reader.read(line, HtmlReader::Mode::MapContent, [&](const HtmlNode& node) {
+            if (!node.isElement("area") || !node.attribute("href"))
+                return true;
+            AreaCleaning cleaning;
+            const std::optional<ParsedArea> area = areaOfElement(node, nullptr, &cleaning);
+            if (ownLine && !cleaning.any())
+                lines << *ownLine;
+            else if (area && !area->wholePicture)
+                lines << areaLine(areaFieldsOf(*area));
+            // A line of the writer's own form holds one area.
+            return !ownLine;
         });
     } catch (const HtmlReader::Error&) {
         // Text too costly to read holds nothing to paste.
@@ -40,11 +49,9 @@ QList<QByteArray> areaLinesFromClipboard(const QString& text) {
     QList<QByteArray> lines;
     for (const QString& line : text.split(lineBreak)) {
         const QByteArray bytes = line.trimmed().toLocal8Bit();
-        if (parseAreaLine(bytes)) {
-            lines << bytes;
-            continue;
-        }
-        appendRewrittenTags(line.trimmed().toUtf8(), lines);
+        const std::optional<QByteArray> ownLine =
+            parseAreaLine(bytes) ? std::optional<QByteArray>(bytes) : std::nullopt;
+        appendPastedTags(line.trimmed().toUtf8(), ownLine, lines);
     }
     return lines;
 }

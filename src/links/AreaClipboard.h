@@ -10,8 +10,10 @@
 // The text for the clipboard: the lines as they stand, each followed by a line break.
 QString areaClipboardText(const QList<QByteArray>& lines);
 
-// The AREA lines in pasted text, in order. A line the writer wrote is taken byte for
-// byte; an area tag written otherwise (another editor's, in any form HTML accepts:
-// areaOfElement) with an HREF and a shape the writer can write is written anew by
-// the writer, its other attributes kept. Everything else in the text is ignored.
+// The AREA lines in pasted text, in order. Pasted text comes from elsewhere: every
+// area tag in it (in any form HTML accepts: areaOfElement) with an HREF and a shape
+// the writer can write is cleaned, keeping only the attributes on the allow-list and
+// emptying an HREF that would run script, and written anew by the writer. A line the
+// writer wrote and cleaning left whole is taken byte for byte. Everything else in
+// the text is ignored.
 QList<QByteArray> areaLinesFromClipboard(const QString& text);

@@ -154,31 +154,3 @@ void InsertAreaLinesCommand::undo() {
         document_.remove(index_ + i);
     changed_();
 }
-
-ReplacePageCommand::ReplacePageCommand(Page before, Page after, Current current, Apply apply,
-                                       const QString& text)
-    : QUndoCommand(text),
-      before_(std::move(before)),
-      after_(std::move(after)),
-      current_(std::move(current)),
-      apply_(std::move(apply)) {}
-
-void ReplacePageCommand::step(const Page& from, const Page& to) {
-    if (current_() != from.lines) {
-        setObsolete(true);
-        return;
-    }
-    apply_(to);
-}
-
-void ReplacePageCommand::redo() {
-    if (!done_) {
-        done_ = true;
-        return;
-    }
-    step(before_, after_);
-}
-
-void ReplacePageCommand::undo() {
-    step(after_, before_);
-}

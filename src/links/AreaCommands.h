@@ -3,7 +3,6 @@
 #include <functional>
 
 #include <QByteArray>
-#include <QImage>
 #include <QList>
 #include <QUndoCommand>
 
@@ -104,32 +103,4 @@ public:
 private:
     qsizetype index_;
     QList<QByteArray> lines_;
-};
-
-// Replaces the whole page, document and picture, as making a page from a capture or
-// restoring the autosaved page does. The replacement has already happened when the
-// step is pushed, so its first redo does nothing; undo puts the page before back.
-// A page that is no longer the one the step left does nothing and leaves the history.
-class ReplacePageCommand : public QUndoCommand {
-public:
-    struct Page {
-        QList<QByteArray> lines;
-        QImage picture;
-    };
-    // Shows a page: its lines become the document, its picture the working picture.
-    using Apply = std::function<void(const Page&)>;
-    using Current = std::function<QList<QByteArray>()>;
-
-    ReplacePageCommand(Page before, Page after, Current current, Apply apply, const QString& text);
-    void redo() override;
-    void undo() override;
-
-private:
-    void step(const Page& from, const Page& to);
-
-    Page before_;
-    Page after_;
-    Current current_;
-    Apply apply_;
-    bool done_ = false;
 };

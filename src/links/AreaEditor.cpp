@@ -24,11 +24,12 @@
 #include "links/AreasOverlay.h"
 #include "links/AreasWindow.h"
 #include "links/HiddenAreas.h"
+#include "project/Project.h"
 #include "project/ProjectCommands.h"
 #include "web/MiniBrowserWindow.h"
 
 AreaEditor::AreaEditor(TForm1& form) : QObject(&form), f(form) {
-    history_ = new QUndoStack(this);
+    history_ = &f.Work.history();
     model_ = new AreaListModel(this);
     connect(model_, &AreaListModel::editRequested, this, &AreaEditor::editArea);
     model_->setRowsInFront([this](int row) { return areasInFront(shapes_, pictureSize(), row); });
@@ -90,28 +91,24 @@ AreaEditor::AreaEditor(TForm1& form) : QObject(&form), f(form) {
 
     Overlay = new AreasOverlay(f.Image1);
     f.Image1->installEventFilter(this);
-    connect(f.Image1, &PictureView::pictureChanged, this, [this] {
+    connect(&f.Work, &Project::pictureChanged, this, [this] {
         seen_.clear();  // the hidden check starts over on the new picture
         read_.clear();  // DEFAULT areas cover the new picture
         refresh();
     });
-
-    f.Memo1.setChangeListener([this](bool replaced) { documentChanged(replaced); });
+    connect(&f.Work, &Project::documentChanged, this, &AreaEditor::documentChanged);
     refresh();
 }
 
 void AreaEditor::documentChanged(bool replaced) {
-    // Steps of the history refer to lines of the page that is gone.
-    if (replaced) {
-        if (!keepHistory_)
-            history_->clear();
+    if (replaced)
         seen_.clear();
-    }
     refresh();
 }
 
 QSize AreaEditor::pictureSize() const {
-    return f.Image1->isEmpty() ? QSize() : f.Image1->picture().size();
+    const QImage& picture = f.Work.picture();
+    return picture.isNull() || picture.width() == 0 || picture.height() == 0 ? QSize() : picture.size();
 }
 
 const AreaEditor::ReadLine& AreaEditor::readLine(const QByteArray& line) {
@@ -193,12 +190,12 @@ void AreaEditor::refresh() {
 }
 
 void AreaEditor::push(QUndoCommand* command) {
-    history_->push(command);
+    f.Work.push(command);
 }
 
 void AreaEditor::pushLineCommand(AreaLineCommand* command) {
     command->setFocus([this](qsizetype line) { selectLine(line); });
-    history_->push(command);
+    f.Work.push(command);
 }
 
 void AreaEditor::selectLine(qsizetype line) {
@@ -401,32 +398,6 @@ void AreaEditor::testLink(int row) {
 
 void AreaEditor::highlight(int row) {
     setSelection(row, false);
-}
-
-void AreaEditor::replacePage(const QString& text, const std::function<void()>& replace) {
-    auto currentPage = [this] { return ReplacePageCommand::Page{f.Memo1.lines(), f.Image1->picture()}; };
-    const ReplacePageCommand::Page before = currentPage();
-    auto push = [&] {
-        keepHistory_ = false;
-        history_->push(new ReplacePageCommand(
-            before, currentPage(), [this] { return f.Memo1.lines(); },
-            [this](const ReplacePageCommand::Page& page) {
-                keepHistory_ = true;
-                f.Image1->setPicture(page.picture);
-                f.Memo1.setLines(page.lines);
-                keepHistory_ = false;
-                f.Projects->pageEdited();
-            },
-            text));
-    };
-    keepHistory_ = true;
-    try {
-        replace();
-    } catch (...) {
-        push();
-        throw;
-    }
-    push();
 }
 
 void AreaEditor::openList() {

@@ -28,10 +28,9 @@ class TForm1;
 // window, where an area's coordinates, URL and ALT text can be changed and the area
 // deleted. One area at a time is selected, in the list or on the picture with the
 // select tool, which moves and reshapes it; areas change their order in the page,
-// are duplicated, cut, copied and pasted. Every change is a step of one undo
-// history, and changed lines are written by the AREA writer; a page document
-// replaced as a whole (a new project, an opened one) starts a new history. The page
-// document stays the one source of the areas.
+// are duplicated, cut, copied and pasted. Every change is a step of the work's
+// history, and changed lines are written by the AREA writer. The page document
+// stays the one source of the areas.
 class AreaEditor : public QObject {
     Q_OBJECT
 public:
@@ -78,12 +77,6 @@ public:
     // Selects the area of the given row as the list asks: highlighted on the
     // picture; -1 for none.
     void highlight(int row);
-    // Runs replace, which puts a whole new page in place (document and picture), as
-    // one step of the history: undoing it gives back the page document and the
-    // working picture as they were. Also when replace fails part way, so what it
-    // already replaced can be taken back.
-    void replacePage(const QString& text, const std::function<void()>& replace);
-
     // The selected area's row, -1 for none; selecting also moves the list's row.
     int selected() const { return selected_; }
     void select(int row);
@@ -157,7 +150,4 @@ private:
     QList<QByteArray> seen_;
     QList<AreaEntry> entries_;
     HiddenAreaCheck hidden_;
-    // Set while a page replacement of the history runs: the document it replaces
-    // keeps its history.
-    bool keepHistory_ = false;
 };

@@ -77,6 +77,28 @@ qint64 clampShift(qint64 shift, qint64 lo, qint64 hi, qint64 limit) {
     return std::clamp(shift, least, most);
 }
 
+// Whether the writer's 32-bit fields hold the shape: a rectangle's left, top, width
+// and height, a circle's left, top and diameter. A polygon's corners are written as
+// they are.
+bool writable(const AreaGeometry& g) {
+    const QList<qint64>& n = g.numbers();
+    switch (g.shape()) {
+        case AreaFields::Shape::Rect:
+            return fitsInt32(n[0]) && fitsInt32(n[1]) && fitsInt32(n[2] - n[0]) && fitsInt32(n[3] - n[1]);
+        case AreaFields::Shape::Circle:
+            return 2 * n[2] <= int32Max && fitsInt32(n[0] - n[2]) && fitsInt32(n[1] - n[2]);
+        case AreaFields::Shape::Poly:
+            break;
+    }
+    return true;
+}
+
+// The nearest 32-bit value: the writer's fields of a shape that does not fit them
+// come out at their limits instead of wrapping around.
+qint32 saturated(qint64 v) {
+    return qint32(std::clamp(v, int32Min, int32Max));
+}
+
 QPoint clampToPicture(QPoint p, QSize picture) {
     return {std::clamp(p.x(), 0, std::max(0, picture.width())),
             std::clamp(p.y(), 0, std::max(0, picture.height()))};
@@ -307,6 +329,34 @@ QList<QPoint> AreaGeometry::handles() const {
     return {};
 }
 
+namespace {
+
+// The rectangle e with handle h (clockwise from the top-left corner) dragged to c;
+// its sides stay at least 2 pixels long.
+AreaGeometry rectWithHandleAt(const Extent& e, int h, QPoint c) {
+    qint64 l = e.left, t = e.top, r = e.right, b = e.bottom;
+    if (h == 0 || h == 6 || h == 7)
+        l = std::min<qint64>(c.x(), r - 2);
+    if (h == 2 || h == 3 || h == 4)
+        r = std::max<qint64>(c.x(), l + 2);
+    if (h == 0 || h == 1 || h == 2)
+        t = std::min<qint64>(c.y(), b - 2);
+    if (h == 4 || h == 5 || h == 6)
+        b = std::max<qint64>(c.y(), t + 2);
+    return AreaGeometry::rect(l, t, r, b);
+}
+
+// The circle around (cx, cy) whose outline passes nearest to p, kept on the picture:
+// a radius of at least 1 and at most the room the centre has.
+AreaGeometry circleWithRadiusTowards(qint64 cx, qint64 cy, QPoint p, QSize picture) {
+    const double distance = std::hypot(double(p.x() - cx), double(p.y() - cy));
+    const qint64 room = std::min({cx, cy, qint64(picture.width()) - cx, qint64(picture.height()) - cy});
+    const qint64 r = std::clamp<qint64>(qint64(std::llround(distance)), 1, std::max<qint64>(1, room));
+    return AreaGeometry::circle(cx, cy, r);
+}
+
+}  // namespace
+
 AreaGeometry AreaGeometry::withHandleAt(int h, QPoint p, QSize picture) const {
     const QPoint c = clampToPicture(p, picture);
     switch (shape_) {
@@ -314,31 +364,30 @@ AreaGeometry AreaGeometry::withHandleAt(int h, QPoint p, QSize picture) const {
             if (h < 0 || h > 7)
                 return *this;
             const Extent e = extentOf(*this);
-            qint64 l = e.left, t = e.top, r = e.right, b = e.bottom;
-            const bool left = h == 0 || h == 6 || h == 7;
-            const bool right = h == 2 || h == 3 || h == 4;
-            const bool top = h == 0 || h == 1 || h == 2;
-            const bool bottom = h == 4 || h == 5 || h == 6;
-            if (left)
-                l = std::min<qint64>(c.x(), r - 2);
-            if (right)
-                r = std::max<qint64>(c.x(), l + 2);
-            if (top)
-                t = std::min<qint64>(c.y(), b - 2);
-            if (bottom)
-                b = std::max<qint64>(c.y(), t + 2);
-            return rect(l, t, r, b);
+            const AreaGeometry g = rectWithHandleAt(e, h, c);
+            if (writable(g))
+                return g;
+            // The sides left alone lie so far off the picture that the dragged one
+            // would leave the rectangle wider or taller than the writer can write:
+            // they come to the picture's edges, which keeps the pixels it covers on
+            // the picture, and the handle is dragged as on any rectangle there.
+            const qint64 w = std::max(0, picture.width());
+            const qint64 ht = std::max(0, picture.height());
+            return rectWithHandleAt({std::clamp<qint64>(e.left, 0, w), std::clamp<qint64>(e.top, 0, ht),
+                                     std::clamp<qint64>(e.right, 0, w), std::clamp<qint64>(e.bottom, 0, ht)},
+                                    h, c);
         }
         case Shape::Circle: {
             if (h != 0)
                 return *this;
-            const qint64 cx = numbers_[0];
-            const qint64 cy = numbers_[1];
-            const double distance = std::hypot(double(p.x() - cx), double(p.y() - cy));
-            const qint64 room =
-                std::min({cx, cy, qint64(picture.width()) - cx, qint64(picture.height()) - cy});
-            const qint64 r = std::clamp<qint64>(qint64(std::llround(distance)), 1, std::max<qint64>(1, room));
-            return circle(cx, cy, r);
+            const AreaGeometry g = circleWithRadiusTowards(numbers_[0], numbers_[1], p, picture);
+            if (writable(g))
+                return g;
+            // A centre so far off the picture that the smallest circle around it
+            // cannot be written comes to the picture's edge.
+            const QPoint centre =
+                clampToPicture(QPoint(clampInt(numbers_[0]), clampInt(numbers_[1])), picture);
+            return circleWithRadiusTowards(centre.x(), centre.y(), p, picture);
         }
         case Shape::Poly: {
             if (h < 0 || h >= points_.size())
@@ -390,15 +439,15 @@ AreaFields AreaGeometry::fields(const ParsedArea& area) const {
     f.extra = area.extra;
     switch (shape_) {
         case Shape::Rect:
-            f.left = qint32(numbers_[0]);
-            f.top = qint32(numbers_[1]);
-            f.width = qint32(numbers_[2] - numbers_[0]);
-            f.height = qint32(numbers_[3] - numbers_[1]);
+            f.left = saturated(numbers_[0]);
+            f.top = saturated(numbers_[1]);
+            f.width = saturated(numbers_[2] - numbers_[0]);
+            f.height = saturated(numbers_[3] - numbers_[1]);
             break;
         case Shape::Circle:
-            f.left = qint32(numbers_[0] - numbers_[2]);
-            f.top = qint32(numbers_[1] - numbers_[2]);
-            f.outlineWidth = qint32(2 * numbers_[2]);
+            f.left = saturated(numbers_[0] - numbers_[2]);
+            f.top = saturated(numbers_[1] - numbers_[2]);
+            f.outlineWidth = saturated(2 * numbers_[2]);
             f.width = f.height = f.outlineWidth;
             break;
         case Shape::Poly: {

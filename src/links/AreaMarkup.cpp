@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include "document/HtmlAllowList.h"
 #include "document/HtmlReader.h"
 
 namespace {
@@ -113,6 +114,23 @@ HtmlReader::Limits lineLimits() {
     return limits;
 }
 
+// Whether an attribute beyond the reader's own goes into the area's extra attributes.
+bool keepAttribute(QByteArrayView name, AreaCleaning* cleaning) {
+    if (!cleaning)
+        return plainName(name);
+    switch (HtmlAllowList::areaAttribute(name)) {
+        case HtmlAllowList::Attribute::Kept:
+            return true;
+        case HtmlAllowList::Attribute::Handler:
+            cleaning->handlers = true;
+            return false;
+        case HtmlAllowList::Attribute::Dropped:
+            cleaning->otherAttributes = true;
+            return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 QByteArray pageTextOfDecoded(QByteArrayView utf8) {
@@ -168,9 +186,12 @@ QByteArray pageTextOfDecoded(QByteArrayView utf8) {
     return out;
 }
 
-std::optional<ParsedArea> areaOfElement(const HtmlNode& element, AreaProblem* problem) {
+std::optional<ParsedArea> areaOfElement(const HtmlNode& element, AreaProblem* problem,
+                                        AreaCleaning* cleaning) {
     if (problem)
         *problem = AreaProblem::None;
+    if (cleaning)
+        *cleaning = AreaCleaning();
     ParsedArea area;
     std::optional<QByteArrayView> coords;
     const int n = element.attributeCount();
@@ -188,7 +209,10 @@ std::optional<ParsedArea> areaOfElement(const HtmlNode& element, AreaProblem* pr
         } else if (name == "coords") {
             coords = value;
         } else if (name == "href") {
-            area.url = pageTextOfDecoded(value);
+            if (cleaning && HtmlAllowList::isScriptAddress(value))
+                cleaning->scriptLink = true;
+            else
+                area.url = pageTextOfDecoded(value);
         } else if (name == "alt") {
             // An empty ALT is the page's own choice, unlike a missing one: kept as
             // an extra attribute, since the writer leaves an empty ALT out.
@@ -199,7 +223,7 @@ std::optional<ParsedArea> areaOfElement(const HtmlNode& element, AreaProblem* pr
         } else if (name == "target" || name == "nohref") {
             // The writer writes its own TARGET; an area without HREF is written
             // with an empty one.
-        } else if (plainName(name)) {
+        } else if (keepAttribute(name, cleaning)) {
             area.extra += ' ';
             area.extra += name;
             area.extra += "=\"";

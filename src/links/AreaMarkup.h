@@ -21,10 +21,23 @@ class HtmlNode;
 // Why an AREA element gives no area.
 enum class AreaProblem { None, Coordinates };
 
+// What an AREA element from elsewhere lost on its way into the page (HtmlAllowList).
+struct AreaCleaning {
+    bool handlers = false;         // event-handler attributes (on…)
+    bool scriptLink = false;       // an HREF a browser would run as script, written empty
+    bool otherAttributes = false;  // attributes the allow-list does not know
+    bool any() const { return handlers || scriptLink || otherAttributes; }
+};
+
 // The area an AREA element gives; none, with the problem, when its coordinates do
 // not make a shape (too few numbers, not numbers, a radius below 1, numbers beyond
 // what the writer can write). A DEFAULT area comes back with wholePicture set.
-std::optional<ParsedArea> areaOfElement(const HtmlNode& area, AreaProblem* problem = nullptr);
+// Given cleaning, the element is one from elsewhere (an imported page, pasted text):
+// only attributes on the allow-list are kept, an HREF that would run script becomes
+// an empty one, and cleaning says what was taken out. Without it the element is a
+// line of the page itself, read as it stands.
+std::optional<ParsedArea> areaOfElement(const HtmlNode& area, AreaProblem* problem = nullptr,
+                                        AreaCleaning* cleaning = nullptr);
 
 // Reads a line of the page that holds exactly one AREA start tag, in any form HTML
 // accepts, and otherwise at most white space and comments. Anything else gives

@@ -42,6 +42,26 @@ bool writable(AreaFields::Shape shape, const QList<qint64>& n) {
            fitsInt32(n[1] - n[2]);
 }
 
+// A polygon's point list as the writer writes it: whole numbers, each with an
+// optional minus sign, separated by single commas. Anything else in an unquoted
+// COORDS value would end it and start attributes or tags of its own.
+bool writerPoints(QByteArrayView text) {
+    bool digit = false;  // the current number has a digit
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == ',' && digit) {
+            digit = false;
+        } else if (c == '-' && (i == 0 || text[i - 1] == ',')) {
+            continue;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
 std::optional<AreaFields::Shape> shapeOf(const QByteArray& word) {
     if (word == "RECT")
         return AreaFields::Shape::Rect;
@@ -123,6 +143,8 @@ std::optional<ParsedArea> parseAreaLine(const QByteArray& line) {
     const QByteArray coordText = head.sliced(at + coords.size());
 
     if (area.shape == AreaFields::Shape::Poly) {
+        if (!writerPoints(coordText))
+            return std::nullopt;
         area.points = coordText;
         return area;
     }

@@ -34,7 +34,8 @@ struct ParsedArea {
 
 // Reads one line as the AREA line writer writes it: shape word, optional ALT,
 // coordinates, HREF and TARGET in that order and spacing, rectangle and circle
-// numbers in the writer's decimal form and range. Anything else gives nothing.
+// numbers in the writer's decimal form and range, a polygon's points as whole
+// numbers and commas only. Anything else gives nothing.
 std::optional<ParsedArea> parseAreaLine(const QByteArray& line);
 
 // The link window's values that make the writer write the parsed line again; the

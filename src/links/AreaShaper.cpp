@@ -144,10 +144,11 @@ int AreaShaper::handleAt(QPoint pixel) const {
         return -1;
     const QList<QPoint> handles = shape->handles();
     int best = -1;
-    int bestDistance = AreasOverlay::handleRadius + 1;
+    qint64 bestDistance = AreasOverlay::handleRadius + 1;
     for (int h = 0; h < handles.size(); ++h) {
-        const QPoint d = pixel - handles[h];
-        const int distance = std::max(std::abs(d.x()), std::abs(d.y()));
+        // Handles of far-off shapes lie near the ends of the int range.
+        const qint64 distance = std::max(std::abs(qint64(pixel.x()) - handles[h].x()),
+                                         std::abs(qint64(pixel.y()) - handles[h].y()));
         if (distance <= bestDistance) {
             best = h;
             bestDistance = distance;

@@ -42,7 +42,13 @@ AreasOverlay::Row AreasOverlay::rowOf(const std::optional<AreaGeometry>& shape, 
     row.hidden = hidden;
     if (shape) {
         row.path = outlineOf(*shape);
-        row.bounds = row.path.controlPointRect().toAlignedRect().adjusted(-3, -3, 3, 3);
+        // Outlines far off the picture reach beyond the int range; what is painted
+        // lies well inside these limits.
+        constexpr qreal far = 1 << 28;
+        row.bounds = row.path.controlPointRect()
+                         .intersected(QRectF(QPointF(-far, -far), QPointF(far, far)))
+                         .toAlignedRect()
+                         .adjusted(-3, -3, 3, 3);
     }
     return row;
 }
@@ -145,7 +151,10 @@ void AreasOverlay::paintEvent(QPaintEvent* event) {
         return;
     const QList<QPoint> handles = row.shape->handles();
     painter.setPen(QPen(Qt::black, 1));
+    const QRect shown = rect().adjusted(-handleRadius, -handleRadius, handleRadius, handleRadius);
     for (int h = 0; h < handles.size(); ++h) {
+        if (!shown.contains(handles[h]))
+            continue;  // off the view, perhaps at the end of the int range
         painter.setBrush(h == selectedPoint_ ? highlightColor() : QColor(Qt::white));
         painter.drawRect(QRect(handles[h] - QPoint(handleRadius, handleRadius),
                                QSize(2 * handleRadius + 1, 2 * handleRadius + 1)));

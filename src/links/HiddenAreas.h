@@ -13,16 +13,20 @@
 // picture's own pixels count: an area with no pixel on the picture is not hidden.
 // Shapes are given in page order; none where a line has no shape to test.
 
-// The indices of the hidden areas, in page order. One pass over the areas, whose
-// work grows with the pixels they cover, 64 pixels to a step, not with the number
-// of pairs of areas.
+// The indices of the hidden areas, in page order. One pass over the areas in page
+// order, each claiming the pixels no area before it has: the picture is kept in
+// tiles of 64 x 64 pixels, a tile whose pixels are all claimed is passed over, and
+// the areas after the one that completes the picture are not looked at. A rectangle
+// costs a few word tests per 64 rows it spans, whatever its size, and a circle or
+// polygon works through its rows only where they lie over unclaimed pixels; nothing
+// grows with the number of pairs of areas.
 QList<int> findHiddenAreas(const QList<std::optional<AreaGeometry>>& shapes, QSize picture);
 
 // The same check kept up to date as single areas change their shape. For every area
 // it counts the pixels it owns (those a click there follows it for); an area is
 // hidden when it has pixels on the picture and owns none. A changed shape moves
 // ownership only inside the boxes of its old and new pixels, so only that region is
-// counted again, over the areas that reach into it.
+// counted again, over the areas that reach into it, in the same way.
 class HiddenAreaCheck {
 public:
     // Checks every area anew.
@@ -36,8 +40,7 @@ public:
     QList<int> hidden() const;
 
 private:
-    // Adds (sign 1) or takes away (sign -1) the pixels each area owns within region;
-    // adding also notes which areas have pixels there.
+    // Adds (sign 1) or takes away (sign -1) the pixels each area owns within region.
     void countOwned(const QRect& region, int sign);
     QRect boxOf(const std::optional<AreaGeometry>& shape) const;
 
@@ -45,7 +48,7 @@ private:
     QSize picture_;
     std::vector<QRect> boxes_;
     std::vector<qint64> owned_;
-    std::vector<char> any_;
+    std::vector<char> any_;  // whether the area has pixels on the picture
 };
 
 // The areas before the area at index whose pixels a click on that area's pixels

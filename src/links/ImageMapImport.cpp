@@ -20,6 +20,7 @@ constexpr qsizetype keptAreas = 2 * qsizetype(ImageMapImport::maxAreas);
 struct AreaRead {
     std::optional<ParsedArea> area;
     AreaProblem problem = AreaProblem::None;
+    AreaCleaning cleaning;
 };
 
 struct MapRead {
@@ -99,7 +100,7 @@ ImportedPage ImageMapImport::read(QByteArrayView html, const QString& pageFile) 
                 return true;
             if (areas.size() < keptAreas) {
                 AreaRead read;
-                read.area = areaOfElement(node, &read.problem);
+                read.area = areaOfElement(node, &read.problem, &read.cleaning);
                 areas.append(std::move(read));
             }
             ++areaCount;
@@ -191,6 +192,9 @@ ImportedPage ImageMapImport::read(QByteArrayView html, const QString& pageFile) 
         }
         if (read.area->url.isEmpty())
             ++page.withoutLink;
+        page.withoutHandlers += read.cleaning.handlers;
+        page.withoutScriptLink += read.cleaning.scriptLink;
+        page.withoutOtherAttributes += read.cleaning.otherAttributes;
         page.areaLines.append(std::move(line));
     }
     page.title = title.value_or(QString());
@@ -219,6 +223,17 @@ QString importSummary(const ImportedPage& page) {
         text += QStringLiteral("; %1 skipped: %2")
                     .arg(page.defaultAreas + page.unreadableAreas + page.tooLongAreas)
                     .arg(skipped.join(u", "));
+    const auto areas = [](int n) { return count(n, QStringLiteral("1 area"), QStringLiteral("areas")); };
+    QStringList removed;
+    if (page.withoutHandlers > 0)
+        removed << QStringLiteral("event handlers from %1").arg(areas(page.withoutHandlers));
+    if (page.withoutScriptLink > 0)
+        removed << QStringLiteral("a script link (javascript:, vbscript: or data:) from %1")
+                       .arg(areas(page.withoutScriptLink));
+    if (page.withoutOtherAttributes > 0)
+        removed << QStringLiteral("unknown attributes from %1").arg(areas(page.withoutOtherAttributes));
+    if (!removed.isEmpty())
+        text += QStringLiteral("; removed: ") + removed.join(u", ");
     return text;
 }
 

@@ -12,7 +12,8 @@ class PageDocument;
 // An image map taken from a web page that another tool or a hand wrote: the first
 // picture with a USEMAP that names a MAP of the page (the name after "#",
 // case-sensitive, matching the map's NAME or ID, as browsers match it), that map's
-// areas in page order, and the page's title and author, description and keywords.
+// areas in page order, cleaned of anything that could run script, and the page's
+// title and author, description and keywords.
 struct ImportedPage {
     // The picture's address as the page gives it, and the file it names when it is
     // a local file (relative to the page, or a file: URL); empty otherwise.
@@ -29,6 +30,11 @@ struct ImportedPage {
     // Areas whose line, with their texts written as references, would be longer
     // than any line the page reads back as an area (maxHtmlAreaLine).
     int tooLongAreas = 0;
+    // Imported areas that lost event handlers, a link that would run script (written
+    // empty), or attributes the allow-list does not know (AreaCleaning).
+    int withoutHandlers = 0;
+    int withoutScriptLink = 0;
+    int withoutOtherAttributes = 0;
     QString title;
     QString author;
     QString description;
@@ -55,8 +61,9 @@ private:
     HtmlReader reader_;
 };
 
-// One message about what was imported and what was skipped and why:
-// "12 areas imported; 1 skipped: a DEFAULT area".
+// One message about what was imported, what was skipped and why, and what the
+// areas lost: "12 areas imported; 1 skipped: a DEFAULT area; removed: event
+// handlers from 2 areas".
 QString importSummary(const ImportedPage& page);
 
 // Puts the imported areas below every area marker of a fresh page document, in

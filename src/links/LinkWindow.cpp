@@ -20,6 +20,7 @@
 #include "app/MainWindow.h"
 #include "base/Controls.h"
 #include "base/StartPictures.h"
+#include "document/HtmlAllowList.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
 #include "links/AreaTag.h"
@@ -391,6 +392,8 @@ bool TForm2::dofileload() {
 }
 
 void TForm2::BitBtn5Click() {
+    if (HtmlAllowList::isScriptAddress(Edit1->text()))
+        return;
     SpeedButton3->setEnabled(true);
     WebBrowser1->Navigate(Edit1->text());
 }

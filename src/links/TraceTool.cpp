@@ -11,9 +11,9 @@
 #include <QToolButton>
 
 #include "app/MainWindow.h"
+#include "app/PageInfoPanel.h"
 #include "base/LateLibrary.h"
 #include "base/StartPictures.h"
-#include "document/PageInfoPanel.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
 #include "links/AreaShaper.h"

@@ -4,19 +4,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
 #include <QToolButton>
 
 #include "app/MainWindow.h"
+#include "app/PictureFiles.h"
 #include "base/Folders.h"
-#include "base/SaveLeftovers.h"
-#include "document/PageInfoPanel.h"
 #include "document/PageTemplate.h"
-#include "imaging/PictureFiles.h"
-#include "imaging/PictureView.h"
-#include "links/AreaEditor.h"
+#include "project/Project.h"
 #include "project/ProjectFile.h"
 #include "project/RunMarker.h"
 
@@ -30,123 +26,143 @@ ProjectCommands::ProjectCommands(TForm1& form)
     : QObject(&form),
       form1(form),
       runMarker_(std::make_unique<RunMarker>(form.WorkFolder + RunMarker::fileName())) {
-    removeSaveLeftovers({form1.folders.writePath(autosaveName())});
-    markSaved();
+    // Every step of the history, done, undone or redone, arms the autosave.
+    connect(&form1.Work, &Project::changed, this, &ProjectCommands::pageEdited);
 }
 
 ProjectCommands::~ProjectCommands() = default;
 
-QStringList ProjectCommands::pageInfo() const {
-    return {form1.PageInfo->Edit1->text(),
-            form1.PageInfo->Edit2->text(),
-            form1.PageInfo->Edit3->text(),
-            form1.PageInfo->Edit4->text(),
-            form1.PageInfo->Edit5->text(),
-            form1.Edit7->text(),
-            form1.Edit8->text(),
-            form1.PageInfo->CheckBox8->isChecked() ? QStringLiteral("1") : QStringLiteral("0")};
-}
-
-void ProjectCommands::markSaved() {
-    savedDocument_ = form1.Memo1.lines();
-    savedPictureKey_ = form1.Image1->picture().cacheKey();
-    savedPageInfo_ = pageInfo();
-}
-
 bool ProjectCommands::hasUnsavedWork() const {
-    return form1.Memo1.lines() != savedDocument_ || form1.Image1->picture().cacheKey() != savedPictureKey_ ||
-           pageInfo() != savedPageInfo_;
+    return form1.Work.hasUnsavedWork();
 }
 
-quint8 ProjectCommands::dosave() {
-    return saveProject() == SaveOutcome::Failed ? 0 : 1;
-}
-
-ProjectCommands::SaveOutcome ProjectCommands::saveProject() {
+QString ProjectCommands::askProjectFile() {
     Dialogs::FileRequest& dialog = form1.SaveDialog1;
     // Until the first project is saved, the dialog opens in the installation's
     // Projects folder (the per-user one when the installation cannot be written).
     dialog.folder = form1.FirstProjectSave ? form1.folders.projectsFolder : form1.ProjectsFolder;
     dialog.fileName = form1.ProjectName + QStringLiteral(".zdlp");
-    const QString chosen = form1.dialogs.saveFile(dialog);
-    if (chosen.isEmpty())
-        return SaveOutcome::Cancelled;
-    if (!writeProject(chosen)) {
-        form1.ProjectOpen = 0;
-        showSaveError();
-        return SaveOutcome::Failed;
-    }
-    markSaved();
-    return SaveOutcome::Saved;
-}
-
-ProjectCommands::ProjectState ProjectCommands::projectState() const {
-    return {form1.ProjectOpen,   form1.FirstProjectSave, form1.ProjectName,
-            form1.windowTitle(), form1.ProjectsFolder,   form1.Edit6->text()};
-}
-
-void ProjectCommands::restore(const ProjectState& state) {
-    form1.ProjectOpen = state.projectOpen;
-    form1.FirstProjectSave = state.firstProjectSave;
-    form1.ProjectName = state.name;
-    form1.setWindowTitle(state.caption);
-    form1.ProjectsFolder = state.folder;
-    form1.Edit6->setText(state.pictureName);
-}
-
-bool ProjectCommands::saveFirst(bool withPicture) {
-    const ProjectState before = projectState();
-    const bool saved = (!withPicture || form1.Pictures->savepic()) && saveProject() == SaveOutcome::Saved;
-    if (!saved)
-        restore(before);
-    return saved;
-}
-
-bool ProjectCommands::offerSaveFirst() {
-    const Dialogs::Button answer =
-        form1.dialogs.question(QStringLiteral("Save Project First?"), QStringLiteral("Project Already Open"),
-                               Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
-    if (answer == Dialogs::Cancel)
-        return false;
-    return answer != Dialogs::Yes || saveFirst(false);
-}
-
-bool ProjectCommands::writeProject(const QString& chosen) {
-    QString fileName = chosen;
-    if (upperExtension(fileName) != QLatin1String(ProjectFile::kExtension))
+    QString fileName = form1.dialogs.saveFile(dialog);
+    if (!fileName.isEmpty() && upperExtension(fileName) != QLatin1String(ProjectFile::kExtension))
         fileName += QStringLiteral(".zdlp");
-    // The project takes its new name and folder only once both files are written.
-    const QString name = ProjectFile::projectNameOf(fileName);
-    const QString folder = folderOf(fileName);
-    const QString documentPath = folder + name + QStringLiteral(".iicr");
+    return fileName;
+}
+
+QStringList ProjectCommands::projectLines(const QString& documentPath, const QString& pictureName) const {
+    const PageInfoTexts& info = form1.Work.pageInfo();
+    QStringList lines = {documentPath, info.author, info.classification, info.description, info.keywords,
+                         info.title,   pictureName, info.copyright,      info.email};
+    if (info.fitSmallScreens)
+        lines << QLatin1String(ProjectFile::kFitSmallScreensLine);
+    return lines;
+}
+
+bool ProjectCommands::writeProject(const QString& fileName, const QString& pictureName) {
+    const QString documentPath =
+        folderOf(fileName) + ProjectFile::projectNameOf(fileName) + QStringLiteral(".iicr");
     try {
         form1.Memo1.saveToFile(documentPath);
     } catch (const std::exception&) {
         return false;
     }
-    const QStringList lines = {documentPath,
-                               form1.PageInfo->Edit1->text(),
-                               form1.PageInfo->Edit2->text(),
-                               form1.PageInfo->Edit3->text(),
-                               form1.PageInfo->Edit4->text(),
-                               form1.PageInfo->Edit5->text(),
-                               form1.Edit6->text(),
-                               form1.Edit7->text(),
-                               form1.Edit8->text()};
-    const QStringList written = form1.PageInfo->CheckBox8->isChecked()
-                                    ? lines + QStringList{QLatin1String(ProjectFile::kFitSmallScreensLine)}
-                                    : lines;
+    const QStringList lines = projectLines(documentPath, pictureName);
     form1.ListBox1->clear();
-    form1.ListBox1->addItems(written);
-    if (!ProjectFile::write(fileName, written))
+    form1.ListBox1->addItems(lines);
+    if (!ProjectFile::write(fileName, lines))
         return false;
-    form1.ProjectName = name;
-    form1.FirstProjectSave = 0;
-    form1.setWindowTitle(name);
-    form1.ProjectsFolder = folder;
-    form1.ProjectOpen = 1;
-    removeSaveLeftovers({fileName, documentPath});
     return true;
+}
+
+ProjectCommands::SaveOutcome ProjectCommands::saveWork(SaveKind kind) {
+    Project& work = form1.Work;
+    PictureFiles& pictures = *form1.Pictures;
+    std::optional<PictureFiles::PictureTarget> picture;
+    QString projectFile;
+    if (kind == SaveKind::NewPage) {
+        projectFile = askProjectFile();
+        if (projectFile.isEmpty())
+            return SaveOutcome::Cancelled;
+        picture = pictures.askPictureTarget(ProjectFile::projectNameOf(projectFile), folderOf(projectFile));
+        if (!picture)
+            return SaveOutcome::Cancelled;
+    } else {
+        picture = pictures.askPictureTarget(form1.ProjectName, form1.ProjectsFolder);
+        if (!picture && kind == SaveKind::Whole)
+            return SaveOutcome::Cancelled;
+    }
+
+    // The picture first, so the project file names a picture that is on disk.
+    if (picture) {
+        // "&Save Project" saves the picture as "Save Image As" does, and goes on to the
+        // project whatever became of it.
+        if (kind == SaveKind::SaveProject) {
+            if (!pictures.writePageImage(picture->fileName, picture->asBitmap))
+                picture.reset();
+        } else if (!pictures.writePicture(picture->fileName, picture->asBitmap)) {
+            return SaveOutcome::Failed;
+        }
+    }
+    if (projectFile.isEmpty()) {
+        projectFile = askProjectFile();
+        if (projectFile.isEmpty())
+            return SaveOutcome::Cancelled;
+    }
+    const QString pictureName = picture ? fileNameOf(picture->fileName) : work.pictureName();
+    if (!writeProject(projectFile, pictureName)) {
+        if (kind != SaveKind::Whole)
+            form1.ProjectOpen = 0;
+        showSaveError();
+        return SaveOutcome::Failed;
+    }
+
+    // All written: the project takes its name and folder, and the work its saved point.
+    if (picture) {
+        work.setPictureName(pictureName);
+        work.notePictureOnDisk();
+    }
+    projectWritten(projectFile);
+    return SaveOutcome::Saved;
+}
+
+void ProjectCommands::projectWritten(const QString& projectFile) {
+    form1.ProjectName = ProjectFile::projectNameOf(projectFile);
+    form1.FirstProjectSave = 0;
+    form1.setWindowTitle(form1.ProjectName);
+    form1.ProjectsFolder = folderOf(projectFile);
+    form1.ProjectOpen = 1;
+    // The page and the project are written; the work is saved when its picture is too.
+    if (form1.Work.pictureOnDisk() || !form1.Work.hasUserPicture())
+        form1.Work.markSaved();
+}
+
+quint8 ProjectCommands::dosave() {
+    const QString projectFile = askProjectFile();
+    if (projectFile.isEmpty())
+        return 1;
+    if (!writeProject(projectFile, form1.Work.pictureName())) {
+        form1.ProjectOpen = 0;
+        showSaveError();
+        return 0;
+    }
+    projectWritten(projectFile);
+    return 1;
+}
+bool ProjectCommands::askAndSave(const QString& text, const QString& caption) {
+    const Dialogs::Button answer =
+        form1.dialogs.question(text, caption, Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
+    if (answer == Dialogs::Cancel)
+        return false;
+    return answer != Dialogs::Yes || saveWork(SaveKind::Whole) == SaveOutcome::Saved;
+}
+
+bool ProjectCommands::mayReplaceWork() {
+    return !hasUnsavedWork() ||
+           askAndSave(QStringLiteral("Save Project First?"), QStringLiteral("Project Already Open"));
+}
+
+bool ProjectCommands::mayClose() {
+    return exiting_ || !hasUnsavedWork() ||
+           askAndSave(QStringLiteral("Save project before exit?"), kQuestion);
 }
 
 void ProjectCommands::showSaveError() {
@@ -185,51 +201,57 @@ ProjectCommands::ReadResult ProjectCommands::readProjectFile(const QString& file
     form1.ListBox1->clear();
     form1.ListBox1->addItems(lines);
     form1.ProjectsFolder = folderOf(fileName);
-    auto line = [&lines](int number) { return lines.size() >= number ? lines[number - 1] : QString(); };
     QString picturePath;
+    Project& work = form1.Work;
     try {
-        if (!documentPath.isEmpty())
-            form1.Memo1.loadFromFile(documentPath);
-        QLineEdit* const boxes[] = {form1.PageInfo->Edit1, form1.PageInfo->Edit2, form1.PageInfo->Edit3,
-                                    form1.PageInfo->Edit4, form1.PageInfo->Edit5, form1.Edit6};
-        for (int n = 2; n <= 7; ++n) {
-            if (lines.size() >= n)
-                boxes[n - 2]->setText(line(n));
-        }
-        const QString picture = form1.Edit6->text();
-        if (!picture.isEmpty()) {
-            // A bare name refers to the project file's folder.
-            picturePath = QDir::isRelativePath(picture) ? folderOf(fileName) + picture : picture;
-            // A picture that cannot be opened is said, and the project opens all the
-            // same, with the working picture as it was and the picture's name kept.
-            try {
-                form1.Pictures->loadpic(picturePath);
-            } catch (const std::exception& failure) {
-                form1.Pictures->showOpenError(picturePath, failure);
-            }
-        }
-        if (lines.size() >= 8)
-            form1.Edit7->setText(line(8));
-        if (lines.size() >= 9)
-            form1.Edit8->setText(line(9));
-        form1.PageInfo->CheckBox8->setChecked(line(10) == QLatin1String(ProjectFile::kFitSmallScreensLine));
+        // The opened project is what its files hold: the history starts there.
+        work.startOver(
+            [&] {
+                if (!documentPath.isEmpty())
+                    form1.Memo1.loadFromFile(documentPath);
+                PageInfoTexts info = work.pageInfo();
+                QString* const texts[] = {&info.author, &info.classification, &info.description,
+                                          &info.keywords, &info.title};
+                for (int n = 2; n <= 6; ++n)
+                    if (lines.size() >= n)
+                        *texts[n - 2] = lines[n - 1];
+                work.setPageInfo(info);
+                if (lines.size() >= 7)
+                    work.setPictureName(lines[6]);
+                const QString picture = work.pictureName();
+                if (!picture.isEmpty()) {
+                    // A bare name refers to the project file's folder.
+                    picturePath = QDir::isRelativePath(picture) ? folderOf(fileName) + picture : picture;
+                    // A picture that cannot be opened is said, and the project opens all
+                    // the same, with the working picture as it was and its name kept.
+                    try {
+                        form1.Pictures->loadpic(picturePath);
+                        if (QFileInfo::exists(picturePath))
+                            work.notePictureOnDisk();
+                    } catch (const std::exception& failure) {
+                        form1.Pictures->showOpenError(picturePath, failure);
+                    }
+                }
+                if (lines.size() >= 8)
+                    info.copyright = lines[7];
+                if (lines.size() >= 9)
+                    info.email = lines[8];
+                info.fitSmallScreens =
+                    lines.size() >= 10 && lines[9] == QLatin1String(ProjectFile::kFitSmallScreensLine);
+                work.setPageInfo(info);
+            },
+            true);
     } catch (const std::exception&) {
         form1.ProjectOpen = 0;
         showLoadError();
         return ReadResult::Failed;
     }
     form1.ProjectOpen = 1;
-    markSaved();
-    removeSaveLeftovers({fileName, documentPath, picturePath});
     return ReadResult::Read;
 }
 
-bool ProjectCommands::mayReplaceWork() {
-    return !hasUnsavedWork() || offerSaveFirst();
-}
-
 ProjectCommands::ReadResult ProjectCommands::openProjectFile(const QString& fileName) {
-    if (hasUnsavedWork() && !offerSaveFirst())
+    if (!mayReplaceWork())
         return ReadResult::Cancelled;
     return readProjectFile(fileName);
 }
@@ -245,7 +267,7 @@ void ProjectCommands::Timer3Timer() {
     // The tick always ends the change it was armed for, so the next change arms the
     // autosave again; a failed write is reported and retried on that next change.
     form1.Timer3->stop();
-    const bool write = form1.PageChanged != 0 && form1.ProjectOpen != 0;
+    const bool write = form1.PageChanged != 0 && form1.ProjectOpen != 0 && hasUnsavedWork();
     form1.PageChanged = 0;
     if (write)
         form1.Memo1.saveToFile(form1.folders.writePath(autosaveName()));
@@ -253,11 +275,16 @@ void ProjectCommands::Timer3Timer() {
 
 void ProjectCommands::BitBtn1Click() {
     form1.BitBtn2->setEnabled(true);
-    if (form1.ProjectOpen && !offerSaveFirst())
+    if (!mayReplaceWork())
         return;
-    form1.ListBox1->clear();
-    form1.Memo1.clear();
-    fillFreshDocument(form1.Memo1, form1.ProgramFolder);
+    // The new page starts a new history; the picture and the page information stay.
+    form1.Work.startOver(
+        [this] {
+            form1.ListBox1->clear();
+            form1.Memo1.clear();
+            fillFreshDocument(form1.Memo1, form1.ProgramFolder);
+        },
+        false);
     dosave();
     if (form1.dialogs.question(QStringLiteral("Do you want to load an existing picture now?"), kQuestion,
                                Dialogs::Yes | Dialogs::No) == Dialogs::Yes) {
@@ -268,17 +295,10 @@ void ProjectCommands::BitBtn1Click() {
 
 void ProjectCommands::BitBtn3Click() {
     form1.BitBtn2->setEnabled(true);
-    // Opening replaces the work: unsaved work is offered a save first.
-    if (hasUnsavedWork() && !offerSaveFirst())
+    if (!mayReplaceWork())
         return;
     if (readProject() != ReadResult::WrongExtension)
         form1.Panel3->hide();
-}
-
-void ProjectCommands::saveAll() {
-    form1.Pictures->savepic();
-    dosave();
-    closeProject();
 }
 
 void ProjectCommands::closeProject() {
@@ -287,7 +307,8 @@ void ProjectCommands::closeProject() {
 }
 
 void ProjectCommands::BitBtn2Click() {
-    saveAll();
+    saveWork(SaveKind::SaveProject);
+    closeProject();
 }
 
 void ProjectCommands::Button13Click() {
@@ -298,27 +319,12 @@ void ProjectCommands::Button13Click() {
     // A save the user asked for and did not get (a dialog cancelled, a save failed)
     // keeps the program running with the work as it is.
     if (answer == Dialogs::Yes) {
-        if (!saveFirst(true))
+        if (saveWork(SaveKind::Whole) != SaveOutcome::Saved)
             return;
         closeProject();
     }
     exiting_ = true;
     form1.close();
-}
-
-bool ProjectCommands::mayClose() {
-    if (exiting_ || !hasUnsavedWork())
-        return true;
-    const Dialogs::Button answer = form1.dialogs.question(
-        QStringLiteral("Save project before exit?"), kQuestion, Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
-    if (answer == Dialogs::Cancel)
-        return false;
-    if (answer == Dialogs::Yes) {
-        if (!saveFirst(true))
-            return false;
-        closeProject();
-    }
-    return true;
 }
 
 void ProjectCommands::offerRecovery() {
@@ -331,7 +337,9 @@ void ProjectCommands::offerRecovery() {
     if (form1.dialogs.question(
             QStringLiteral(
                 "Zendolyn did not close normally last time. Restore the page it saved automatically?"),
-            kQuestion, Dialogs::Yes | Dialogs::No) == Dialogs::Yes)
-        form1.Areas->replacePage(QStringLiteral("Restore Autosaved Page"),
-                                 [&] { form1.Memo1.loadFromFile(autosave); });
+            kQuestion, Dialogs::Yes | Dialogs::No) != Dialogs::Yes)
+        return;
+    if (!mayReplaceWork())
+        return;
+    form1.Work.edit(QStringLiteral("Restore Autosaved Page"), [&] { form1.Memo1.loadFromFile(autosave); });
 }

@@ -2,8 +2,6 @@
 
 #include <memory>
 
-#include <QImage>
-#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -11,10 +9,11 @@
 class TForm1;
 class RunMarker;
 
-// The project commands of the start menu (new, open, save, exit), the project writer
-// dosave and the project reader, the autosave of the page document, and the recovery
-// of the autosaved page after a run that did not end normally. Owned by the main
-// window, whose state they change.
+// The project commands of the start menu (new, open, save, exit), the one guard
+// every command that replaces or closes the work passes, the one save that writes
+// the whole work, the project reader, the autosave of the page document, and the
+// recovery of the autosaved page after a run that did not end normally. Whether
+// there is unsaved work is the work's own answer (Project::hasUnsavedWork).
 class ProjectCommands : public QObject {
     Q_OBJECT
 public:
@@ -24,9 +23,28 @@ public:
     // The autosave copy of the page document, one fixed file for every project.
     static QString autosaveName() { return QStringLiteral("2783gyten123tmp.iicr"); }
 
-    // Runs the project save dialog and writes the project file and the page-document
-    // file. 1 when written or cancelled, 0 when writing failed (already reported).
+    // Runs the project save dialog and writes the page document and the project
+    // file; the picture is not written. 1 when written or cancelled, 0 when writing
+    // failed (already reported).
     quint8 dosave();
+
+    // How the one save asks for its files.
+    enum class SaveKind {
+        // The picture's dialog and the picture written, then the project's dialog; a
+        // cancelled dialog or a failed write stops.
+        Whole,
+        // "&Save Project": the picture's dialog, then the project's whatever the
+        // picture's did.
+        SaveProject,
+        // A page just made or imported: the project's dialog, then the picture's
+        // (proposed under the project's new name); a cancelled dialog stops.
+        NewPage,
+    };
+    enum class SaveOutcome { Saved, Cancelled, Failed };
+    // The one save: the picture, then the page document, then the project file that
+    // names the picture just written. The project's name, folder, caption and the
+    // work's saved point change only once all of them are written.
+    SaveOutcome saveWork(SaveKind kind);
 
     // What the project reader did.
     enum class ReadResult { Cancelled, WrongExtension, Read, Failed };
@@ -35,25 +53,22 @@ public:
     // Reads the given project file as the reader does after its dialog.
     ReadResult readProjectFile(const QString& fileName);
     // Opens a project file given otherwise than through the open dialog (dropped on
-    // the window, named on the command line) as "&Open Existing Project" does: unsaved
-    // work is offered a save first. Cancelled when the user stops there.
+    // the window, named on the command line) as "&Open Existing Project" does.
     ReadResult openProjectFile(const QString& fileName);
 
     // Arms the autosave after a change of the page: the page document is written to
     // the autosave file one second later, while a project is open.
     void pageEdited();
 
-    // True when the page document or the picture changed since the project was last
-    // saved or opened (or since start).
     bool hasUnsavedWork() const;
 
-    // Before a command replaces the work with a new page: with unsaved work, asks
-    // "Save Project First?" and saves when answered Yes. False when the command is to
-    // stop (answered Cancel, or the save did not happen).
+    // The one guard, before a command replaces the work: with unsaved work, asks
+    // "Save Project First?" and saves the whole work when answered Yes. False when
+    // the command is to stop (answered Cancel, a dialog cancelled, a save failed).
     bool mayReplaceWork();
 
-    // Decides whether the main window may close now: asks about unsaved work when
-    // the window is closed other than through "&Exit". False keeps it open.
+    // The guard for closing the window other than through "&Exit": with unsaved
+    // work, asks "Save project before exit?". False keeps it open.
     bool mayClose();
 
     // At start: when the last run did not end normally and left an autosaved page,
@@ -68,44 +83,23 @@ public slots:
     void Timer3Timer();
 
 private:
-    enum class SaveOutcome { Saved, Cancelled, Failed };
-    // dosave, telling a cancelled dialog from a written project.
-    SaveOutcome saveProject();
-    // What a command that saves first puts back when the user cancels a save dialog
-    // or a save fails: the project as it stood before.
-    struct ProjectState {
-        quint8 projectOpen;
-        quint8 firstProjectSave;
-        QString name;
-        QString caption;
-        QString folder;
-        QString pictureName;
-    };
-    ProjectState projectState() const;
-    void restore(const ProjectState& state);
-    // Saves before a command replaces or ends the work ("Save Project First?" or
-    // "Save project before exit?" answered Yes), the picture first when asked. False
-    // when a dialog was cancelled or a save failed: the project state is then as it
-    // was, and the command stops.
-    bool saveFirst(bool withPicture);
-    // Asks "Save Project First?" and saves when answered Yes. False when the command
-    // is to stop: answered Cancel, or the save did not happen.
-    bool offerSaveFirst();
-    bool writeProject(const QString& fileName);
+    // Asks text with Yes / No / Cancel and saves the whole work on Yes. False when
+    // the command is to stop.
+    bool askAndSave(const QString& text, const QString& caption);
+    // The project file the user chooses in the project save dialog, with ".zdlp"
+    // added where it is missing; empty when cancelled.
+    QString askProjectFile();
+    // Writes the page document and the project file for the chosen project file,
+    // naming the given picture; false when a write failed.
+    bool writeProject(const QString& fileName, const QString& pictureName);
+    // The project's name, folder and caption after its files were written.
+    void projectWritten(const QString& projectFile);
     void showSaveError();
     void showLoadError();
-    // Saves the picture and the project, closes the project and puts the start menu away.
-    void saveAll();
     void closeProject();
-    // Takes the current page and picture as the saved state.
-    void markSaved();
+    QStringList projectLines(const QString& documentPath, const QString& pictureName) const;
 
     TForm1& form1;
     std::unique_ptr<RunMarker> runMarker_;
     bool exiting_ = false;
-    QList<QByteArray> savedDocument_;
-    qint64 savedPictureKey_ = 0;
-    QStringList savedPageInfo_;
-    // The page-information texts and the small-screen tick, as a project keeps them.
-    QStringList pageInfo() const;
 };

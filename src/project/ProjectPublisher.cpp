@@ -1,8 +1,12 @@
 #include "project/ProjectPublisher.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QStringList>
 
 #include "base/AppError.h"
@@ -11,15 +15,12 @@
 #include "document/PageInfo.h"
 #include "document/SmallScreenFit.h"
 #include "imaging/JpegCodec.h"
+#include "imaging/UnchangedJpeg.h"
 #include "project/ProjectFile.h"
 
 namespace ProjectPublisher {
 
 namespace {
-
-// What the copyright box holds in a new window; a project of seven lines (the
-// fewest that name a picture) leaves it so.
-const char* const kDefaultCopyright = "Copyright (c) Year -Your Name Here - optional";
 
 QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
@@ -36,21 +37,77 @@ QString withSeparator(const QString& folder) {
                : folder + QLatin1Char('/');
 }
 
-// The picture a project names, read as the project reader reads it: a JPEG at full size.
-QImage readPicture(const QString& path) {
+// The bytes of the picture a project names, once they are known to hold a JPEG
+// picture the project reader can read at full size.
+QByteArray readPicture(const QString& path) {
     if (!QFileInfo(path).isFile())
         throw AppError(QStringLiteral("Cannot find the picture %1").arg(shown(path)));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError::cannotOpenFile(path);
+    const QByteArray data = file.readAll();
     JpegCodec codec;
-    if (!codec.loadFromFile(path))
+    if (!codec.loadFromData(data, path))
         throw AppError(
             QStringLiteral("The picture %1 holds no JPEG picture that can be read").arg(shown(path)));
     codec.setHalfScale(false);
-    return codec.decode();
+    codec.decode();
+    return data;
+}
+
+// "Done" answered with OK: the panel's rows as the project keeps them, ticked as
+// fields says or, without it, as the user left them. The boxes the project leaves
+// out (a project of seven lines, the fewest that name a picture, has no copyright)
+// keep their defaults.
+PageInfoValues pageInfoValues(const QStringList& lines, const std::optional<Fields>& fields) {
+    const auto text = [&lines](int number, const char* byDefault) {
+        return (lines.size() >= number ? lines[number - 1] : QString::fromLatin1(byDefault)).toLocal8Bit();
+    };
+    PageInfoValues values;
+    values.author = text(2, kDefaultAuthor);
+    values.classification = text(3, kDefaultClassification);
+    values.description = text(4, kDefaultDescription);
+    values.keywords = text(5, kDefaultKeywords);
+    values.title = text(6, kDefaultTitle);
+    values.copyright = text(8, kDefaultCopyright);
+    // Without the ticks, a row whose text was changed is one the user filled in.
+    const Fields ticked = fields.value_or(
+        Fields{values.author != kDefaultAuthor, values.classification != kDefaultClassification,
+               values.description != kDefaultDescription, values.keywords != kDefaultKeywords, true, true});
+    values.authorTicked = ticked.author;
+    values.classificationTicked = ticked.classification;
+    values.descriptionTicked = ticked.description;
+    values.keywordsTicked = ticked.keywords;
+    values.titleTicked = ticked.title;
+    values.copyrightTicked = ticked.copyright;
+    return values;
 }
 
 }  // namespace
 
-Published publish(const QString& projectPath, const QString& outputFolder) {
+Fields fieldsFromList(const QString& list) {
+    Fields fields;
+    const std::pair<const char*, bool Fields::*> rows[] = {{"title", &Fields::title},
+                                                           {"author", &Fields::author},
+                                                           {"description", &Fields::description},
+                                                           {"keywords", &Fields::keywords},
+                                                           {"classification", &Fields::classification},
+                                                           {"copyright", &Fields::copyright}};
+    for (const QString& word : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const auto row = std::find_if(std::begin(rows), std::end(rows), [&word](const auto& r) {
+            return word.trimmed() == QLatin1String(r.first);
+        });
+        if (row == std::end(rows))
+            throw AppError(QStringLiteral("Unknown field '%1'; the fields are title, author, description, "
+                                          "keywords, classification and copyright")
+                               .arg(word.trimmed()));
+        fields.*(row->second) = true;
+    }
+    return fields;
+}
+
+Published publish(const QString& projectPath, const QString& outputFolder,
+                  const std::optional<Fields>& fields) {
     if (!QFileInfo(projectPath).isFile())
         throw AppError(QStringLiteral("Cannot find the project file %1").arg(shown(projectPath)));
     if (upperExtension(projectPath) != QLatin1String(ProjectFile::kExtension))
@@ -80,20 +137,9 @@ Published publish(const QString& projectPath, const QString& outputFolder) {
                 .arg(shown(picture)));
     // A bare name refers to the project file's folder.
     const QString picturePath = QDir::isRelativePath(picture) ? folderOf(projectPath) + picture : picture;
-    const QImage pixels = readPicture(picturePath);
+    const QByteArray jpeg = readPicture(picturePath);
 
-    // "Done" answered with OK: the default ticks write the title and the copyright.
-    PageInfoValues values;
-    values.author = line(2).toLocal8Bit();
-    values.classification = line(3).toLocal8Bit();
-    values.description = line(4).toLocal8Bit();
-    values.keywords = line(5).toLocal8Bit();
-    values.title = line(6).toLocal8Bit();
-    values.copyright = (lines.size() >= 8 ? line(8) : QString::fromLatin1(kDefaultCopyright)).toLocal8Bit();
-    writePageInfo(page, values);
-
-    // Everything is read and the picture encoded before the first file is written.
-    const QByteArray jpeg = JpegCodec::encode(pixels);
+    writePageInfo(page, pageInfoValues(lines, fields));
 
     QString folder =
         outputFolder.isEmpty() ? folderOf(QFileInfo(projectPath).absoluteFilePath()) : outputFolder;
@@ -101,9 +147,12 @@ Published publish(const QString& projectPath, const QString& outputFolder) {
         throw AppError(QStringLiteral("Cannot create the folder %1").arg(shown(folder)));
     folder = withSeparator(folder);
 
+    // Everything is read before the first file is written. Publishing changes
+    // nothing in the picture, so its bytes are copied as they are (and left alone
+    // when the output is their own folder): no publish wears it down.
     Published written;
     written.picture = folder + pictureName;
-    JpegCodec::writeEncoded(jpeg, written.picture);
+    writeJpegBytes(jpeg, picturePath, written.picture);
     writeImageName(page, pictureName.toLocal8Bit());
     if (line(10) == QLatin1String(ProjectFile::kFitSmallScreensLine))
         addSmallScreenFit(page);

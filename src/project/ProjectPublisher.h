@@ -1,11 +1,14 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 // Publishing a project without a window: the page and its picture as "&Open Existing
-// Project", then "Done" answered with OK (the panel's default ticks: title and
-// copyright) and "Save as web page" write them, with the picture saved under the name
-// the project keeps for it.
+// Project", then "Done" answered with OK and "Save as web page" write them, with the
+// picture under the name the project keeps for it. The project file does not keep
+// the panel's ticks: the rows ticked are the title, the copyright and every other
+// row whose text the user changed, or the rows asked for.
 namespace ProjectPublisher {
 
 // The files a publish wrote.
@@ -14,12 +17,31 @@ struct Published {
     QString picture;
 };
 
-// Reads the project file and writes the picture (JPEG, quality 100) and the page
-// beside it into outputFolder, or into the project's folder when outputFolder is
-// empty; a missing output folder is created. Throws AppError with a readable text
+// The rows of the page-information panel a publish writes, as the panel's ticks.
+struct Fields {
+    bool author = false;
+    bool classification = false;
+    bool description = false;
+    bool keywords = false;
+    bool title = false;
+    bool copyright = false;
+};
+
+// The rows named in a comma-separated list of "title", "author", "description",
+// "keywords", "classification" and "copyright", in any order; an empty list names
+// none. Throws AppError naming a word that is no row.
+Fields fieldsFromList(const QString& list);
+
+// Reads the project file and writes the picture (its JPEG bytes as they are) and the
+// page beside it into outputFolder, or into the project's folder when outputFolder
+// is empty, where the picture already lies and stays as it is; a missing output
+// folder is created. Throws AppError with a readable text
 // when the project, its page document or its picture is missing or cannot be read,
 // or a file cannot be written; the files are written through temporary files, so
 // files already there stay whole.
-Published publish(const QString& projectPath, const QString& outputFolder = QString());
+// Without fields, the title and the copyright are written, and each of the other
+// rows whose text in the project differs from the box's default (kDefaultAuthor …).
+Published publish(const QString& projectPath, const QString& outputFolder = QString(),
+                  const std::optional<Fields>& fields = std::nullopt);
 
 }  // namespace ProjectPublisher

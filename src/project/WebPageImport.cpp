@@ -13,13 +13,13 @@
 #include <QToolButton>
 
 #include "app/MainWindow.h"
+#include "app/PageInfoPanel.h"
+#include "app/PictureFiles.h"
 #include "base/AppError.h"
 #include "base/Folders.h"
-#include "document/PageInfoPanel.h"
 #include "document/PageTemplate.h"
 #include "imaging/BmpFile.h"
 #include "imaging/JpegCodec.h"
-#include "imaging/PictureFiles.h"
 #include "imaging/PictureReader.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
@@ -123,24 +123,28 @@ bool WebPageImport::importFile(const QString& fileName) {
     }
 
     f.BitBtn2->setEnabled(true);
-    f.Areas->replacePage(QStringLiteral("Import Web Page"), [&] {
-        f.Image1->setPicture(picture);
+    // The imported page, picture, document and texts, is one step of the history.
+    f.Work.edit(QStringLiteral("Import Web Page"), [&] {
+        f.Work.setPicture(picture);
+        // The imported picture has no file of the project's until it is saved.
+        f.Work.setPictureName(QString());
         f.ListBox1->clear();
         f.Memo1.clear();
         fillFreshDocument(f.Memo1, f.ProgramFolder);
         writeImportedAreas(f.Memo1, imported.areaLines);
+        PageInfoTexts info = f.Work.pageInfo();
+        const std::pair<QString*, QString> texts[] = {{&info.title, imported.title},
+                                                      {&info.author, imported.author},
+                                                      {&info.description, imported.description},
+                                                      {&info.keywords, imported.keywords}};
+        for (const auto& [field, text] : texts)
+            if (!text.isEmpty())
+                *field = text;
+        f.Work.setPageInfo(info);
     });
-    const std::pair<QLineEdit*, QString> texts[] = {{f.PageInfo->Edit5, imported.title},
-                                                    {f.PageInfo->Edit1, imported.author},
-                                                    {f.PageInfo->Edit3, imported.description},
-                                                    {f.PageInfo->Edit4, imported.keywords}};
-    for (const auto& [box, text] : texts)
-        if (!text.isEmpty())
-            box->setText(text);
     f.Panel3->hide();
     f.dialogs.message(importSummary(imported), caption(), Dialogs::Icon::Information);
-    // Then as after "Make Web Page": the project saved, then the picture.
-    f.Projects->dosave();
-    f.Pictures->BitBtn6Click();
+    // Then as after "Make Web Page": the new page is saved whole.
+    f.Projects->saveWork(ProjectCommands::SaveKind::NewPage);
     return true;
 }

@@ -141,8 +141,8 @@ void TForm6::Edit1KeyUp(int key) {
 }
 
 void TForm6::gotourl(const QString& address) {
-    WebBrowser1->Navigate(address);
-    SpeedButton1->setEnabled(true);
+    if (WebBrowser1->Navigate(address))
+        SpeedButton1->setEnabled(true);
 }
 
 void TForm6::loadwebfile(const QString& path) {

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "document/HtmlAllowList.h"
 #include "links/AreaTag.h"
 #include "web/PageCapture.h"
 
@@ -127,7 +128,7 @@ Report read(const QVariant& value, qreal screenRatio) {
                              object.value(QLatin1String("height")).toDouble() * scale);
     for (const QJsonValue& entry : object.value(QLatin1String("links")).toArray()) {
         Link link = linkFrom(entry.toObject(), scale);
-        if (link.url.isEmpty() || link.url.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive))
+        if (link.url.isEmpty() || HtmlAllowList::isScriptAddress(link.url))
             continue;
         report.links << link;
     }

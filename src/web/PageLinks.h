@@ -45,8 +45,9 @@ QString script();
 // The script's value read back. The page measures in its own (CSS) pixels;
 // pageRatio / screenRatio turns them into the control's pixels, where pageRatio is
 // the page's device pixel ratio (it includes the page's zoom) and screenRatio the
-// control's. Texts have their white space collapsed; links to "javascript:" and
-// links without an address are left out. Anything unreadable gives no links.
+// control's. Texts have their white space collapsed; links that would run script
+// (javascript:, vbscript:, data:) and links without an address are left out.
+// Anything unreadable gives no links.
 Report read(const QVariant& value, qreal screenRatio);
 
 // The one-to-one capture: a viewport point p lands at p + offset + (1, 1) of the

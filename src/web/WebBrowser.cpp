@@ -18,6 +18,7 @@
 
 #include "base/AppError.h"
 #include "base/LateLibrary.h"
+#include "document/HtmlAllowList.h"
 #include "web/BrowserEngine.h"
 
 namespace {
@@ -133,8 +134,13 @@ void WebBrowser::showUnavailable(const QString& reason) {
     unavailable_->setText(unavailableText(reason));
 }
 
-void WebBrowser::Navigate(const QString& url) {
+bool WebBrowser::Navigate(const QString& url) {
+    // The engine runs a javascript: address in the page it shows, as if that page
+    // ran it; the address an area links to is tested, never run.
+    if (HtmlAllowList::isScriptAddress(url))
+        return false;
     engine().load(addressOf(url));
+    return true;
 }
 
 void WebBrowser::Stop() {

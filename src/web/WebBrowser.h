@@ -24,9 +24,11 @@ public:
     ~WebBrowser() override;
 
     // Starts loading and returns at once. "file://" followed by a full path opens a
-    // local file; any other text is passed to the engine as it stands. Throws AppError
+    // local file; any other text is passed to the engine as it stands. An address
+    // that would run script in the page shown (javascript:, vbscript:, data:;
+    // HtmlAllowList::isScriptAddress) is not followed: false then. Throws AppError
     // when the engine cannot be loaded.
-    void Navigate(const QString& url);
+    bool Navigate(const QString& url);
     // Ends the navigation or download in progress.
     void Stop();
     // The address of the page now shown ("" before the first navigation).

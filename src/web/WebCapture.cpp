@@ -20,8 +20,8 @@
 #include <QToolButton>
 
 #include "app/MainWindow.h"
+#include "app/PictureFiles.h"
 #include "document/PageTemplate.h"
-#include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
 #include "links/AreaTag.h"
@@ -189,8 +189,11 @@ void WebCapture::butweb1Click() {
     }
     form1.BitBtn2->setEnabled(true);
     const QList<PageLinks::Area> links = std::exchange(links_, {});
-    form1.Areas->replacePage(QStringLiteral("Make Web Page"), [this] {
-        form1.Image1->setPicture(form2.Image1->picture());
+    // The new page, picture and document, is one step of the history.
+    form1.Work.edit(QStringLiteral("Make Web Page"), [this] {
+        form1.Work.setPicture(form2.Image1->picture());
+        // The captured picture has no file of the project's until it is saved.
+        form1.Work.setPictureName(QString());
         form2.Image1->setPicture(QImage());
         if (form1.dialogs.question(QStringLiteral("Do you wish to make a small page 440x220 ?"),
                                    QStringLiteral("Question"), Dialogs::Yes | Dialogs::No) == Dialogs::Yes)
@@ -203,8 +206,8 @@ void WebCapture::butweb1Click() {
     });
     if (form2.KeepLinksBox->isChecked())
         keepLinks(links);
-    form1.Projects->dosave();
-    form1.Pictures->BitBtn6Click();
+    // The new page is saved whole: its project, then its picture, are asked for.
+    form1.Projects->saveWork(ProjectCommands::SaveKind::NewPage);
 }
 
 void WebCapture::sizehalf_jpg() {
@@ -249,7 +252,7 @@ PageLinks::Report WebCapture::askForLinks() {
 void WebCapture::keepLinks(const QList<PageLinks::Area>& links) {
     // The small page is the capture halved; when making it failed the picture kept
     // the capture's size, and so do the areas.
-    const bool small = form1.Image1->picture().width() < PageCapture::kSize.width();
+    const bool small = form1.Work.picture().width() < PageCapture::kSize.width();
     const QList<PageLinks::Area> areas = small ? PageLinks::halved(links) : links;
     // Each area goes directly below the marker, so the last one first.
     for (auto area = areas.crbegin(); area != areas.crend(); ++area)

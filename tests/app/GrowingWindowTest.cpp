@@ -18,7 +18,7 @@
 #include "app/AppWindows.h"
 #include "app/Embossing.h"
 #include "app/MainWindowLayout.h"
-#include "document/PageInfoPanel.h"
+#include "app/PageInfoPanel.h"
 #include "imaging/BmpFile.h"
 #include "imaging/PictureView.h"
 #include "links/OverlayShape.h"
@@ -145,7 +145,7 @@ private slots:
         app->showMainWindow();
         f().Panel3->show();  // the start menu at rest
         f().Panel3->move(10, 8);
-        f().Image1->setPicture(QImage(880, 440, QImage::Format_RGB888));
+        f().Work.setPicture(QImage(880, 440, QImage::Format_RGB888));
         const QMap<QString, QRect> specified = geometries();
         QCOMPARE(specified["Panel1"], QRect(32, 32, 489, 265));
         QCOMPARE(specified["ScrollBox1"], QRect(1, 1, 480, 256));
@@ -178,7 +178,7 @@ private slots:
 
         // A larger picture lets the view grow further: as wide as the scrolled surface
         // (1037), as high as the window gives (294 more).
-        f().Image1->setPicture(QImage(1024, 742, QImage::Format_RGB888));
+        f().Work.setPicture(QImage(1024, 742, QImage::Format_RGB888));
         QCOMPARE(f().Panel1->geometry(), QRect(32, 32, 1037 + extent + frame + 9, 265 + 294));
         QCOMPARE(f().bwebsave->geometry(), specified["bwebsave"].translated(0, 294));
 
@@ -190,7 +190,7 @@ private slots:
         app->showMainWindow();
         QCOMPARE(f().minimumSize(), QSize(546, 606));
         QVERIFY(f().maximumSize().width() > 2000);
-        f().Image1->setPicture(QImage(880, 440, QImage::Format_RGB888));
+        f().Work.setPicture(QImage(880, 440, QImage::Format_RGB888));
         maximise();
         QVERIFY(f().Panel1->width() > 489);
         QVERIFY(f().Panel1->height() > 265);
@@ -200,7 +200,7 @@ private slots:
     // the same coordinates as in the window of the specified size.
     void outlinesInPictureCoordinatesAtEverySize() {
         app->showMainWindow();
-        f().Image1->setPicture(QImage(880, 440, QImage::Format_RGB888));
+        f().Work.setPicture(QImage(880, 440, QImage::Format_RGB888));
         f().ScrollBox1->horizontalScrollBar()->setValue(400);
         f().ScrollBox1->verticalScrollBar()->setValue(200);
         const QByteArray specified = writeRectangle({600, 300}, {700, 380});
@@ -216,7 +216,7 @@ private slots:
     // lands on the pressed pixel, as in the window of the specified size.
     void placesTheEmbossTextInPictureCoordinates() {
         app->showMainWindow();
-        f().Image1->setPicture(QImage(880, 440, QImage::Format_RGB888));
+        f().Work.setPicture(QImage(880, 440, QImage::Format_RGB888));
         maximise();
         f().ScrollBox1->horizontalScrollBar()->setValue(20);
         f().ScrollBox1->verticalScrollBar()->setValue(10);
@@ -313,7 +313,7 @@ private slots:
         // A project written by the program itself.
         app->dialogs.fileNames << file("Projects/site.zdlp");
         QCOMPARE(f().Projects->dosave(), 1);
-        f().Memo1.append("changed since");
+        f().Work.edit("Change", [this] { f().Memo1.append("changed since"); });
         const qsizetype lines = f().Memo1.count();
         QVERIFY(!f().BitBtn2->isEnabled());
 

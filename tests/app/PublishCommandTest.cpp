@@ -9,8 +9,9 @@
 #include <QTest>
 
 #include "app/AppWindows.h"
+#include "app/PageInfoPanel.h"
 #include "document/PageDocument.h"
-#include "document/PageInfoPanel.h"
+#include "document/PageInfo.h"
 #include "document/PageTemplate.h"
 #include "imaging/JpegCodec.h"
 #include "links/AreaTag.h"
@@ -42,12 +43,15 @@ class PublishCommandTest : public QObject {
         QString loaded;  // the dynamic loader's log of the files it opened
     };
 
-    // Runs the tool without a display: asked for a window system it could not open one.
-    Run run(const QStringList& arguments) {
+    // Runs the program, by default without a display: asked for a window system it
+    // could not open one.
+    Run run(const QStringList& arguments, bool display = false) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
+        if (!display) {
+            env.remove("DISPLAY");
+            env.remove("WAYLAND_DISPLAY");
+        }
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("HOME", work.filePath("home"));
         env.insert("XDG_DATA_HOME", work.filePath("home/data"));
@@ -124,6 +128,11 @@ private slots:
 
     void windowAndCommandLinePublishTheSameBytes_data() {
         QTest::addColumn<QStringList>("info");
+        // The tool's --fields, and the rows ticked in the window: author,
+        // classification, description, keywords, title, copyright.
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QList<bool>>("ticks");
+        const QList<bool> filledIn = {true, true, true, true, true, true};
         const QStringList nine = {"Ann Example",
                                   "Art",
                                   "About the shop",
@@ -132,15 +141,27 @@ private slots:
                                   "photo.jpg",
                                   QString::fromUtf8("© 2026 Ann Example"),
                                   "ann@example.com"};
-        QTest::newRow("nine lines") << nine;
-        QTest::newRow("fit small screens") << nine + QStringList{ProjectFile::kFitSmallScreensLine};
+        // Without --fields the tool writes the rows the user filled in: here all of them.
+        QTest::newRow("nine lines") << nine << QString() << filledIn;
+        QTest::newRow("fit small screens")
+            << nine + QStringList{ProjectFile::kFitSmallScreensLine} << QString() << filledIn;
         // The boxes the project leaves out keep their defaults, in the window as in the tool.
-        QTest::newRow("seven lines") << nine.mid(0, 6);
+        QTest::newRow("seven lines") << nine.mid(0, 6) << QString() << filledIn;
+        QStringList someAtDefaults = nine;
+        someAtDefaults[0] = kDefaultAuthor;
+        someAtDefaults[1] = kDefaultClassification;
+        QTest::newRow("rows left at their defaults")
+            << someAtDefaults << QString() << QList<bool>{false, false, true, true, true, true};
+        QTest::newRow("fields") << nine << "keywords,title"
+                                << QList<bool>{false, false, false, true, true, false};
     }
 
     void windowAndCommandLinePublishTheSameBytes() {
         QFETCH(QStringList, info);
+        QFETCH(QString, fields);
+        QFETCH(QList<bool>, ticks);
         const QString project = makeProject(work.filePath("project"), info);
+        const QByteArray projectPicture = fileBytes(work.filePath("project/photo.jpg"));
         const QString windowOut = work.filePath("window");
         const QString toolOut = work.filePath("tool");
         QDir().mkpath(windowOut);
@@ -148,6 +169,11 @@ private slots:
         {
             AppFixture app;
             QCOMPARE(app.form1().Projects->readProjectFile(project), ProjectCommands::ReadResult::Read);
+            const PageInfoPanel& panel = *app.form1().PageInfo;
+            QCheckBox* const boxes[] = {panel.CheckBox1, panel.CheckBox2, panel.CheckBox3,
+                                        panel.CheckBox4, panel.CheckBox5, panel.CheckBox6};
+            for (int row = 0; row < 6; ++row)
+                boxes[row]->setChecked(ticks[row]);
             app.dialogs.answers = {Dialogs::Ok};
             app.dialogs.fileNames = {windowOut + "/photo.jpg"};
             app.dialogs.expect("OK to write information beside check marks to HTML Document now?");
@@ -157,20 +183,21 @@ private slots:
                      QStringList{"OK to write information beside check marks to HTML Document now?"});
         }
         const QByteArray windowPage = fileBytes(windowOut + "/photo.html");
-        const QByteArray windowPicture = fileBytes(windowOut + "/photo.jpg");
-        QVERIFY(!windowPage.isEmpty() && !windowPicture.isEmpty());
+        QVERIFY(!windowPage.isEmpty());
 
         // The installation's folder and the user's folders get nothing: no marker of a
         // running program, no autosave, no work files.
         const QString programFolder = QFileInfo(QFileInfo(executable()).canonicalFilePath()).path();
         const QMap<QString, QByteArray> before = contents(programFolder);
         const QMap<QString, QByteArray> projectBefore = contents(work.filePath("project"));
-        const Run r = run({"--publish", project, "--output", toolOut});
+        const QStringList fieldsArguments = fields.isNull() ? QStringList() : QStringList{"--fields", fields};
+        const Run r = run(QStringList{"--publish", project, "--output", toolOut} + fieldsArguments);
         QCOMPARE(r.err, QByteArray());
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, (toolOut + "/photo.html\n" + toolOut + "/photo.jpg\n").toLocal8Bit());
         QCOMPARE(fileBytes(toolOut + "/photo.html"), windowPage);
-        QCOMPARE(fileBytes(toolOut + "/photo.jpg"), windowPicture);
+        // The picture is the project's, byte for byte.
+        QCOMPARE(fileBytes(toolOut + "/photo.jpg"), projectPicture);
         QCOMPARE(contents(programFolder), before);
         QCOMPARE(contents(work.filePath("project")), projectBefore);
         QVERIFY(!QDir(work.filePath("home")).exists());
@@ -179,11 +206,11 @@ private slots:
         for (const char* library : {"zendolyn_engine", "WebEngine", "platforms/", "libqxcb", "libqoffscreen"})
             QVERIFY2(!r.loaded.contains(library), library);
 
-        // Without --output the files go beside the project.
-        const Run beside = run({"--publish=" + project});
+        // Without --output the files go beside the project, where the picture stays as it is.
+        const Run beside = run(QStringList{"--publish=" + project} + fieldsArguments);
         QCOMPARE(beside.exitCode, 0);
         QCOMPARE(fileBytes(work.filePath("project/photo.html")), windowPage);
-        QCOMPARE(fileBytes(work.filePath("project/photo.jpg")), windowPicture);
+        QCOMPARE(fileBytes(work.filePath("project/photo.jpg")), projectPicture);
     }
 
     void argumentsAndFailures_data() {
@@ -198,6 +225,14 @@ private slots:
         QTest::newRow("two projects") << QStringList{"--publish", "a.zdlp", "--publish", "b.zdlp"} << 2
                                       << "--publish takes one project";
         QTest::newRow("output alone") << QStringList{"--output", "www"} << 2 << "--output needs --publish";
+        QTest::newRow("fields alone") << QStringList{"--fields", "title"} << 2 << "--fields needs --publish";
+        QTest::newRow("two field lists")
+            << QStringList{"--publish", "a.zdlp", "--fields", "title", "--fields=author"} << 2
+            << "--fields takes one list";
+        QTest::newRow("unknown field") << QStringList{"--publish", "a.zdlp", "--fields", "title,date"} << 2
+                                       << "Unknown field 'date'; the fields are title, author, description, "
+                                          "keywords, classification and "
+                                          "copyright";
         QTest::newRow("missing project")
             << QStringList{"--publish", "gone.zdlp"} << 1 << "Cannot find the project file gone.zdlp";
     }
@@ -210,6 +245,52 @@ private slots:
         QCOMPARE(r.exitCode, exitCode);
         QCOMPARE(r.out, QByteArray());
         QCOMPARE(QString::fromLocal8Bit(r.err), "zendolyn: " + error + "\n");
+    }
+
+    // The window's command line: one picture or project at most and the window
+    // system's own options; anything else is refused at once, with or without a
+    // display, and without a display the window says so instead of aborting.
+    void windowArguments_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("display");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("error");
+        const QString noDisplay = "no display to open the window on (use --publish to work without one)";
+        for (const bool display : {true, false}) {
+            const char* const with = display ? "with a display" : "without a display";
+            const auto row = [with](const char* what) -> QTestData& {
+                return QTest::addRow("%s, %s", what, with);
+            };
+            row("unknown option") << QStringList{"--no-such-option"} << display << 2
+                                  << "Unknown option 'no-such-option'.";
+            row("unknown option with a value")
+                << QStringList{"--no-such-option=1"} << display << 2 << "Unknown option 'no-such-option'.";
+            row("unknown short option") << QStringList{"-x"} << display << 2 << "Unknown option 'x'.";
+            row("unknown option after a file")
+                << QStringList{"photo.jpg", "--fast"} << display << 2 << "Unknown option 'fast'.";
+            row("a second file") << QStringList{"a.jpg", "b.zdlp"} << display << 2
+                                 << "Unexpected argument 'b.zdlp'.";
+            row("a second file after --")
+                << QStringList{"a.jpg", "--", "-b.jpg"} << display << 2 << "Unexpected argument '-b.jpg'.";
+        }
+        QTest::newRow("no arguments, without a display") << QStringList{} << false << 1 << noDisplay;
+        QTest::newRow("a file, without a display") << QStringList{"photo.jpg"} << false << 1 << noDisplay;
+        QTest::newRow("a window-system option, without a display")
+            << QStringList{"-style", "fusion", "photo.jpg"} << false << 1 << noDisplay;
+    }
+
+    void windowArguments() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, display);
+        QFETCH(int, exitCode);
+        QFETCH(QString, error);
+        const Run r = run(arguments, display);
+        QCOMPARE(r.exitCode, exitCode);
+        QCOMPARE(r.out, QByteArray());
+        QCOMPARE(QString::fromLocal8Bit(r.err), "zendolyn: " + error + "\n");
+        // Nothing of the window was started: no window-system plugin was loaded.
+        QVERIFY(!r.loaded.isEmpty());
+        QVERIFY2(!r.loaded.contains("platforms/"), qPrintable(r.loaded.right(2000)));
     }
 
     void helpAndVersion() {

@@ -12,10 +12,11 @@
 #include <QToolButton>
 
 #include "app/AppWindows.h"
+#include "app/PageInfoPanel.h"
+#include "app/PictureFiles.h"
 #include "app/ZendolynApp.h"
-#include "document/PageInfoPanel.h"
-#include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
+#include "links/AreaEditor.h"
 #include "links/AreaTag.h"
 #include "project/ProjectCommands.h"
 #include "project/RunMarker.h"
@@ -105,7 +106,7 @@ private slots:
         TForm1& f = form1();
         QImage picture(880, 440, QImage::Format_RGB888);
         picture.fill(Qt::green);
-        f.Image1->setPicture(picture);
+        f.Work.setPicture(picture);
 
         // The page-information panel keeps a snapshot for "Undo Emboss".
         f.PageInfo->Label4Click();
@@ -142,9 +143,7 @@ private slots:
         dialogs.fileNames = {user("Projects/site.zdlp")};
         QCOMPARE(f.Projects->dosave(), quint8(1));
         QVERIFY(QFile::exists(user("Projects/site.iicr")));
-        insertBelowAreaMarkers(f.Memo1,
-                               R"(<AREA SHAPE="RECT" COORDS="1,2,3,4" HREF="x.html" TARGET="_self" >)");
-        f.Projects->pageEdited();
+        f.Areas->writeArea({AreaFields::Shape::Rect, 1, 2, 3, 4, 2, {}, "", "x.html"});
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(user(ProjectCommands::autosaveName())), 3000);
         QVERIFY(!QFile::exists(install_.programFolder() + ProjectCommands::autosaveName()));
         QVERIFY(dialogs.texts().isEmpty());

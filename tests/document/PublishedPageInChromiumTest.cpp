@@ -17,8 +17,8 @@
 #include <QUrl>
 
 #include "app/AppWindows.h"
+#include "app/PageInfoPanel.h"
 #include "document/PageInfo.h"
-#include "document/PageInfoPanel.h"
 #include "document/PageTemplate.h"
 #include "imaging/PictureView.h"
 #include "links/AreaTag.h"
@@ -120,7 +120,7 @@ private slots:
 
         QImage picture(440, 220, QImage::Format_RGB888);
         picture.fill(QColor(240, 230, 200));
-        form.Image1->setPicture(picture);
+        form.Work.setPicture(picture);
 
         const QString projects = form.ProjectsFolder;
         const QString first = QUrl::fromLocalFile(projects + "first.html").toString();
@@ -183,7 +183,7 @@ private slots:
         TForm1& form = app.form1();
         QImage picture(440, 220, QImage::Format_RGB888);
         picture.fill(QColor(220, 240, 220));
-        form.Image1->setPicture(picture);
+        form.Work.setPicture(picture);
 
         AreaFields rect{AreaFields::Shape::Rect, 250, 20, 170, 70};
         rect.url = "#rect";
@@ -259,7 +259,7 @@ private slots:
 
         QImage picture(440, 220, QImage::Format_RGB888);
         picture.fill(QColor(200, 230, 240));
-        form.Image1->setPicture(picture);
+        form.Work.setPicture(picture);
 
         const QString title = QString::fromUtf8("Café <Ann> & \"Co\" &amp 😀");
         const QString author = QString::fromUtf8("Zoë Ångström & Søn");

@@ -12,7 +12,7 @@
 #include <QToolButton>
 
 #include "app/Embossing.h"
-#include "document/PageInfoPanel.h"
+#include "app/PageInfoPanel.h"
 #include "imaging/Emboss.h"
 #include "imaging/PictureView.h"
 #include "links/CoordSpin.h"
@@ -108,7 +108,7 @@ class EmbossingTest : public QObject {
 private slots:
     void init() {
         app = std::make_unique<AppFixture>();
-        f().Image1->setPicture(patternPicture());
+        f().Work.setPicture(patternPicture());
         app->showMainWindow();
     }
 
@@ -285,7 +285,7 @@ private slots:
     void textPartlyOutsideThePictureChangesOnlyPixelsInside() {
         QImage small(300, 215, QImage::Format_RGB888);
         small.fill(QColor(128, 128, 128));
-        f().Image1->setPicture(small);
+        f().Work.setPicture(small);
         openPanel();
         QTest::mouseClick(panel().SpeedButton13, Qt::LeftButton);
         f().Edit7->setText("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
@@ -335,7 +335,7 @@ private slots:
         openPanel();  // a new snapshot, the first emboss included
         QTest::mouseClick(link().BitBtn2, Qt::LeftButton);
         QVERIFY(picture() != afterFirst);
-        f().Image1->setPicture(QImage(100, 50, QImage::Format_RGB888));
+        f().Work.setPicture(QImage(100, 50, QImage::Format_RGB888));
         QTest::mouseClick(panel().Button5, Qt::LeftButton);
         QCOMPARE(picture(), afterFirst);
         QVERIFY(app->dialogs.shown.isEmpty());

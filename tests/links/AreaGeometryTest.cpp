@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include <QSet>
@@ -79,6 +80,65 @@ AreaGeometry randomShape(std::mt19937& rng, QSize picture, int maxSize) {
                 points << centre + QPoint(offset(rng), offset(rng));  // may cross itself
             return AreaGeometry::poly(points);
         }
+    }
+}
+
+// The hidden areas by a count of every pixel's first area.
+QList<int> hiddenByPixels(const QList<std::optional<AreaGeometry>>& shapes, QSize picture) {
+    const int n = int(shapes.size());
+    QList<int> owned(n, 0);
+    QList<bool> any(n, false);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            bool first = true;
+            for (int i = 0; i < n; ++i) {
+                if (!shapes[i] || !centreInside(*shapes[i], x, y))
+                    continue;
+                any[i] = true;
+                owned[i] += first;
+                first = false;
+            }
+        }
+    QList<int> hidden;
+    for (int i = 0; i < n; ++i)
+        if (any[i] && owned[i] == 0)
+            hidden << i;
+    return hidden;
+}
+
+// Areas as large as the picture or larger, laid over one another: rectangles over
+// all of it or all but a row or column, copies of earlier areas, large circles and
+// polygons, and a few small areas.
+std::optional<AreaGeometry> layeredShape(std::mt19937& rng, QSize picture,
+                                         const QList<std::optional<AreaGeometry>>& before) {
+    const int w = picture.width();
+    const int h = picture.height();
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_int_distribution<int> x(-20, w + 20);
+    std::uniform_int_distribution<int> y(-20, h + 20);
+    std::uniform_int_distribution<int> coin(0, 1);
+    switch (kind(rng)) {
+        case 0:
+            return AreaGeometry::rect(-coin(rng), -coin(rng), w + coin(rng), h + coin(rng));
+        case 1: {
+            const int gap = std::uniform_int_distribution<int>(0, std::max(w, h) - 1)(rng);
+            return coin(rng) ? AreaGeometry::rect(0, 0, w, std::min(gap, h))
+                             : AreaGeometry::rect(0, 0, gap, h);
+        }
+        case 2:
+        case 3:
+            if (!before.isEmpty())
+                return before[std::uniform_int_distribution<qsizetype>(0, before.size() - 1)(rng)];
+            return std::nullopt;
+        case 4:
+        case 5:
+            return AreaGeometry::rect(x(rng), y(rng), x(rng), y(rng));
+        case 6:
+            return AreaGeometry::circle(x(rng), y(rng), std::uniform_int_distribution<int>(1, w)(rng));
+        case 7:
+            return randomShape(rng, picture, std::max(w, h));
+        default:
+            return randomShape(rng, picture, 20);
     }
 }
 
@@ -197,6 +257,38 @@ TEST(HiddenAreas, TheCheckKeptUpToDateAgreesWithOneMadeAnew) {
     }
 }
 
+// On pictures of several tiles of the check (64 pixels a side, the last ones cut
+// off by the picture's edges), with areas that cover tiles whole, lie over one another
+// many times or leave single rows and columns open, the check made anew agrees with
+// a count of every pixel's first area, and so does the check kept up to date through
+// changes that move ownership across many tiles.
+TEST(HiddenAreas, MatchAPixelByPixelCountOnPicturesOfManyTiles) {
+    std::mt19937 rng(37);
+    const QSize pictures[] = {{64, 64}, {65, 129}, {130, 70}, {200, 150}, {128, 128}, {257, 66}};
+    int hiddenSeen = 0;
+    for (int layout = 0; layout < 36; ++layout) {
+        const QSize picture = pictures[layout % std::size(pictures)];
+        QList<std::optional<AreaGeometry>> shapes;
+        const int n = std::uniform_int_distribution<int>(3, 30)(rng);
+        for (int i = 0; i < n; ++i)
+            shapes << layeredShape(rng, picture, shapes);
+        const QList<int> expected = hiddenByPixels(shapes, picture);
+        ASSERT_EQ(findHiddenAreas(shapes, picture), expected) << "layout " << layout;
+        hiddenSeen += int(expected.size());
+
+        HiddenAreaCheck check;
+        check.reset(shapes, picture);
+        for (int change = 0; change < 12; ++change) {
+            const int i = std::uniform_int_distribution<int>(0, n - 1)(rng);
+            shapes[i] = layeredShape(rng, picture, shapes);
+            check.reshape(i, shapes[i]);
+            ASSERT_EQ(check.hidden(), findHiddenAreas(shapes, picture)) << "layout " << layout;
+        }
+        ASSERT_EQ(check.hidden(), hiddenByPixels(shapes, picture)) << "layout " << layout;
+    }
+    EXPECT_GT(hiddenSeen, 100);  // the layouts do hide areas
+}
+
 TEST(HiddenAreas, AnAreaOffThePictureOrOnAnEmptyPictureIsNotHidden) {
     const QList<std::optional<AreaGeometry>> shapes = {AreaGeometry::rect(0, 0, 100, 100),
                                                        AreaGeometry::rect(200, 200, 210, 210),
@@ -268,6 +360,60 @@ TEST(AreaGeometry, AShapeAlreadyOffThePictureIsNotPushedFurtherOut) {
     EXPECT_EQ(wide.moved(5, 0, picture), AreaGeometry::rect(-15, 10, 55, 20));
     const AreaGeometry huge = AreaGeometry::rect(-20, -20, 200, 200);
     EXPECT_EQ(huge.moved(7, -7, picture), huge);
+}
+
+// Areas read with coordinates far beyond the picture, up to what the writer can write,
+// reshaped, nudged and duplicated (moved 10 pixels): no written number wraps around.
+// Where the dragged side would leave a rectangle too wide or tall to write, and where
+// a circle's centre is too far off for the smallest circle around it, the far values
+// come to the picture's edges; other gestures keep them.
+TEST(AreaGeometry, HugeCoordinatesNeverWrapAround) {
+    const QSize picture(440, 220);
+    using Gesture = std::function<AreaGeometry(const AreaGeometry&)>;
+    auto handle = [picture](int h, QPoint p) -> Gesture {
+        return [=](const AreaGeometry& g) { return g.withHandleAt(h, p, picture); };
+    };
+    auto move = [picture](int dx, int dy) -> Gesture {
+        return [=](const AreaGeometry& g) { return g.moved(dx, dy, picture); };
+    };
+    struct Case {
+        const char* name;
+        QByteArray word;
+        QByteArray coords;
+        Gesture gesture;
+        QByteArray written;
+    };
+    const QByteArray wide = "\"10,10,2147483657,50\"";
+    // Written right to left: its left side lies below the 32-bit range.
+    const QByteArray backwards = "\"-1,10,-2147483649,50\"";
+    const QByteArray farCircle = "\"2147483747,50,200\"";
+    const Case cases[] = {
+        {"top-left corner", "RECT", wide, handle(0, {5, 5}), "\"5,5,440,50\""},
+        {"left edge", "RECT", wide, handle(7, {5, 30}), "\"5,10,440,50\""},
+        {"bottom-left corner", "RECT", wide, handle(6, {5, 60}), "\"5,10,440,60\""},
+        {"top edge: still writable", "RECT", wide, handle(1, {100, 5}), "\"10,5,2147483657,50\""},
+        {"right edge", "RECT", wide, handle(3, {300, 30}), "\"10,10,300,50\""},
+        {"nudged left", "RECT", wide, move(-1, 0), "\"9,10,2147483656,50\""},
+        {"nudged right: not pushed further out", "RECT", wide, move(10, 0), "\"10,10,2147483657,50\""},
+        {"duplicated", "RECT", wide, move(10, 10), "\"10,20,2147483657,60\""},
+        {"backwards, top edge", "RECT", backwards, handle(1, {100, 5}), "\"0,5,0,50\""},
+        {"backwards, nudged right", "RECT", backwards, move(1, 0), "\"0,10,-2147483648,50\""},
+        {"far circle's radius", "CIRCLE", farCircle, handle(0, {430, 50}), "\"440,50,1\""},
+        {"far circle moved", "CIRCLE", farCircle, move(-5, 10), "\"2147483742,50,200\""},
+        {"far circle below", "CIRCLE", "\"50,2147483747,200\"", handle(0, {60, 200}), "\"50,220,1\""},
+        {"polygon corner", "POLY", "-2147483648,0,2147483647,0,0,100", handle(0, {5, 5}),
+         "5,5,2147483647,0,0,100"},
+    };
+    for (const Case& c : cases) {
+        const ParsedArea area = *parseAreaLine(line(c.word, c.coords));
+        const QByteArray written = areaLine(c.gesture(*AreaGeometry::of(area)).fields(area));
+        EXPECT_EQ(written.toStdString(), line(c.word, c.written).toStdString()) << c.name;
+        EXPECT_TRUE(parseAreaLine(written).has_value()) << c.name;
+    }
+    // A shape no gesture makes is written at the writer's limits rather than wrapped.
+    const ParsedArea area = *parseAreaLine(line("RECT", "\"1,1,3,3\""));
+    EXPECT_EQ(areaLine(AreaGeometry::rect(0, 0, 3000000000, 10).fields(area)),
+              line("RECT", "\"0,0,2147483647,10\""));
 }
 
 TEST(AreaGeometry, PolygonEdgesAndHandles) {

@@ -18,7 +18,7 @@
 #include <random>
 
 #include "app/AppWindows.h"
-#include "document/PageInfoPanel.h"
+#include "app/PageInfoPanel.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
 #include "links/AreaListModel.h"
@@ -120,7 +120,7 @@ class AreaShapingTest : public QObject {
     void setPicture(int w = 440, int h = 220) {
         QImage picture(w, h, QImage::Format_RGB888);
         picture.fill(qRgb(128, 128, 128));
-        f().Image1->setPicture(picture);
+        f().Work.setPicture(picture);
     }
     void click(QPoint p) { QTest::mouseClick(f().Image1, Qt::LeftButton, {}, p); }
     void drag(QPoint from, QPoint to) {
@@ -474,6 +474,39 @@ private slots:
         QVERIFY(areas().Overlay->isHidden(1));
         QCOMPARE(list().data(list().index(1, AreaListModel::ReachColumn)).toString(),
                  QString("Hidden by areas in front"));
+    }
+
+    // An area reaching two thousand million pixels past the picture, pasted as the
+    // program writes it: its outline is drawn (under the sanitizers, without an int
+    // overflowing), and its left handle, a nudge and a copy give numbers that read
+    // back as written (the far side clamped to the picture where the dragged one
+    // would leave the area too wide to write).
+    void anAreaFarOffThePictureNeverWrapsAround() {
+        const QByteArray coords = "10,10,2147483657,50";
+        const QByteArray far = withCoords(kRect, "20,20,100,80", coords);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(far + "\n"));
+        shortcut(&f(), Qt::CTRL | Qt::Key_V);
+        QCOMPARE(areaLines(), QList<QByteArray>{far});
+        areas().select(-1);
+        const QImage picture = shot();
+        int drawn = 0;
+        for (int y = 12; y < 48; ++y)
+            drawn +=
+                picture.pixel(9, y) != qRgb(128, 128, 128) || picture.pixel(10, y) != qRgb(128, 128, 128);
+        QVERIFY(drawn > 30);
+
+        shaper().choose();
+        click({50, 30});
+        QCOMPARE(areas().selected(), 0);
+        drag({10, 10}, {5, 5});
+        QCOMPARE(areaLines(), QList<QByteArray>{withCoords(far, coords, "5,5,440,50")});
+        areas().UndoAction->trigger();
+        QCOMPARE(areaLines(), QList<QByteArray>{far});
+        QTest::keyClick(f().Image1, Qt::Key_Left);
+        const QByteArray nudged = withCoords(far, coords, "9,10,2147483656,50");
+        QCOMPARE(areaLines(), QList<QByteArray>{nudged});
+        shortcut(&f(), Qt::CTRL | Qt::Key_D);
+        QCOMPARE(areaLines(), (QList<QByteArray>{withCoords(far, coords, "9,20,2147483656,60"), nudged}));
     }
 
     // With ZENDOLYN_SCREENSHOTS naming a folder, the window with the select tool, a

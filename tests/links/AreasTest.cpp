@@ -16,7 +16,7 @@
 #include <QUrl>
 
 #include "app/AppWindows.h"
-#include "document/PageInfoPanel.h"
+#include "app/PageInfoPanel.h"
 #include "document/PageTemplate.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
@@ -117,7 +117,7 @@ class AreasTest : public QObject {
     void setGrayPicture() {
         QImage picture(440, 220, QImage::Format_RGB888);
         picture.fill(kGray);
-        f().Image1->setPicture(picture);
+        f().Work.setPicture(picture);
     }
     QImage picture() { return f().Image1->grab().toImage().convertToFormat(QImage::Format_RGB32); }
     static bool tinted(QRgb c) { return qRed(c) > qGreen(c) && qGreen(c) > qBlue(c); }
@@ -131,7 +131,7 @@ class AreasTest : public QObject {
         TForm1& form = run.form1();
         QImage image(440, 220, QImage::Format_RGB888);
         image.fill(QColor(240, 230, 200));
-        form.Image1->setPicture(image);
+        form.Work.setPicture(image);
         outline(form, form.SpeedButton2, QPoint(20, 30), QPoint(140, 110));
         writeLink(run.form2(), "one.html", "One");
         outline(form, form.SpeedButton1, QPoint(250, 40), QPoint(330, 120));

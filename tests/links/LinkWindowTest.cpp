@@ -386,6 +386,59 @@ private slots:
         QVERIFY(complete.count() == 3 || complete.wait(60000));
     }
 
+    // An address typed into the link window is written exactly as typed, but "Test
+    // Link" (and Enter) never runs one that is script in the page the browser shows.
+    void testLinkNeverRunsAScriptAddress() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("shown.html");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<html><head><title>shown</title></head><body>shown</body></html>");
+        file.close();
+
+        TForm2& w = link();
+        w.show();
+        QFocusEvent focus(QEvent::FocusIn);
+        QCoreApplication::sendEvent(w.Edit1, &focus);
+        QVERIFY(w.BitBtn5->isEnabled());
+        QSignalSpy complete(w.WebBrowser1, &WebBrowser::NavigateComplete2);
+        w.Edit1->setText("file://" + path);
+        QTest::mouseClick(w.BitBtn5, Qt::LeftButton);
+        QVERIFY(complete.wait(60000));
+        const auto title = [&w] {
+            return w.WebBrowser1->runScript("document.title", 10000).value_or(QVariant());
+        };
+        QCOMPARE(title().toString(), QString("shown"));
+
+        QSignalSpy starting(w.WebBrowser1, &WebBrowser::BeforeNavigate2);
+        const QStringList scripts = {"javascript:document.title='ran'", " JavaScript:document.title='ran'",
+                                     "java\tscript:document.title='ran'", "vbscript:msgbox(1)",
+                                     "data:text/html,<title>ran</title>"};
+        for (const QString& typed : scripts) {
+            w.Edit1->setText(typed);
+            QTest::mouseClick(w.BitBtn5, Qt::LeftButton);
+            QTest::qWait(300);
+            QCOMPARE(title().toString(), QString("shown"));
+            QVERIFY(!w.SpeedButton3->isEnabled());
+            QTest::keyClick(w.Edit1, Qt::Key_Return);
+            QTest::qWait(300);
+            QCOMPARE(title().toString(), QString("shown"));
+            QCOMPARE(w.Edit1->text(), typed);
+        }
+        QCOMPARE(starting.count(), 0);
+        QCOMPARE(w.WebBrowser1->LocationURL(), QUrl::fromLocalFile(path).toString());
+
+        // Written as typed: the address is the user's own.
+        w.hide();
+        outline(1, {100, 50}, {180, 90});
+        link().Edit1->setText("javascript:go()");
+        QTest::mouseClick(link().BitBtn6, Qt::LeftButton);
+        QCOMPARE(
+            f().Memo1.line(markerLine() + 1),
+            QByteArray(
+                R"-(<AREA SHAPE="RECT" COORDS="100,51,178,89" HREF="javascript:go()" TARGET="_self" >)-"));
+    }
+
     void dragOverTheBrowserSwitchesItsDropTargetOn() {
         TForm2& w = link();
         QVERIFY(!w.WebBrowser1->RegisterAsDropTarget());

@@ -17,7 +17,7 @@
 #include <numbers>
 
 #include "app/AppWindows.h"
-#include "document/PageInfoPanel.h"
+#include "app/PageInfoPanel.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
 #include "links/AreaGeometry.h"
@@ -87,7 +87,7 @@ class TraceToolTest : public QObject {
             for (int x = 0; x < 440; ++x)
                 picture.setPixel(x, y,
                                  inStar(QPointF(x + 0.5, y + 0.5)) ? qRgb(200, 20, 40) : qRgb(250, 245, 235));
-        f().Image1->setPicture(picture);
+        f().Work.setPicture(picture);
     }
 
 private slots:
@@ -168,7 +168,7 @@ private slots:
         for (int y = 50; y < 52; ++y)
             for (int x = 50; x < 54; ++x)
                 picture.setPixel(x, y, qRgb(0, 0, 0));
-        f().Image1->setPicture(picture);
+        f().Work.setPicture(picture);
         QTest::mouseClick(trace().TraceButton, Qt::LeftButton);
 
         // Both halves are one colour at the default tolerance.

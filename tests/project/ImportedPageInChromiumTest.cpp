@@ -1,5 +1,7 @@
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,7 +10,8 @@
 #include <QUrl>
 
 #include "app/AppWindows.h"
-#include "document/PageInfoPanel.h"
+#include "app/PageInfoPanel.h"
+#include "links/AreaEditor.h"
 #include "project/WebPageImport.h"
 #include "support/AppFixture.h"
 #include "support/HeadlessChromium.h"
@@ -16,7 +19,8 @@
 
 // A page with an image map written by hand is imported, published, and both pages
 // are clicked in a real browser at a grid of points: every click follows the same
-// link on both.
+// link on both. Areas that would run script, imported and pasted, reach the
+// published page without it.
 class ImportedPageInChromiumTest : public QObject {
     Q_OBJECT
 
@@ -118,6 +122,93 @@ private slots:
         // Every area was reached somewhere, and so was a point outside them all.
         seen.sort();
         QCOMPARE(seen, QStringList({"", "circle", "corner", "poly", "rect", "under"}));
+    }
+
+    // Hostile areas come in through an imported page and through the clipboard (in
+    // other spellings and in the program's own form); the page published from them
+    // holds, as a real browser reads it, every area but no event handler, no link
+    // that runs script and no script element, and nothing of theirs has run.
+    void hostileAreasReachThePublishedPageWithoutScript() {
+        AppFixture app;
+        app.showMainWindow();
+        TForm1& form = app.form1();
+        const QString folder = app.folder.file("hostile") + "/";
+        QVERIFY(QDir().mkpath(folder));
+        QImage picture(440, 220, QImage::Format_RGB888);
+        picture.fill(QColor(240, 220, 200));
+        QVERIFY(picture.save(folder + "map.png"));
+        const QByteArray original = R"(<!DOCTYPE html>
+<html><head><title>Hostile map</title></head>
+<body style="margin:0">
+<img src="map.png" width="440" height="220" usemap="#m">
+<map name="m">
+  <area shape="rect" coords="0,0,100,100" href="#a" onclick="window.ran='click'" onmouseover="window.ran='over'" title="A">
+  <area shape="rect" coords="100,0,200,100" href="javascript:window.ran='link'" alt="B">
+  <area shape="circle" coords="250,50,40" href="  JaVaScRiPt:window.ran='spaces'">
+  <area shape="rect" coords="300,0,400,100" href="&#x6A;ava&#x09;script&colon;window.ran='refs'">
+  <area shape="rect" coords="0,100,100,200" href="vbscript:msgbox">
+  <area shape="rect" coords="100,100,200,200" href="data:text/html,&lt;script&gt;parent.ran='data'&lt;/script&gt;" class="d">
+  <area shape="poly" coords="200,100,300,100,250,200" href="#poly" onfocus="window.ran='focus'" srcdoc="x" lang="en">
+</map>
+</body></html>
+)";
+        writeFile(folder + "original.html", original);
+
+        const QString projects = form.ProjectsFolder;
+        app.dialogs.expect(
+            "7 areas imported (5 without a link); removed: event handlers from 2 areas, a script link "
+            "(javascript:, vbscript: or data:) from 5 areas, unknown attributes from 1 area");
+        app.dialogs.fileNames << folder + "original.html" << projects + "hostile.zdlp"
+                              << projects + "hostile.jpg";
+        form.Import->ImportAction->trigger();
+
+        QGuiApplication::clipboard()->setText(
+            QString::fromUtf8("<AREA SHAPE=\"RECT\" COORDS=\"10,150,60,200\" "
+                              "HREF=\"javascript:window.ran='own'\" TARGET=\"_self\" >\n"
+                              "<AREA SHAPE=\"POLY\" COORDS=\"1,1,50,1,50,50\" "
+                              "onmouseover=\"window.ran='coords'\"><script>window.ran='script'</script><b "
+                              "x=\" HREF=\"#x\" TARGET=\"_self\" >\n"
+                              "<AREA SHAPE=\"POLY\" COORDS=400,100,440,100,420,150 onclick=window.ran=1 "
+                              "HREF=\"#p\" TARGET=\"_self\" >\n"
+                              "<area coords=\"400,170,440,220\" href=\" vbscript:x\" "
+                              "onmouseout=\"window.ran='out'\" title=\"pasted\">\n"));
+        form.Areas->paste();
+
+        form.PageInfo->Label4Click();
+        app.dialogs.answers = {Dialogs::Ok};
+        app.dialogs.expect("OK to write information beside check marks to HTML Document now?");
+        app.dialogs.fileNames = {projects + "published.jpg"};
+        QTest::mouseClick(form.PageInfo->Button2, Qt::LeftButton);
+        QTest::mouseClick(form.bwebsave, Qt::LeftButton);
+        QVERIFY2(QFile::exists(projects + "published.html"), qPrintable(app.dialogs.texts().join('\n')));
+
+        HeadlessChromium chromium;
+        QVERIFY2(chromium.start(), qPrintable(chromium.error()));
+        QVERIFY(chromium.navigate(QUrl::fromLocalFile(projects + "published.html").toString()));
+        // Every area is there: the import's seven and three of the four pasted lines
+        // (the one whose COORDS end the tag leaves its HREF outside the area).
+        QCOMPARE(chromium.evaluate("document.querySelectorAll('area').length").toInt(), 10);
+        const QJsonValue found = chromium.evaluate(QStringLiteral(R"(JSON.stringify((() => {
+            const found = [];
+            for (const e of document.querySelectorAll('*')) {
+                for (const a of e.attributes)
+                    if (a.name.toLowerCase().startsWith('on'))
+                        found.push(e.tagName + ' ' + a.name);
+                if ((e.tagName === 'A' || e.tagName === 'AREA') && e.hasAttribute('href') &&
+                    /^(javascript|vbscript|data):$/.test(e.protocol))
+                    found.push(e.tagName + ' href=' + e.getAttribute('href'));
+            }
+            for (const s of document.scripts)
+                found.push('SCRIPT ' + s.textContent);
+            if (window.ran !== undefined)
+                found.push('ran ' + window.ran);
+            return found;
+        })()))"));
+        QCOMPARE(found.toString(), QString("[]"));
+        // The harmless attributes came along.
+        QCOMPARE(chromium.evaluate("document.querySelector('area[title=A]') !== null").toBool(), true);
+        QCOMPARE(chromium.evaluate("document.querySelector('area.d') !== null").toBool(), true);
+        QCOMPARE(chromium.evaluate("document.querySelector('area[title=pasted]') !== null").toBool(), true);
     }
 };
 

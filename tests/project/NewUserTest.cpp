@@ -5,7 +5,7 @@
 #include <QToolButton>
 
 #include "app/AppWindows.h"
-#include "document/PageInfoPanel.h"
+#include "app/PageInfoPanel.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/PictureView.h"
 #include "support/AppFixture.h"

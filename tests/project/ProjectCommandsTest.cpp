@@ -13,9 +13,9 @@
 #include <QUndoStack>
 
 #include "app/AppWindows.h"
-#include "document/PageInfoPanel.h"
+#include "app/PageInfoPanel.h"
+#include "app/PictureFiles.h"
 #include "document/PageTemplate.h"
-#include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
 #include "links/AreaTag.h"
@@ -181,7 +181,7 @@ private slots:
         const QStringList values = {
             QString::fromUtf8("Zoë"),   "Arts",         "About", "k", "Title", "trip.jpg",
             QString::fromUtf8("© Zoë"), "z@example.com"};
-        f().Image1->setPicture(gradient(440, 220));
+        f().Work.setPicture(gradient(440, 220));
         dialogs().fileNames << projectsFolder() + "trip.jpg";
         QVERIFY(f().Pictures->savepic());
         f().Pictures->loadpic(projectsFolder() + "trip.jpg");  // the picture as the file holds it
@@ -197,7 +197,7 @@ private slots:
         f().Memo1.clear();
         fillFreshDocument(f().Memo1, f().ProgramFolder);
         setTexts({"a", "b", "c", "d", "e", "", "g", "h"});
-        f().Image1->setPicture(gradient(100, 100).mirrored());
+        f().Work.setPicture(gradient(100, 100).mirrored());
         f().ProjectsFolder = app->folder.programFolder();
         QCOMPARE(projects().readProjectFile(project), ProjectCommands::ReadResult::Read);
 
@@ -324,7 +324,7 @@ private slots:
         const QString project = projectsFolder() + "pic.zdlp";
         writeFileBytes(projectsFolder() + "broken.jpg", "not a JPEG at all");
         writeFileBytes(project, "\r\nAnn\r\n\r\n\r\n\r\n\r\nbroken.jpg\r\n(c) Ann\r\n");
-        f().Image1->setPicture(gradient(30, 20));
+        f().Work.setPicture(gradient(30, 20));
         const QImage picture = f().Image1->picture();
         const QString message =
             "The picture " + projectsFolder() +
@@ -388,19 +388,26 @@ private slots:
         using D = Dialogs;
         const QString saveFirst = "Save Project First?";
         const QString loadPicture = "Do you want to load an existing picture now?";
-        QTest::newRow("new, nothing open, saved") << "new" << 0 << QList<int>{D::No} << QStringList{"@n.zdlp"}
-                                                  << QStringList{loadPicture} << 1 << true << true;
-        QTest::newRow("new, nothing open, cancelled") << "new" << 0 << QList<int>{D::No} << QStringList{""}
-                                                      << QStringList{loadPicture} << 0 << true << true;
-        QTest::newRow("new, picture wanted") << "new" << 0 << QList<int>{D::Yes} << QStringList{"@n.zdlp", ""}
-                                             << QStringList{loadPicture} << 1 << true << false;
+        // Every row starts with an area written and not saved: with no project open
+        // too, the written area is offered a save before the new page replaces it.
+        QTest::newRow("new, nothing open, saved")
+            << "new" << 0 << QList<int>{D::No, D::No} << QStringList{"@n.zdlp"}
+            << QStringList{saveFirst, loadPicture} << 1 << true << true;
+        QTest::newRow("new, nothing open, cancelled")
+            << "new" << 0 << QList<int>{D::No, D::No} << QStringList{""}
+            << QStringList{saveFirst, loadPicture} << 0 << true << true;
+        QTest::newRow("new, nothing open, Cancel") << "new" << 0 << QList<int>{D::Cancel} << QStringList{}
+                                                   << QStringList{saveFirst} << 0 << false << true;
+        QTest::newRow("new, picture wanted")
+            << "new" << 0 << QList<int>{D::No, D::Yes} << QStringList{"@n.zdlp", ""}
+            << QStringList{saveFirst, loadPicture} << 1 << true << false;
         QTest::newRow("new, open, No, cancelled") << "new" << 1 << QList<int>{D::No, D::No} << QStringList{""}
                                                   << QStringList{saveFirst, loadPicture} << 1 << true << true;
         QTest::newRow("new, open, Yes, cancelled stops")
             << "new" << 1 << QList<int>{D::Yes} << QStringList{""} << QStringList{saveFirst} << 1 << false
             << true;
         QTest::newRow("new, open, Yes, save fails")
-            << "new" << 1 << QList<int>{D::Yes} << QStringList{"@missing/x.zdlp"}
+            << "new" << 1 << QList<int>{D::Yes} << QStringList{"@x.jpg", "@missing/x.zdlp"}
             << QStringList{saveFirst, "Unable to save project file"} << 1 << false << true;
         QTest::newRow("new, open, Cancel") << "new" << 1 << QList<int>{D::Cancel} << QStringList{}
                                            << QStringList{saveFirst} << 1 << false << true;
@@ -408,12 +415,12 @@ private slots:
         QTest::newRow("open, read") << "open" << 0 << QList<int>{D::No} << QStringList{"@good.zdlp"}
                                     << QStringList{saveFirst} << 1 << false << false;
         QTest::newRow("open, saved first, read")
-            << "open" << 0 << QList<int>{D::Yes} << QStringList{"@first.zdlp", "@good.zdlp"}
+            << "open" << 0 << QList<int>{D::Yes} << QStringList{"@first.jpg", "@first.zdlp", "@good.zdlp"}
             << QStringList{saveFirst} << 1 << false << false;
         QTest::newRow("open, Yes, cancelled stops") << "open" << 1 << QList<int>{D::Yes} << QStringList{""}
                                                     << QStringList{saveFirst} << 1 << false << true;
         QTest::newRow("open, Yes, save fails")
-            << "open" << 1 << QList<int>{D::Yes} << QStringList{"@missing/x.zdlp"}
+            << "open" << 1 << QList<int>{D::Yes} << QStringList{"@x.jpg", "@missing/x.zdlp"}
             << QStringList{saveFirst, "Unable to save project file"} << 1 << false << true;
         QTest::newRow("open, Cancel") << "open" << 1 << QList<int>{D::Cancel} << QStringList{}
                                       << QStringList{saveFirst} << 1 << false << true;
@@ -450,7 +457,7 @@ private slots:
         writeFileBytes(projectsFolder() + "badpic.zdlp", "\r\n\r\n\r\n\r\n\r\n\r\nbad.bmp\r\n");
         writeFileBytes(projectsFolder() + "bad.bmp", "BM?");
         f().ProjectOpen = quint8(openBefore);
-        insertBelowAreaMarkers(f().Memo1, kArea1);
+        f().Work.edit("Write Area", [this] { insertBelowAreaMarkers(f().Memo1, kArea1); });
         f().Panel3->show();
         f().BitBtn2->setEnabled(command == "save");
         for (int a : answers)
@@ -512,12 +519,17 @@ private slots:
             QTest::addRow("%s, both saved", c)
                 << command << QStringList{"@p.jpg", "@p.zdlp"} << QStringList{} << true;
         }
+        // The guard saves the whole work, picture first, for every command.
         for (const QString command : {"new", "open"}) {
             const char* c = command == "new" ? "new" : "open";
-            QTest::addRow("%s, project dialog cancelled", c)
+            QTest::addRow("%s, picture dialog cancelled", c)
                 << command << QStringList{""} << QStringList{} << false;
+            QTest::addRow("%s, picture save fails", c)
+                << command << QStringList{"@missing/p.jpg"} << pictureFailed << false;
+            QTest::addRow("%s, project dialog cancelled", c)
+                << command << QStringList{"@p.jpg", ""} << QStringList{} << false;
             QTest::addRow("%s, project save fails", c)
-                << command << QStringList{"@missing/p.zdlp"} << projectFailed << false;
+                << command << QStringList{"@p.jpg", "@missing/p.zdlp"} << projectFailed << false;
         }
     }
     void aSaveNotMadeStopsTheCommand() {
@@ -525,13 +537,13 @@ private slots:
         QFETCH(QStringList, files);
         QFETCH(QStringList, messages);
         QFETCH(bool, goesOn);
-        f().Image1->setPicture(gradient(60, 30));
+        f().Work.setPicture(gradient(60, 30));
         dialogs().fileNames << projectsFolder() + "start.jpg";
         QVERIFY(f().Pictures->savepic());
         QCOMPARE(saveProjectAs(projectsFolder() + "start.zdlp"), quint8(1));
         // Unsaved work: an area, a changed picture, and the autosave written for it.
         writeAreaWithTheMouse("work.html");
-        f().Image1->setPicture(gradient(60, 30).mirrored());
+        f().Work.setPicture(gradient(60, 30).mirrored());
         projects().Timer3Timer();
         const QByteArray document = f().Memo1.toBytes();
         const QImage picture = f().Image1->picture();
@@ -619,63 +631,75 @@ private slots:
         f().PageInfo->CheckBox8->setChecked(false);
         QVERIFY(!projects().hasUnsavedWork());
 
-        // A changed picture counts as unsaved work; saving the project clears it.
+        // A changed picture counts as unsaved work until the picture is written too:
+        // the project file alone does not hold it.
         app->restart();
         app->showMainWindow();
-        f().Image1->setPicture(gradient(40, 20));
+        f().Work.setPicture(gradient(40, 20));
         QVERIFY(projects().hasUnsavedWork());
         QCOMPARE(saveProjectAs(projectsFolder() + "u.zdlp"), quint8(1));
-        QVERIFY(!projects().hasUnsavedWork());
+        QVERIFY(projects().hasUnsavedWork());
         dialogs().reset();
+        dialogs().answers << Dialogs::Yes;
+        dialogs().fileNames << projectsFolder() + "u.jpg" << projectsFolder() + "u.zdlp";
+        dialogs().expect("Save project before exit?");
         QVERIFY(f().close());
-        QVERIFY(dialogs().shown.isEmpty());
+        QVERIFY(!projects().hasUnsavedWork());
+        QStringList lines;
+        QVERIFY(ProjectFile::read(projectsFolder() + "u.zdlp", lines));
+        QCOMPARE(lines.value(6), QString("u.jpg"));
+        QCOMPARE(QImage(projectsFolder() + "u.jpg").size(), QSize(40, 20));
     }
 
-    // Temporary files a killed save left beside the project's files, and beside the
-    // autosave, go when a project is opened or saved and when the program starts;
-    // a save still running (under a minute old) and look-alike names stay.
-    void leftoverTemporaryFilesGoOnOpenSaveAndStart() {
+    // Files beside the project's files, its picture and the autosave that only look
+    // like a save's temporary file (the file's name, a dot, six letters) are the
+    // user's: opening and saving the project, saving the picture and starting the
+    // program leave every one of them, however old.
+    void userFilesBesideTheProjectsFilesAreKept() {
         const QString folder = projectsFolder();
-        f().Image1->setPicture(gradient(40, 20));
-        dialogs().fileNames << folder + "left.jpg";
+        const QString pictures = app->folder.file("pictures") + "/";
+        QVERIFY(QDir().mkpath(pictures));
+        f().Work.setPicture(gradient(40, 20));
+        dialogs().fileNames << pictures + "photo.jpg";
         QVERIFY(f().Pictures->savepic());
-        QCOMPARE(saveProjectAs(folder + "left.zdlp"), quint8(1));
-        const QDateTime old = QDateTime::currentDateTime().addSecs(-300);
-        auto leave = [](const QString& path, const QDateTime& when) {
-            writeFileBytes(path, "partial");
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+        QCOMPARE(saveProjectAs(folder + "mine.zdlp"), quint8(1));
+        // The project names its picture in a folder of its own.
+        QStringList lines;
+        QVERIFY(ProjectFile::read(folder + "mine.zdlp", lines));
+        lines[6] = pictures + "photo.jpg";
+        QVERIFY(ProjectFile::write(folder + "mine.zdlp", lines));
+
+        const QDateTime old = QDateTime::currentDateTime().addDays(-30);
+        QStringList userFiles;
+        for (const QString& target :
+             {folder + "mine.zdlp", folder + "mine.iicr", pictures + "photo.jpg", autosaveFile()}) {
+            for (const char* ending : {".backup", ".Before", ".ORIGIN", ".drafts"}) {
+                const QString path = target + ending;
+                writeFileBytes(path, path.toUtf8());
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadWrite));
+                QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+                userFiles << path;
+            }
+        }
+        const auto missing = [&userFiles] {
+            QStringList gone;
+            for (const QString& path : userFiles)
+                if (fileBytes(path) != path.toUtf8())
+                    gone << path;
+            return gone.join(", ");
         };
-        const QStringList leftovers = {folder + "left.zdlp.ABCDEF", folder + "left.iicr.abcdef",
-                                       folder + "left.jpg.XyZxYz"};
-        const QStringList kept = {folder + "left.zdlp.ABCDE1", folder + "left.html.ABCDEF",
-                                  folder + "notes.txt"};
-        for (const QString& path : leftovers + kept)
-            leave(path, old);
-        leave(folder + "left.iicr.FRESHX", QDateTime::currentDateTime());
 
-        QCOMPARE(projects().readProjectFile(folder + "left.zdlp"), ProjectCommands::ReadResult::Read);
-        for (const QString& path : leftovers)
-            QVERIFY2(!QFile::exists(path), qPrintable(path));
-        for (const QString& path : kept + QStringList{folder + "left.iicr.FRESHX"})
-            QVERIFY2(QFile::exists(path), qPrintable(path));
-
-        leave(folder + "left.zdlp.QWERTY", old);
-        leave(folder + "left.jpg.QWERTY", old);
-        QCOMPARE(saveProjectAs(folder + "left.zdlp"), quint8(1));
-        QVERIFY(!QFile::exists(folder + "left.zdlp.QWERTY"));
-        dialogs().fileNames << folder + "left.jpg";
+        QCOMPARE(projects().readProjectFile(folder + "mine.zdlp"), ProjectCommands::ReadResult::Read);
+        QCOMPARE(f().Image1->picture().size(), QSize(40, 20));
+        QVERIFY2(missing().isEmpty(), qPrintable("after opening: " + missing()));
+        QCOMPARE(saveProjectAs(folder + "mine.zdlp"), quint8(1));
+        QVERIFY2(missing().isEmpty(), qPrintable("after saving the project: " + missing()));
+        dialogs().fileNames << pictures + "photo.jpg";
         QVERIFY(f().Pictures->savepic());
-        QVERIFY(!QFile::exists(folder + "left.jpg.QWERTY"));
-
-        leave(autosaveFile() + ".ABCDEF", old);
-        leave(autosaveFile() + ".FRESHX", QDateTime::currentDateTime());
+        QVERIFY2(missing().isEmpty(), qPrintable("after saving the picture: " + missing()));
         app->restart();
-        QVERIFY(!QFile::exists(autosaveFile() + ".ABCDEF"));
-        QVERIFY(QFile::exists(autosaveFile() + ".FRESHX"));
-        for (const QString& path : kept)
-            QVERIFY2(QFile::exists(path), qPrintable(path));
+        QVERIFY2(missing().isEmpty(), qPrintable("after a start: " + missing()));
     }
 
     void recoveryOffersTheAutosavedPageAfterAKill() {

@@ -6,6 +6,7 @@
 
 #include "base/AppError.h"
 #include "document/PageDocument.h"
+#include "document/PageInfo.h"
 #include "document/PageTemplate.h"
 #include "document/SmallScreenFit.h"
 #include "imaging/JpegCodec.h"
@@ -47,12 +48,6 @@ public:
         EXPECT_TRUE(ProjectFile::write(folder.file(name), lines));
         return folder.file(name);
     }
-    // What the project reader decodes from the picture, written by the JPEG writer.
-    QByteArray republished() const {
-        JpegCodec codec;
-        EXPECT_TRUE(codec.loadFromFile(folder.file("photo.jpg")));
-        return JpegCodec::encode(codec.decode());
-    }
 
     TempFolder folder;
 };
@@ -63,55 +58,135 @@ QList<QByteArray> pageLines(const QString& path) {
 
 }  // namespace
 
-// The page "Done" (OK, default ticks) and "Save as web page" write: the title and the
-// copyright from the project, the other rows left as the template has them, the
-// picture's name, and the fit for small screens as the tenth line asks.
-TEST(ProjectPublisher, WritesTheTitleCopyrightPictureNameAndFit) {
+// The page "Done" (OK) and "Save as web page" write: the title, the copyright and
+// every other row the user filled in (the project keeps no ticks) or the rows asked
+// for, the picture's name, and the fit for small screens as the tenth line asks.
+TEST(ProjectPublisher, WritesThePageInformationPictureNameAndFit) {
     Project p;
     PageDocument templ;
     initmemo(templ);
+    const QByteArray picture = fileBytes(p.folder.file("photo.jpg"));
+    using Fields = ProjectPublisher::Fields;
     struct Case {
         const char* what;
         int lineCount;
+        bool defaults;  // rows 2 to 5 left as a new window has them
+        std::optional<Fields> fields;
         bool fit;
-        QByteArray title;
-        QByteArray copyright;
-    } cases[] = {
-        {"nine lines", 9, false, "My Title", "<!&#169; 2026 Ann>"},
-        {"fit small screens", 10, true, "My Title", "<!&#169; 2026 Ann>"},
-        // The copyright box the project does not fill keeps the window's default.
-        {"seven lines", 7, false, "My Title", "<!Copyright (c) Year -Your Name Here - optional>"},
+        // The rows as published: author, classification, description, keywords, title, copyright.
+        QList<QByteArray> rows;
     };
-    QByteArray republished = p.republished();
+    const QByteArray author = "~Unknown Author", classification = "~Unkown Classification",
+                     description = "~Unknown Description", keywords = "~Unknown Keywords";
+    const QByteArray copyright = "<!&#169; 2026 Ann>";
+    const QByteArray defaultCopyright = "<!Copyright (c) Year -Your Name Here - optional>";
+    const Case cases[] = {
+        {"nine lines", 9, false, {}, false, {"Ann", "Art", "About", "keys", "My Title", copyright}},
+        {"fit small screens", 10, false, {}, true, {"Ann", "Art", "About", "keys", "My Title", copyright}},
+        // The copyright box the project does not fill keeps the window's default.
+        {"seven lines", 7, false, {}, false, {"Ann", "Art", "About", "keys", "My Title", defaultCopyright}},
+        {"rows at their defaults",
+         9,
+         true,
+         {},
+         false,
+         {author, classification, description, keywords, "My Title", copyright}},
+        {"fields asked for",
+         9,
+         false,
+         ProjectPublisher::fieldsFromList("keywords,title"),
+         false,
+         {author, classification, description, "keys", "My Title", "<!~(c)>"}},
+        {"rows at their defaults asked for",
+         9,
+         true,
+         ProjectPublisher::fieldsFromList("author,classification,description,keywords,title,copyright"),
+         false,
+         {kDefaultAuthor, kDefaultClassification, kDefaultDescription, kDefaultKeywords, "My Title",
+          copyright}},
+        {"no fields",
+         9,
+         false,
+         ProjectPublisher::fieldsFromList(""),
+         false,
+         {author, classification, description, keywords, "~Blank", "<!~(c)>"}},
+    };
+    const qsizetype rowLines[] = {templ.indexOfContaining("~Unknown Author"),
+                                  templ.indexOfEqual("~Unkown Classification"),
+                                  templ.indexOfEqual("~Unknown Description"),
+                                  templ.indexOfEqual("~Unknown Keywords"),
+                                  templ.indexOfEqual("~Blank"),
+                                  templ.indexOfEqual("<!~(c)>")};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QStringList lines = p.lines();
+        if (c.defaults)
+            for (const auto& [row, text] :
+                 {std::pair{1, kDefaultAuthor}, std::pair{2, kDefaultClassification},
+                  std::pair{3, kDefaultDescription}, std::pair{4, kDefaultKeywords}})
+                lines[row] = QString::fromLatin1(text);
         lines.append(ProjectFile::kFitSmallScreensLine);
         const QString project = p.write(lines.mid(0, c.lineCount));
-        const ProjectPublisher::Published written = ProjectPublisher::publish(project);
+        const ProjectPublisher::Published written = ProjectPublisher::publish(project, QString(), c.fields);
         EXPECT_EQ(written.picture, p.folder.file("photo.jpg"));
         EXPECT_EQ(written.page, p.folder.file("photo.html"));
 
         QList<QByteArray> expected = templ.lines();
-        expected[19] = c.title;
-        expected[21] = c.copyright;
+        for (int row = 0; row < 6; ++row)
+            expected[rowLines[row]] = c.rows[row];
         expected[30] = "photo.jpg";
         PageDocument page;
         page.setLines(pageLines(written.page));
         EXPECT_EQ(page.indexOfEqual(smallScreenViewport) >= 0, c.fit);
         removeSmallScreenFit(page);
         EXPECT_EQ(page.lines(), expected);
-        // The project's own files stay as they were.
+        // The project's own files stay as they were, the picture among them.
         EXPECT_EQ(fileBytes(p.folder.file("site.iicr")), templ.toBytes());
-        // The picture read from the project's folder and written back over itself.
-        EXPECT_EQ(fileBytes(written.picture), republished);
-        republished = p.republished();
+        EXPECT_EQ(fileBytes(written.picture), picture);
+    }
+}
+
+TEST(ProjectPublisher, FieldsAreNamedInAList) {
+    const ProjectPublisher::Fields all =
+        ProjectPublisher::fieldsFromList(" copyright,classification,keywords,description,author,title ");
+    EXPECT_TRUE(all.author && all.classification && all.description && all.keywords && all.title &&
+                all.copyright);
+    const ProjectPublisher::Fields some = ProjectPublisher::fieldsFromList("author,,author");
+    EXPECT_TRUE(some.author && !some.classification && !some.description && !some.keywords && !some.title &&
+                !some.copyright);
+    for (const char* list : {"title,subject", "Title", "title;author"}) {
+        try {
+            ProjectPublisher::fieldsFromList(list);
+            ADD_FAILURE() << list;
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.text().startsWith("Unknown field '")) << e.text().toStdString();
+            EXPECT_TRUE(e.text().endsWith(
+                "'; the fields are title, author, description, keywords, classification and copyright"));
+        }
+    }
+}
+
+// Publishing changes nothing in the picture, so its bytes stay as they are however
+// often the project is published, beside it and into another folder; decoding and
+// encoding it each time would wear a fine red and blue pattern down.
+TEST(ProjectPublisher, TwentyPublishesLeaveThePicturesBytesAsTheyAre) {
+    Project p;
+    QImage pattern(880, 440, QImage::Format_RGB888);
+    for (int y = 0; y < pattern.height(); ++y)
+        for (int x = 0; x < pattern.width(); ++x)
+            pattern.setPixelColor(x, y, (x / 2 + y / 3) % 2 ? QColor(230, 20, 30) : QColor(20, 40, 220));
+    JpegCodec::saveToFile(pattern, p.folder.file("photo.jpg"));
+    const QByteArray original = fileBytes(p.folder.file("photo.jpg"));
+    const QString project = p.write(p.lines());
+    for (int i = 1; i <= 20; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(fileBytes(ProjectPublisher::publish(project).picture), original);
+        ASSERT_EQ(fileBytes(ProjectPublisher::publish(project, p.folder.file("www")).picture), original);
     }
 }
 
 TEST(ProjectPublisher, WritesIntoTheOutputFolderAndFindsAMovedProjectsFiles) {
     Project p;
-    const QByteArray republished = p.republished();
     const QByteArray picture = fileBytes(p.folder.file("photo.jpg"));
     // The project names the page document where it was made; it lies beside the project.
     QStringList lines = p.lines();
@@ -121,7 +196,7 @@ TEST(ProjectPublisher, WritesIntoTheOutputFolderAndFindsAMovedProjectsFiles) {
     const ProjectPublisher::Published written = ProjectPublisher::publish(project, out);
     EXPECT_EQ(written.picture, out + "/photo.jpg");
     EXPECT_EQ(written.page, out + "/photo.html");
-    EXPECT_EQ(fileBytes(written.picture), republished);
+    EXPECT_EQ(fileBytes(written.picture), picture);
     EXPECT_EQ(pageLines(written.page).value(30), QByteArray("photo.jpg"));
     EXPECT_EQ(fileBytes(p.folder.file("photo.jpg")), picture);
 
@@ -132,6 +207,7 @@ TEST(ProjectPublisher, WritesIntoTheOutputFolderAndFindsAMovedProjectsFiles) {
     const ProjectPublisher::Published again = ProjectPublisher::publish(p.write(lines), out + "/");
     EXPECT_EQ(again.picture, out + "/Shop.JPEG");
     EXPECT_EQ(again.page, out + "/Shop.html");
+    EXPECT_EQ(fileBytes(again.picture), picture);
     EXPECT_EQ(pageLines(again.page).value(30), QByteArray("Shop.JPEG"));
 }
 

@@ -13,7 +13,7 @@
 #include <QUndoStack>
 
 #include "app/AppWindows.h"
-#include "document/PageInfoPanel.h"
+#include "app/PageInfoPanel.h"
 #include "document/PageTemplate.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
@@ -139,7 +139,7 @@ private slots:
     void unsavedWorkIsAskedAboutFirst() {
         QImage picture(50, 50, QImage::Format_RGB888);
         picture.fill(Qt::red);
-        f().Image1->setPicture(picture);
+        f().Work.setPicture(picture);
         const QByteArray before = f().Memo1.toBytes();
         app->dialogs.expect("Save Project First?");
         app->dialogs.answers << Dialogs::Cancel;
@@ -210,7 +210,7 @@ private slots:
     void handWrittenLinesAreAreas() {
         QImage picture(400, 200, QImage::Format_RGB888);
         picture.fill(Qt::white);
-        f().Image1->setPicture(picture);
+        f().Work.setPicture(picture);
         const QByteArray hand = kHandWritten;
         const QByteArray notArea = "<p>not an area</p>";
         PageDocument& page = f().Memo1;

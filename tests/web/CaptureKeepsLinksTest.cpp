@@ -10,7 +10,7 @@
 #include <QUrl>
 
 #include "app/AppWindows.h"
-#include "document/PageInfoPanel.h"
+#include "app/PageInfoPanel.h"
 #include "document/PageTemplate.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"

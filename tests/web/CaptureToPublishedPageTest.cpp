@@ -13,7 +13,7 @@
 #include <QUrl>
 
 #include "app/AppWindows.h"
-#include "document/PageInfoPanel.h"
+#include "app/PageInfoPanel.h"
 #include "imaging/PictureView.h"
 #include "support/AppFixture.h"
 #include "support/HeadlessChromium.h"

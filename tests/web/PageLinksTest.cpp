@@ -43,6 +43,8 @@ TEST(PageLinksRead, KeepsAddressesAndCollapsedTextsAndLeavesOutScriptLinks) {
         link("http://example.com/a", "  Two\n\t lines\u00a0 here ", {{10, 20, 30, 40}}),
         link("JavaScript:void(0)", "script", {{0, 0, 50, 50}}),
         link(" javascript:go()", "script", {{0, 0, 50, 50}}),
+        link("VBScript:go()", "script", {{0, 0, 50, 50}}),
+        link("data:text/html,<script>go()</script>", "script", {{0, 0, 50, 50}}),
         link("", "no address", {{0, 0, 50, 50}}),
         link("file:///tmp/b.html", "", {{1, 2, 3, 4}, {5, 6, 7, 8}}),
     };

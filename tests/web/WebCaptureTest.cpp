@@ -14,12 +14,13 @@
 #include <QUrl>
 
 #include "app/AppWindows.h"
+#include "app/PictureFiles.h"
 #include "document/PageTemplate.h"
-#include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
 #include "links/AreaTag.h"
 #include "links/SplitterBar.h"
+#include "project/ProjectFile.h"
 #include "support/AppFixture.h"
 #include "support/FileBytes.h"
 #include "support/NoWriteAccess.h"
@@ -300,12 +301,15 @@ private slots:
         QStringList expected = {"question: Question: Do you wish to make a small page 440x220 ?"};
         if (kind == Case::UnwritableWorkFolder)
             expected << "message: Error: Unable to save file. Disk may be full";
-        expected << "save: : Save Project File"
-                 << "save: : Save Image As";
+        // A cancelled project dialog stops the save: nothing is written, the new page
+        // stays unsaved.
+        expected << "save: : Save Project File";
+        if (kind != Case::ProjectDialogCancelled)
+            expected << "save: : Save Image As";
         QCOMPARE(asked, expected);
         QCOMPARE(dialogs.shown[0].buttons, Dialogs::Yes | Dialogs::No);
         QCOMPARE(dialogs.shown.last().request.fileName,
-                 kind == Case::ProjectDialogCancelled ? QString("Project1.jpg") : QString("site.jpg"));
+                 kind == Case::ProjectDialogCancelled ? QString("Project1.zdlp") : QString("site.jpg"));
 
         const QImage picture = f().Image1->picture();
         const bool small =
@@ -333,9 +337,17 @@ private slots:
         PageDocument builtIn;
         initmemo(builtIn);
         QCOMPARE(f().Memo1.lines(), kind == Case::CustomTemplate ? custom : builtIn.lines());
-        QCOMPARE(QFile::exists(project), kind != Case::ProjectDialogCancelled);
-        QVERIFY(QFile::exists(image));
-        QCOMPARE(f().Edit6->text(), QString("site.jpg"));
+        const bool saved = kind != Case::ProjectDialogCancelled;
+        QCOMPARE(QFile::exists(project), saved);
+        QCOMPARE(QFile::exists(image), saved);
+        QCOMPARE(f().Edit6->text(), saved ? QString("site.jpg") : QString());
+        QCOMPARE(f().Work.hasUnsavedWork(), !saved);
+        if (saved) {
+            // The project file names the picture written with it.
+            QStringList lines;
+            QVERIFY(ProjectFile::read(project, lines));
+            QCOMPARE(lines.value(6), QString("site.jpg"));
+        }
     }
 
     // "Make Web Page" with the capture already made into a page: a message, and
@@ -391,7 +403,7 @@ private slots:
         QImage picture(300, 200, QImage::Format_RGB888);
         picture.fill(qRgb(12, 34, 56));
         picture.setPixel(7, 9, qRgb(200, 100, 0));
-        f().Image1->setPicture(picture);
+        f().Work.setPicture(picture);
         const QImage before = f().Image1->picture();
         QCOMPARE(before, picture);
         f().Areas->writeArea({AreaFields::Shape::Rect, 1, 2, 3, 4, 2, {}, "old", "old.html"});

@@ -1,4 +1,4 @@
-#include "document/PageInfoPanel.h"
+#include "app/PageInfoPanel.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -12,11 +12,11 @@
 #include <QToolButton>
 
 #include "app/MainWindow.h"
+#include "app/PictureFiles.h"
 #include "base/Controls.h"
 #include "document/PageInfo.h"
 #include "document/SmallScreenFit.h"
 #include "imaging/BmpFile.h"
-#include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
 #include "links/LinkWindow.h"
 #include "project/ProjectCommands.h"
@@ -52,6 +52,7 @@ QByteArray local8(const QLineEdit* box) {
 
 PageInfoPanel::PageInfoPanel(TForm1& form) : QObject(&form), form_(form) {
     build();
+    followWork();
     connect(form_.Label3, &ClickLabel::clicked, this, &PageInfoPanel::Label3Click);
     connect(form_.Label4, &ClickLabel::clicked, this, &PageInfoPanel::Label4Click);
     connect(form_.Timer2, &QTimer::timeout, this, &PageInfoPanel::Timer2Timer);
@@ -131,6 +132,41 @@ void PageInfoPanel::build() {
         e->installEventFilter(this);
 }
 
+PageInfoTexts PageInfoPanel::boxTexts() const {
+    return {Edit1->text(), Edit2->text(),       Edit3->text(),       Edit4->text(),
+            Edit5->text(), form_.Edit7->text(), form_.Edit8->text(), CheckBox8->isChecked()};
+}
+
+void PageInfoPanel::followWork() {
+    Project& work = form_.Work;
+    // The boxes show the work's texts; what is typed into them becomes the work's,
+    // the typing in one box in a row one step of the history.
+    work.setStartPageInfo(boxTexts());
+    const QLineEdit* boxes[] = {Edit1, Edit2, Edit3, Edit4, Edit5, form_.Edit7, form_.Edit8};
+    for (int field = 0; field < 7; ++field)
+        connect(boxes[field], &QLineEdit::textChanged, this, [this, field] {
+            if (!showingWork_)
+                form_.Work.setPageInfoText(field, boxTexts());
+        });
+    connect(CheckBox8, &QCheckBox::toggled, this, [this] {
+        if (!showingWork_)
+            form_.Work.setPageInfoText(7, boxTexts());
+    });
+    connect(&work, &Project::pageInfoChanged, this, [this] {
+        const PageInfoTexts& info = form_.Work.pageInfo();
+        showingWork_ = true;
+        const std::pair<QLineEdit*, QString> texts[] = {
+            {Edit1, info.author},     {Edit2, info.classification}, {Edit3, info.description},
+            {Edit4, info.keywords},   {Edit5, info.title},          {form_.Edit7, info.copyright},
+            {form_.Edit8, info.email}};
+        for (const auto& [box, text] : texts)
+            if (box->text() != text)
+                box->setText(text);
+        CheckBox8->setChecked(info.fitSmallScreens);
+        showingWork_ = false;
+    });
+}
+
 bool PageInfoPanel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
         if (auto* box = qobject_cast<QLineEdit*>(watched)) {
@@ -159,7 +195,7 @@ void PageInfoPanel::open(int startTop) {
     form_.Timer2->start();
     form_.Panel4->show();
     form_.Panel4->raise();
-    writeBmpFile(form_.Image1->picture(), snapshotPath());
+    writeBmpFile(form_.Work.picture(), snapshotPath());
 }
 
 void PageInfoPanel::Timer2Timer() {
@@ -177,35 +213,41 @@ void PageInfoPanel::Button2Click() {
     const Dialogs::Button answer = form_.dialogs.question(
         QStringLiteral("OK to write information beside check marks to HTML Document now?"),
         QStringLiteral("About to process web page"), Dialogs::Ok | Dialogs::Cancel);
-    if (answer == Dialogs::Ok) {
-        PageInfoValues v;
-        v.authorTicked = CheckBox1->isChecked();
-        v.author = local8(Edit1);
-        v.classificationTicked = CheckBox2->isChecked();
-        v.classification = local8(Edit2);
-        v.descriptionTicked = CheckBox3->isChecked();
-        v.description = local8(Edit3);
-        v.keywordsTicked = CheckBox4->isChecked();
-        v.keywords = local8(Edit4);
-        v.titleTicked = CheckBox5->isChecked();
-        v.title = local8(Edit5);
-        v.copyrightTicked = CheckBox6->isChecked();
-        v.copyright = local8(form_.Edit7);
-        writePageInfo(form_.Memo1, v);
-    }
-    form_.Panel4->hide();
-    form_.bwebsave->setEnabled(true);
-    form_.Pictures->savepic2();
-    QCoreApplication::processEvents();
-    writeImageName(form_.Memo1, local8(form_.Edit6));
-    if (answer == Dialogs::Ok) {
-        if (CheckBox8->isChecked())
-            addSmallScreenFit(form_.Memo1);
-        else
-            removeSmallScreenFit(form_.Memo1);
-    }
+    // What "Done" writes into the page is one step of the history.
+    form_.Work.edit(QStringLiteral("Write Page Information"), [&] {
+        if (answer == Dialogs::Ok)
+            writePageInfo(form_.Memo1, tickedValues());
+        form_.Panel4->hide();
+        form_.bwebsave->setEnabled(true);
+        form_.Pictures->savepic2();
+        QCoreApplication::processEvents();
+        writeImageName(form_.Memo1, form_.Work.pictureName().toLocal8Bit());
+        if (answer == Dialogs::Ok) {
+            if (CheckBox8->isChecked())
+                addSmallScreenFit(form_.Memo1);
+            else
+                removeSmallScreenFit(form_.Memo1);
+        }
+    });
     form_.Projects->pageEdited();
     form_.Form2->BitBtn6->setEnabled(true);
+}
+
+PageInfoValues PageInfoPanel::tickedValues() const {
+    PageInfoValues v;
+    v.authorTicked = CheckBox1->isChecked();
+    v.author = local8(Edit1);
+    v.classificationTicked = CheckBox2->isChecked();
+    v.classification = local8(Edit2);
+    v.descriptionTicked = CheckBox3->isChecked();
+    v.description = local8(Edit3);
+    v.keywordsTicked = CheckBox4->isChecked();
+    v.keywords = local8(Edit4);
+    v.titleTicked = CheckBox5->isChecked();
+    v.title = local8(Edit5);
+    v.copyrightTicked = CheckBox6->isChecked();
+    v.copyright = local8(form_.Edit7);
+    return v;
 }
 
 void PageInfoPanel::Button7Click() {
@@ -217,8 +259,11 @@ void PageInfoPanel::Button7Click() {
 
 void PageInfoPanel::removeText(QLineEdit* box) {
     const QByteArray text = local8(box);
-    box->clear();
-    blankHeadLine(form_.Memo1, text);
+    // The emptied box and the blanked line of the page are one step.
+    form_.Work.edit(QStringLiteral("Remove Text"), [&] {
+        box->clear();
+        blankHeadLine(form_.Memo1, text);
+    });
     form_.Projects->pageEdited();
 }
 

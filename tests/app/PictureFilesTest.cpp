@@ -15,9 +15,9 @@
 #include <QToolButton>
 
 #include "ImagingTestTools.h"
+#include "app/PictureFiles.h"
 #include "base/AppError.h"
 #include "imaging/BmpFile.h"
-#include "imaging/PictureFiles.h"
 #include "imaging/PictureView.h"
 #include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
@@ -58,7 +58,7 @@ class PictureFilesTest : public QObject {
 
     TForm1& form1() { return app->form1(); }
     const QImage& picture() { return form1().Image1->picture(); }
-    void setPicture(const QImage& image) { form1().Image1->setPicture(image); }
+    void setPicture(const QImage& image) { form1().Work.setPicture(image); }
 
     QString file(const QString& name) { return folder->programFolder() + name; }
     // A JPEG made by cjpeg in the program folder.

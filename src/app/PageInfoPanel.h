@@ -8,6 +8,8 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class TForm1;
+struct PageInfoTexts;
+struct PageInfoValues;
 
 // The page-information panel (the main window's Panel4, opened by "HTML Menu"): the
 // page's author, classification, description, keywords, title and copyright, with
@@ -79,6 +81,12 @@ private:
     void build();
     void open(int startTop);
     void removeText(QLineEdit* box);
+    PageInfoTexts boxTexts() const;
+    void followWork();
+    // The texts beside ticked boxes, as "Done" writes them.
+    PageInfoValues tickedValues() const;
 
     TForm1& form_;
+    // Set while the boxes are being set to the work's texts.
+    bool showingWork_ = false;
 };

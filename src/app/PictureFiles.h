@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QObject>
 #include <QString>
 
@@ -39,6 +41,19 @@ public:
     // Image saves through the picture dialogs; true when the picture was written.
     bool savepic();
     bool savepic2();
+    // The picture save dialog of savepic, opening in folder and proposing name +
+    // ".jpg": the chosen file and whether it is a bitmap; none when cancelled or
+    // refused (already said).
+    struct PictureTarget {
+        QString fileName;
+        bool asBitmap = false;
+    };
+    std::optional<PictureTarget> askPictureTarget(const QString& name, const QString& folder);
+    // Writes the picture as JPEG or BMP; shows the save error and returns false on failure.
+    bool writePicture(const QString& fileName, bool asBitmap);
+    // Writes the page's picture for savepic and savepic2: on success the picture's
+    // name and folder become the page's, on failure the name is forgotten.
+    bool writePageImage(const QString& fileName, bool asBitmap);
 
     // Brings the picture to 440x220 through an 880x440 stretch and a half-size JPEG reload.
     void resize_jpg();
@@ -57,11 +72,6 @@ public slots:
     void RadioButton2Click();
 
 private:
-    // Writes the picture as JPEG or BMP; shows the save error and returns false on failure.
-    bool writePicture(const QString& fileName, bool asBitmap);
-    // Writes the page's picture for savepic and savepic2: on success the picture's
-    // name and folder become the page's, on failure the name is forgotten.
-    bool writePageImage(const QString& fileName, bool asBitmap);
     void showSaveError();
     void readBitmap(const QString& fileName);
     void fitScrollContent();

@@ -10,10 +10,10 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "FittedPageLines.h"
+#include "document/FittedPageLines.h"
 #include "app/AppWindows.h"
-#include "document/PageInfoPanel.h"
-#include "document/PagePublisher.h"
+#include "app/PageInfoPanel.h"
+#include "app/PagePublisher.h"
 #include "document/PageTemplate.h"
 #include "imaging/PictureView.h"
 #include "support/AppFixture.h"
@@ -49,7 +49,7 @@ private slots:
         app = std::make_unique<AppFixture>();
         QImage picture(440, 220, QImage::Format_RGB888);
         picture.fill(QColor(30, 120, 200));
-        form().Image1->setPicture(picture);
+        form().Work.setPicture(picture);
         form().show();
         QTRY_VERIFY(!form().Timer1->isActive());
         form().Panel3->hide();

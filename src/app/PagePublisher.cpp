@@ -1,4 +1,4 @@
-#include "document/PagePublisher.h"
+#include "app/PagePublisher.h"
 
 #include <QFileInfo>
 #include <QLabel>

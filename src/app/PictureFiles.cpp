@@ -1,4 +1,4 @@
-#include "imaging/PictureFiles.h"
+#include "app/PictureFiles.h"
 
 #include <utility>
 
@@ -13,11 +13,11 @@
 #include "base/AppError.h"
 #include "base/ErrorText.h"
 #include "base/Folders.h"
-#include "base/SaveLeftovers.h"
 #include "imaging/BmpFile.h"
 #include "imaging/PictureReader.h"
 #include "imaging/PictureView.h"
 #include "imaging/Stretch.h"
+#include "links/AreaScaling.h"
 
 namespace {
 
@@ -47,16 +47,16 @@ PictureFiles::PictureFiles(TForm1& form) : QObject(&form), form1(form) {}
 void PictureFiles::saveasjpg(const QString& fileName) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     OnExit restoreCursor([] { QApplication::restoreOverrideCursor(); });
+    // Pending events run before the file is opened, never while it is: a command
+    // arriving then could change the picture or start another save of the file.
     QCoreApplication::processEvents();
-    // The encoder works on its own copy: input handled by the pumps may change the picture.
-    const QImage pixels = form1.Image1->picture();
+    const QImage pixels = form1.Work.picture();
     // The data goes straight into a temporary file beside the target, which replaces
-    // the target only after the second pump: a failure leaves an existing file whole.
+    // the target only once it is complete: a failure leaves an existing file whole.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw AppError::cannotCreateFile(fileName);
     JpegCodec::encodeTo(pixels, file, fileName);
-    QCoreApplication::processEvents();
     if (!file.flush() || !file.commit())
         throw AppError::cannotCreateFile(fileName);
 }
@@ -84,11 +84,9 @@ void PictureFiles::cnvtbit() {
         // The previous picture stays until the new one is fully decoded.
         const QImage pixels = pendingJpeg_.decode();
         pendingJpeg_.clear();
-        form1.Image1->setPicture(pixels);
-        return;
+        form1.Work.setPicture(pixels);
     }
     // Anything else the picture holds is already kept as a plain 24-bit bitmap.
-    form1.Image1->setPicture(form1.Image1->picture());
 }
 
 void PictureFiles::loadpic(const QString& fileName) {
@@ -98,13 +96,13 @@ void PictureFiles::loadpic(const QString& fileName) {
     if (isJpegExtension(ext))
         OpenJpegFile(fileName);
     else if (const std::optional<PictureKind> kind = pictureKindOf(ext))
-        form1.Image1->setPicture(readPictureFile(fileName, *kind));
+        form1.Work.setPicture(readPictureFile(fileName, *kind));
     else
         readBitmap(fileName);
 }
 
 void PictureFiles::readBitmap(const QString& fileName) {
-    form1.Image1->setPicture(readBmpFile(fileName));
+    form1.Work.setPicture(readBmpFile(fileName));
 }
 
 void PictureFiles::SpeedButton11Click() {
@@ -117,19 +115,26 @@ void PictureFiles::SpeedButton11Click() {
 
 void PictureFiles::openPicture(const QString& fileName) {
     const QString ext = upperExtension(fileName);
+    if (!isJpegExtension(ext) && ext != QLatin1String(".BMP") && !pictureKindOf(ext)) {
+        form1.dialogs.message(QStringLiteral("Unsupported File Type"), QStringLiteral("Open Error"));
+        return;
+    }
+    // The opened picture is one step of the history: undoing it gives back the
+    // picture before and its name.
     try {
-        if (isJpegExtension(ext)) {
-            OpenJpegFile(fileName);
-            form1.Edit6->setText(fileNameOf(fileName));
-        } else if (ext == QLatin1String(".BMP")) {
-            readBitmap(fileName);
-        } else if (const std::optional<PictureKind> kind = pictureKindOf(ext)) {
-            // Taken in as a bitmap is: the picture is replaced only once the whole file
-            // is read, and the page's picture name stays until the picture is saved.
-            form1.Image1->setPicture(readPictureFile(fileName, *kind));
-        } else {
-            form1.dialogs.message(QStringLiteral("Unsupported File Type"), QStringLiteral("Open Error"));
-        }
+        form1.Work.edit(QStringLiteral("Open Picture"), [&] {
+            if (isJpegExtension(ext)) {
+                OpenJpegFile(fileName);
+                form1.Work.setPictureName(fileNameOf(fileName));
+                form1.Work.notePictureOnDisk();
+            } else if (ext == QLatin1String(".BMP")) {
+                readBitmap(fileName);
+            } else {
+                // Taken in as a bitmap is: the picture is replaced only once the whole
+                // file is read, and the page's picture name stays until it is saved.
+                form1.Work.setPicture(readPictureFile(fileName, *pictureKindOf(ext)));
+            }
+        });
     } catch (const std::exception& failure) {
         // The picture and its stored name stay as they were.
         showOpenError(fileName, failure);
@@ -149,7 +154,7 @@ void PictureFiles::showOpenError(const QString& fileName, const std::exception& 
 bool PictureFiles::writePicture(const QString& fileName, bool asBitmap) {
     try {
         if (asBitmap)
-            writeBmpFile(form1.Image1->picture(), fileName);
+            writeBmpFile(form1.Work.picture(), fileName);
         else
             saveasjpg(fileName);
         return true;
@@ -173,7 +178,8 @@ void PictureFiles::BitBtn6Click() {
     const QString ext = upperExtension(fileName);
     if (isJpegExtension(ext)) {
         if (writePicture(fileName, false)) {
-            form1.Edit6->setText(fileNameOf(fileName));
+            form1.Work.setPictureName(fileNameOf(fileName));
+            form1.Work.notePictureOnDisk();
             form1.ProjectsFolder = folderOf(fileName);
         }
     } else if (ext == QLatin1String(".BMP")) {
@@ -185,21 +191,27 @@ void PictureFiles::BitBtn6Click() {
 }
 
 bool PictureFiles::savepic() {
+    const std::optional<PictureTarget> target = askPictureTarget(form1.ProjectName, form1.ProjectsFolder);
+    return target && writePageImage(target->fileName, target->asBitmap);
+}
+
+std::optional<PictureFiles::PictureTarget> PictureFiles::askPictureTarget(const QString& name,
+                                                                          const QString& folder) {
     Dialogs::FileRequest& dialog = form1.SavePictureDialog1;
-    dialog.folder = form1.ProjectsFolder;
-    dialog.fileName = form1.ProjectName + QStringLiteral(".jpg");
+    dialog.folder = folder;
+    dialog.fileName = name + QStringLiteral(".jpg");
     const QString fileName = form1.dialogs.saveFile(dialog);
     if (fileName.isEmpty())
-        return false;
+        return std::nullopt;
     dialog.fileName = fileName;
     const QString ext = upperExtension(fileName);
     const bool asBitmap = ext == QLatin1String(".BMP");
     if (!asBitmap && !isJpegExtension(ext)) {
         form1.dialogs.message(QStringLiteral("Image files for the web should be in JPG format"),
                               QStringLiteral("Error"));
-        return false;
+        return std::nullopt;
     }
-    return writePageImage(fileName, asBitmap);
+    return PictureTarget{fileName, asBitmap};
 }
 
 bool PictureFiles::savepic2() {
@@ -219,17 +231,17 @@ bool PictureFiles::savepic2() {
 
 bool PictureFiles::writePageImage(const QString& fileName, bool asBitmap) {
     if (!writePicture(fileName, asBitmap)) {
-        form1.Edit6->clear();
+        form1.Work.setPictureName(QString());
         return false;
     }
-    form1.Edit6->setText(fileNameOf(fileName));
+    form1.Work.setPictureName(fileNameOf(fileName));
+    form1.Work.notePictureOnDisk();
     form1.ProjectsFolder = folderOf(fileName);
-    removeSaveLeftovers({fileName});
     return true;
 }
 
 void PictureFiles::SpeedButton12Click() {
-    const QImage& picture = form1.Image1->picture();
+    const QImage& picture = form1.Work.picture();
     if (picture.width() <= 440 && picture.height() <= 220) {
         form1.dialogs.message(QStringLiteral("Image size is already 440x220"),
                               QStringLiteral("Resize Image"));
@@ -246,17 +258,23 @@ void PictureFiles::resize_jpg() {
     // Shown again also when the save or the reload fails, so the stretched picture
     // stays visible beside the error report.
     OnExit showAgain([image] { image->show(); });
-    {
-        const QImage source = image->picture();
-        image->resize(desktopPageSize);
-        fitScrollContent();
-        image->setPicture(stretchColorOnColor(source, desktopPageSize));
-    }
-    const QString temporary = form1.WorkFolder + temporaryJpegName();
-    saveasjpg(temporary);
-    form1.HalfScaleLoad = 1;
-    OnExit clearHalfScale([this] { form1.HalfScaleLoad = 0; });
-    OpenJpegFile(temporary);
+    // One step: the picture and the areas written on it, which shrink with it.
+    form1.Work.edit(QStringLiteral("Resize Image"), [this, image] {
+        const QSize before = form1.Work.picture().size();
+        OnExit scaleAreas(
+            [this, before] { scaleAreaLines(form1.Memo1, before, form1.Work.picture().size()); });
+        {
+            const QImage source = form1.Work.picture();
+            image->resize(desktopPageSize);
+            fitScrollContent();
+            form1.Work.setPicture(stretchColorOnColor(source, desktopPageSize));
+        }
+        const QString temporary = form1.WorkFolder + temporaryJpegName();
+        saveasjpg(temporary);
+        form1.HalfScaleLoad = 1;
+        OnExit clearHalfScale([this] { form1.HalfScaleLoad = 0; });
+        OpenJpegFile(temporary);
+    });
 }
 
 void PictureFiles::fitScrollContent() {

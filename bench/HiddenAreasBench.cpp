@@ -1,0 +1,198 @@
+// The check for areas no click reaches (HiddenAreas), which runs on every change of
+// the page's areas:
+//   full/rects    the whole check of 10,000 rectangles that each cover a 4000x3000
+//                 picture (a page the import takes), goal 50 ms;
+//   full/circles  the same with circles, goal 50 ms;
+//   full/open     10,000 rectangles over all of the picture but its last column,
+//                 which no area covers, so that no part of the picture is ever
+//                 wholly claimed, goal 50 ms;
+//   full/edge     10,000 circles whose right edge, nearly straight, stops a few pixels
+//                 short of the picture's right side: every band of rows keeps
+//                 unclaimed pixels, so each circle works through all its rows, as
+//                 circles and polygons do wherever unclaimed pixels remain (shown
+//                 beside 50 ms; the check does not meet that here);
+//   full/page     the whole check of 10,000 areas of 8 to 40 pixels on 880x440, goal 50 ms;
+//   edit/first    one change of a 5,000-area page of rectangles that each cover the
+//                 4000x3000 picture: the first area shrinks to a corner or grows
+//                 back (the whole picture changes hands), goal 8 ms;
+//   edit/middle   the same page, an area in the middle shrinks or grows back, goal 8 ms;
+//   edit/open     5,000 rectangles over all of the picture but its last column: an
+//                 area in the middle becomes a strip over the upper half of the
+//                 picture's right edge, or grows back, goal 8 ms;
+//   edit/page     one move of an area of a 5,000-area page of areas of 8 to 40
+//                 pixels on 880x440, goal 8 ms (half a frame at 60 Hz).
+// After Google Benchmark's own table, prints the medians of each in ms, wall and
+// processor time, with their ratios to the goal.
+//
+//   zendolyn_hidden_bench [Google Benchmark options]   (9 repetitions unless given)
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "links/AreaGeometry.h"
+#include "links/HiddenAreas.h"
+
+namespace {
+
+using Shapes = QList<std::optional<AreaGeometry>>;
+
+const QSize bigPicture(4000, 3000);
+const QSize pagePicture(880, 440);
+
+enum class Layout { Covering, OpenColumn, Edge };
+
+// count areas, each a little larger than the picture: rectangles or circles that
+// cover all of it, rectangles that leave out its last column, or circles of a
+// radius of a million pixels whose right edge stops about 10 pixels short of the
+// picture's right side. Their outlines differ.
+Shapes large(int count, AreaFields::Shape shape, Layout layout = Layout::Covering) {
+    Shapes shapes;
+    for (int i = 0; i < count; ++i) {
+        const int d = i % 7;
+        const int w = bigPicture.width();
+        const int h = bigPicture.height();
+        if (layout == Layout::Edge)
+            shapes << AreaGeometry::circle(w - 10 - 1000000 + d, h / 2, 1000000);
+        else if (shape == AreaFields::Shape::Rect)
+            shapes << AreaGeometry::rect(-d, -d, layout == Layout::OpenColumn ? w - 1 : w + d, h + d);
+        else
+            shapes << AreaGeometry::circle(w / 2, h / 2, 2600 + d);
+    }
+    return shapes;
+}
+
+// Areas spread over an 880x440 picture as a page of many links has them:
+// rectangles, circles and triangles of 8 to 40 pixels, some overlapping.
+Shapes page(int count) {
+    std::mt19937 rng(1);
+    std::uniform_int_distribution<int> x(0, 840);
+    std::uniform_int_distribution<int> y(0, 400);
+    std::uniform_int_distribution<int> size(8, 40);
+    Shapes shapes;
+    for (int i = 0; i < count; ++i) {
+        const int l = x(rng);
+        const int t = y(rng);
+        const int s = size(rng);
+        switch (i % 3) {
+            case 0:
+                shapes << AreaGeometry::rect(l, t, l + s, t + s / 2 + 4);
+                break;
+            case 1:
+                shapes << AreaGeometry::circle(l + s / 2, t + s / 2, s / 2);
+                break;
+            default:
+                shapes << AreaGeometry::poly({{l, t}, {l + s, t + 3}, {l + s / 2, t + s}});
+                break;
+        }
+    }
+    return shapes;
+}
+
+void fullCheck(benchmark::State& state, const Shapes& shapes, QSize picture) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(findHiddenAreas(shapes, picture));
+}
+
+// One change per iteration: the area at index takes the other shape, and back at
+// the next iteration.
+void edit(benchmark::State& state, const Shapes& shapes, QSize picture, int index,
+          const AreaGeometry& other) {
+    HiddenAreaCheck check;
+    check.reset(shapes, picture);
+    bool changed = false;
+    for (auto _ : state) {
+        changed = !changed;
+        check.reshape(index, changed ? std::optional(other) : shapes[index]);
+        benchmark::DoNotOptimize(check.isHidden(index));
+    }
+}
+
+struct Goal {
+    const char* name;
+    double ms;
+};
+const Goal goals[] = {{"full/rects", 50}, {"full/circles", 50}, {"full/open", 50},
+                      {"full/edge", 50},  {"full/page", 50},    {"edit/first", 8},
+                      {"edit/middle", 8}, {"edit/open", 8},     {"edit/page", 8}};
+
+// Google Benchmark's table as usual, keeping the medians of each benchmark's
+// repetitions: wall time, and processor time (the figure least disturbed by other
+// work on the machine).
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    struct Medians {
+        double wallMs = 0;
+        double cpuMs = 0;
+    };
+    std::map<std::string, Medians> medians;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
+                continue;
+            const double toMs = 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            medians[run.run_name.function_name] = {run.GetAdjustedRealTime() * toMs,
+                                                   run.GetAdjustedCPUTime() * toMs};
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    bool repetitionsGiven = false;
+    for (int i = 1; i < argc; ++i)
+        repetitionsGiven = repetitionsGiven || std::string(argv[i]).starts_with("--benchmark_repetitions");
+    std::string repetitions = "--benchmark_repetitions=9";
+    if (!repetitionsGiven)
+        args.push_back(repetitions.data());
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+
+    const Shapes rects10k = large(10000, AreaFields::Shape::Rect);
+    const Shapes circles10k = large(10000, AreaFields::Shape::Circle);
+    const Shapes open10k = large(10000, AreaFields::Shape::Rect, Layout::OpenColumn);
+    const Shapes edge10k = large(10000, AreaFields::Shape::Circle, Layout::Edge);
+    const Shapes page10k = page(10000);
+    const Shapes rects5k = large(5000, AreaFields::Shape::Rect);
+    const Shapes open5k = large(5000, AreaFields::Shape::Rect, Layout::OpenColumn);
+    const Shapes page5k = page(5000);
+    const AreaGeometry corner = AreaGeometry::rect(0, 0, 100, 100);
+    const AreaGeometry moved = page5k[2500]->moved(3, 2, pagePicture);
+
+    auto add = [](const char* name, auto&& run) {
+        benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->UseRealTime();
+    };
+    add("full/rects", [&](benchmark::State& s) { fullCheck(s, rects10k, bigPicture); });
+    add("full/circles", [&](benchmark::State& s) { fullCheck(s, circles10k, bigPicture); });
+    add("full/open", [&](benchmark::State& s) { fullCheck(s, open10k, bigPicture); });
+    add("full/edge", [&](benchmark::State& s) { fullCheck(s, edge10k, bigPicture); });
+    add("full/page", [&](benchmark::State& s) { fullCheck(s, page10k, pagePicture); });
+    add("edit/first", [&](benchmark::State& s) { edit(s, rects5k, bigPicture, 0, corner); });
+    add("edit/middle", [&](benchmark::State& s) { edit(s, rects5k, bigPicture, 2500, corner); });
+    const AreaGeometry strip = AreaGeometry::rect(3900, 0, 4000, 1500);
+    add("edit/open", [&](benchmark::State& s) { edit(s, open5k, bigPicture, 2500, strip); });
+    add("edit/page", [&](benchmark::State& s) { edit(s, page5k, pagePicture, 2500, moved); });
+
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n%-14s %10s %12s %10s %12s %10s\n", "check", "goal (ms)", "wall median", "ratio",
+                "cpu median", "ratio");
+    for (const Goal& goal : goals) {
+        const auto it = reporter.medians.find(goal.name);
+        if (it == reporter.medians.end())
+            continue;
+        const MedianReporter::Medians& m = it->second;
+        std::printf("%-14s %10.0f %12.3f %10.3f %12.3f %10.3f\n", goal.name, goal.ms, m.wallMs,
+                    m.wallMs / goal.ms, m.cpuMs, m.cpuMs / goal.ms);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

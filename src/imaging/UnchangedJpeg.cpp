@@ -1,0 +1,39 @@
+#include "imaging/UnchangedJpeg.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "base/AppError.h"
+#include "imaging/JpegCodec.h"
+
+bool isSameFile(const QString& a, const QString& b) {
+    const QString canonicalA = QFileInfo(a).canonicalFilePath();
+    return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
+}
+
+void writeJpegBytes(const QByteArray& data, const QString& source, const QString& target) {
+    if (isSameFile(source, target))
+        return;
+    JpegCodec::writeEncoded(data, target);
+}
+
+bool writeJpegKeepingSource(const QImage& picture, const QString& source, const QString& target) {
+    QFile file(source);
+    QByteArray data;
+    if (!picture.isNull() && file.open(QIODevice::ReadOnly))
+        data = file.readAll();
+    file.close();
+    JpegCodec codec;
+    bool same = false;
+    try {
+        if (!data.isEmpty() && codec.loadFromData(data, source) && codec.storedSize() == picture.size())
+            same = codec.decode() == picture.convertToFormat(QImage::Format_RGB888);
+    } catch (const AppError&) {
+        // A source that cannot be decoded holds no picture to keep.
+    }
+    if (same)
+        writeJpegBytes(data, source, target);
+    else
+        JpegCodec::saveToFile(picture, target);
+    return same;
+}
