@@ -1,10 +1,10 @@
 #include "document/HtmlReader.h"
 
 #include <algorithm>
-#include <chrono>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <vector>
 
@@ -16,7 +16,15 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The parser's time is the processor time of the thread that reads, so that the
+// limit is on the work the text makes: on a clock on the wall a parse of an
+// ordinary line would be stopped, and the line read as something else, whenever the
+// machine is busy with other work and the thread waits for a processor.
+qint64 threadCpuNanoseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 // The parser's memory. The parser asks for many small blocks and gives most of them
 // back soon: those are cut from large chunks and kept, once given back, on a list per
@@ -33,6 +41,12 @@ constexpr size_t largeTag = 0x1a49e;
 constexpr size_t granule = 16;
 constexpr size_t smallClasses = 32;  // small blocks: up to 512 bytes
 constexpr size_t chunkBytes = size_t(256) << 10;
+// A parse is not stopped for time before the parser has asked for memory this many
+// times: up to then its work is small whatever the text, while the thread's
+// processor time can jump for reasons of the machine (a page fault its host is slow
+// to serve, a virtual processor held by its host), and a short line must not read
+// otherwise for that.
+constexpr qint64 untimedAllocations = 4096;
 
 struct SmallHeader {
     size_t sizeClass;
@@ -58,8 +72,8 @@ struct Arena {
     size_t live = 0;
     size_t peak = 0;
     size_t limit = 0;
-    Clock::time_point deadline;
-    unsigned calls = 0;
+    qint64 deadline = 0;  // threadCpuNanoseconds()
+    qint64 calls = 0;
     std::optional<HtmlReader::Failure> stopped;
     std::jmp_buf jump;
 
@@ -105,7 +119,8 @@ void* allocate(void* user, size_t size) {
     auto& arena = *static_cast<Arena*>(user);
     // The clock is read often enough that a parse working far past its input is
     // caught within a few of its steps.
-    if ((++arena.calls & 15) == 0 && Clock::now() > arena.deadline)
+    if ((++arena.calls & 15) == 0 && arena.calls > untimedAllocations &&
+        threadCpuNanoseconds() > arena.deadline)
         stop(arena, HtmlReader::Failure::TooSlow);
     const size_t sizeClass = (std::max<size_t>(size, 1) + granule - 1) / granule;
     const size_t counted = sizeClass <= smallClasses ? sizeClass * granule : size;
@@ -265,8 +280,8 @@ void HtmlReader::read(QByteArrayView html, Mode mode, const std::function<bool(c
     Arena arena;
     const qint64 size = html.size();
     arena.limit = size_t(limits_.baseMemory + limits_.memoryPerByte * size);
-    arena.deadline = Clock::now() + std::chrono::milliseconds(limits_.baseMilliseconds +
-                                                              limits_.millisecondsPerMiB * size / (1 << 20));
+    arena.deadline = threadCpuNanoseconds() +
+                     (limits_.baseMilliseconds + limits_.millisecondsPerMiB * size / (1 << 20)) * 1000000;
     GumboOptions options = kGumboDefaultOptions;
     options.allocator = allocate;
     options.deallocator = deallocate;
@@ -280,6 +295,7 @@ void HtmlReader::read(QByteArrayView html, Mode mode, const std::function<bool(c
     }
     const GumboOutput* output = parse(arena, options, html.data(), size_t(size));
     cost_.peakBytes = qint64(arena.peak);
+    cost_.allocations = arena.calls;
     if (!output) {
         switch (*arena.stopped) {
             case Failure::TooSlow:

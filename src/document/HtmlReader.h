@@ -47,7 +47,8 @@ struct HtmlLimits {
     // The parser's memory: this much, plus memoryPerByte for each byte of text.
     qint64 baseMemory = qint64(64) << 20;
     qint64 memoryPerByte = 16;
-    // The parser's time: this much, plus millisecondsPerMiB for each MiB of text.
+    // The parser's time, as processor time of the thread that reads: this much, plus
+    // millisecondsPerMiB for each MiB of text.
     qint64 baseMilliseconds = 1000;
     qint64 millisecondsPerMiB = 500;
 };
@@ -82,8 +83,9 @@ public:
 
     // What the last read cost, for tests and benchmarks.
     struct Cost {
-        qint64 peakBytes = 0;  // the parser's memory at its largest
-        qint64 nodes = 0;      // nodes visited
+        qint64 peakBytes = 0;    // the parser's memory at its largest
+        qint64 nodes = 0;        // nodes visited
+        qint64 allocations = 0;  // the parser's requests for memory
     };
 
     explicit HtmlReader(Limits limits = {}) : limits_(limits) {}

@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
+#include <QtNumeric>
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jerror.h>
@@ -322,7 +323,10 @@ void checkPictureSize(const QSize& size, const QString& sourceName) {
 }
 
 void checkPictureSize(qint64 width, qint64 height, const QString& sourceName) {
-    if (width * height > JpegCodec::maxPixels) {
+    // The sides may be as wide as a header's 32 bits (a PNG's), whose product does not
+    // fit in 64 bits: one that does not fit is too large.
+    qint64 pixels = 0;
+    if (qMulOverflow(width, height, &pixels) || pixels > JpegCodec::maxPixels) {
         throw AppError(
             QStringLiteral("The picture %1 is too large to open: %2x%3 pixels (at most %4 megapixels)")
                 .arg(sourceName)

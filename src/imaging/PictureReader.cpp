@@ -115,12 +115,16 @@ void judgePng(const QByteArray& head, qint64 fileSize, const QString& path) {
 
 // GIF: walks the blocks up to the end of the first frame's data. Qt's reader shows
 // the part of a frame it got from a file that ends early, without a word, and makes
-// a picture of the logical screen's size, whatever the frame's.
+// a picture of the logical screen's size, whatever the frame's. It takes any six
+// bytes for the signature, so a file that does not begin as a GIF does is refused
+// here, or its screen would be made at full size unjudged.
 void judgeGif(const QByteArray& data, const QString& path) {
     const auto* d = reinterpret_cast<const uchar*>(data.constData());
     const qsizetype size = data.size();
-    if (size < 13 || !(data.startsWith("GIF87a") || data.startsWith("GIF89a")))
-        return;  // no GIF: Qt's reader refuses it
+    if (!(data.startsWith("GIF87a") || data.startsWith("GIF89a")))
+        throw notValid(path, PictureKind::Gif, QStringLiteral("it does not begin with a GIF signature"));
+    if (size < 13)
+        throw endsEarly(path, PictureKind::Gif);
     qint64 width = qFromLittleEndian<quint16>(d + 6);
     qint64 height = qFromLittleEndian<quint16>(d + 8);
     qsizetype at = 13;
@@ -179,6 +183,35 @@ void judgeWebp(const QByteArray& head, qint64 fileSize, const QString& path) {
         throw endsEarly(path, PictureKind::Webp);
 }
 
+// The picture as Qt's reader of its kind decodes it. The reader is gone when this
+// returns: the GIF reader keeps a share of the picture it gave, which would make
+// flattening it in its own memory copy it first.
+QImage decoded(QFile& file, PictureKind kind, const QString& path) {
+    QImageReader reader(&file, infoOf(kind).qtFormat);
+    // Only the reader of this kind: left to detect the format, Qt asks every image
+    // plugin, past the checks above.
+    reader.setAutoDetectImageFormat(false);
+    // Qt's own guard against huge pictures (a limit for the whole process) is lower
+    // than the program's: room for the largest picture at 32 bits a pixel.
+    QImageReader::setAllocationLimit(static_cast<int>(JpegCodec::maxPixels * 4 / (1024 * 1024) + 1));
+    if (kind == PictureKind::Webp || kind == PictureKind::Tiff) {
+        // Their plugins read the size from the header without decoding any pixel.
+        const QSize claimed = reader.size();
+        if (claimed.isValid())
+            checkPictureSize(claimed, path);
+    }
+    QImage picture = reader.read();
+    if (picture.isNull()) {
+        if (file.error() != QFileDevice::NoError)
+            throw AppError::cannotOpenFile(path);
+        QString reason = reader.errorString();
+        if (!reason.isEmpty())
+            reason[0] = reason[0].toLower();
+        throw notValid(path, kind, reason);
+    }
+    return picture;
+}
+
 }  // namespace
 
 std::optional<PictureKind> pictureKindOf(const QString& upperExtension) {
@@ -230,29 +263,7 @@ QImage readPictureFile(const QString& path, PictureKind kind) {
             break;
     }
 
-    QImageReader reader(&file, infoOf(kind).qtFormat);
-    // Only the reader of this kind: left to detect the format, Qt asks every image
-    // plugin, past the checks above.
-    reader.setAutoDetectImageFormat(false);
-    // Qt's own guard against huge pictures (a limit for the whole process) is lower
-    // than the program's: room for the largest picture at 32 bits a pixel.
-    QImageReader::setAllocationLimit(static_cast<int>(JpegCodec::maxPixels * 4 / (1024 * 1024) + 1));
-    if (kind == PictureKind::Webp || kind == PictureKind::Tiff) {
-        // Their plugins read the size from the header without decoding any pixel.
-        const QSize claimed = reader.size();
-        if (claimed.isValid())
-            checkPictureSize(claimed, path);
-    }
-    QImage picture = reader.read();
-    if (picture.isNull()) {
-        if (file.error() != QFileDevice::NoError)
-            throw AppError::cannotOpenFile(path);
-        QString reason = reader.errorString();
-        if (!reason.isEmpty())
-            reason[0] = reason[0].toLower();
-        throw notValid(path, kind, reason);
-    }
-    QImage flat = flattenOntoWhite(std::move(picture));
+    QImage flat = flattenOntoWhite(decoded(file, kind, path));
     if (flat.isNull())
         throw AppError(QStringLiteral("The picture %1 is too large to open").arg(path));
     return flat;

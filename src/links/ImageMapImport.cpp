@@ -184,12 +184,18 @@ ImportedPage ImageMapImport::read(QByteArrayView html, const QString& pageFile) 
             ++page.defaultAreas;
             continue;
         }
+        QByteArray line = areaLine(areaFieldsOf(*read.area));
+        // A line the page would not read back as an area is not imported.
+        if (line.size() > maxHtmlAreaLine && !readAreaLine(line)) {
+            ++page.tooLongAreas;
+            continue;
+        }
         if (read.area->url.isEmpty())
             ++page.withoutLink;
         page.withoutHandlers += read.cleaning.handlers;
         page.withoutScriptLink += read.cleaning.scriptLink;
         page.withoutOtherAttributes += read.cleaning.otherAttributes;
-        page.areaLines.append(areaLine(areaFieldsOf(*read.area)));
+        page.areaLines.append(std::move(line));
     }
     page.title = title.value_or(QString());
     page.author = author.value_or(QString());
@@ -210,9 +216,12 @@ QString importSummary(const ImportedPage& page) {
     if (page.unreadableAreas > 0)
         skipped << count(page.unreadableAreas, QStringLiteral("an area whose coordinates make no shape"),
                          QStringLiteral("areas whose coordinates make no shape"));
+    if (page.tooLongAreas > 0)
+        skipped << count(page.tooLongAreas, QStringLiteral("an area too long for one line of the page"),
+                         QStringLiteral("areas too long for one line of the page"));
     if (!skipped.isEmpty())
         text += QStringLiteral("; %1 skipped: %2")
-                    .arg(page.defaultAreas + page.unreadableAreas)
+                    .arg(page.defaultAreas + page.unreadableAreas + page.tooLongAreas)
                     .arg(skipped.join(u", "));
     const auto areas = [](int n) { return count(n, QStringLiteral("1 area"), QStringLiteral("areas")); };
     QStringList removed;

@@ -27,6 +27,9 @@ struct ImportedPage {
     // Areas left out, and why.
     int defaultAreas = 0;
     int unreadableAreas = 0;
+    // Areas whose line, with their texts written as references, would be longer
+    // than any line the page reads back as an area (maxHtmlAreaLine).
+    int tooLongAreas = 0;
     // Imported areas that lost event handlers, a link that would run script (written
     // empty), or attributes the allow-list does not know (AreaCleaning).
     int withoutHandlers = 0;

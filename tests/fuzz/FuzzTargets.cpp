@@ -1,5 +1,6 @@
 #include "FuzzTargets.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -207,6 +208,13 @@ namespace {
 void checkWrittenLine(const QByteArray& written) {
     FUZZ_CHECK(!written.contains('\r') && !written.contains('\n'));
     const std::optional<ParsedArea> again = readAreaLine(written);
+    if (!again) {
+        // Whether the line is refused for good or only this once (a limit of the
+        // reader passed), and what it is.
+        std::fprintf(stderr, "written line (%lld bytes) not read back; on a second try: %s\n%.*s\n",
+                     static_cast<long long>(written.size()), readAreaLine(written) ? "read" : "refused",
+                     static_cast<int>(std::min<qsizetype>(written.size(), 2000)), written.constData());
+    }
     FUZZ_CHECK(again.has_value());
     FUZZ_CHECK(areaLine(areaFieldsOf(*again)) == written);
 }
