@@ -24,14 +24,14 @@
 #include <QUndoStack>
 
 #include "app/AppWindows.h"
+#include "areas/AreaTag.h"
+#include "areas/HiddenAreas.h"
+#include "base/PictureView.h"
 #include "document/PageTemplate.h"
-#include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
 #include "links/AreaShaper.h"
-#include "links/AreaTag.h"
 #include "links/AreasOverlay.h"
 #include "links/AreasWindow.h"
-#include "links/HiddenAreas.h"
 
 namespace {
 

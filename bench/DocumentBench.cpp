@@ -18,9 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "areas/AreaTag.h"
 #include "document/PageDocument.h"
 #include "document/PageTemplate.h"
-#include "links/AreaTag.h"
 
 namespace {
 

@@ -39,8 +39,8 @@
 #include <vector>
 
 #include "BenchMedians.h"
-#include "links/AreaGeometry.h"
-#include "links/HiddenAreas.h"
+#include "areas/AreaGeometry.h"
+#include "areas/HiddenAreas.h"
 
 namespace {
 

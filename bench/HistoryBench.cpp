@@ -18,9 +18,9 @@
 #include <QUndoStack>
 
 #include "BenchMedians.h"
+#include "areas/AreaCommands.h"
+#include "areas/AreaTag.h"
 #include "document/PageTemplate.h"
-#include "links/AreaCommands.h"
-#include "links/AreaTag.h"
 #include "project/Project.h"
 
 namespace {

@@ -23,8 +23,8 @@
 
 #include <gumbo.h>
 
+#include "areas/ImageMapImport.h"
 #include "document/HtmlReader.h"
-#include "links/ImageMapImport.h"
 
 namespace {
 

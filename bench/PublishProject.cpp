@@ -9,10 +9,10 @@
 #include <QDir>
 #include <QImage>
 
+#include "areas/AreaTag.h"
 #include "document/PageDocument.h"
 #include "document/PageTemplate.h"
 #include "imaging/JpegCodec.h"
-#include "links/AreaTag.h"
 #include "project/ProjectFile.h"
 
 int main(int argc, char** argv) {

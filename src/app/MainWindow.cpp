@@ -29,12 +29,12 @@
 #include "app/PictureFiles.h"
 #include "base/Controls.h"
 #include "base/Folders.h"
+#include "base/PictureView.h"
 #include "base/StartPictures.h"
 #include "base/WindowGeometry.h"
 #include "document/PageTemplate.h"
 #include "imaging/BmpFile.h"
 #include "imaging/PictureReader.h"
-#include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
 #include "links/AreaShaper.h"
 #include "links/LinkWindow.h"
@@ -97,6 +97,29 @@ TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialog
     buildLowerArea();
     buildStartMenu();
 
+    createTimers();
+    setUpFileDialogs();
+    screenHeight = [this] {
+        const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+        return s ? s->geometry().height() : 768;
+    };
+
+    createPictureCommands();
+    createPanels();
+    FormCreate(executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : executablePath);
+
+    createProjectCommands();
+    createAreaTools();
+    Import = new WebPageImport(*this);
+    Layout = new MainWindowLayout(*this);
+    connect(&Work, &Project::historyDropped, this, [this] {
+        showHint(
+            QStringLiteral("The oldest steps were dropped from the undo history to keep its pictures "
+                           "within 512 MB"));
+    });
+}
+
+void TForm1::createTimers() {
     Timer1 = new QTimer(this);
     Timer1->setInterval(10);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
@@ -104,7 +127,9 @@ TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialog
     Timer2->setInterval(10);
     Timer3 = new QTimer(this);
     Timer3->setInterval(1000);
+}
 
+void TForm1::setUpFileDialogs() {
     SaveDialog1.title = QStringLiteral("Save Project File");
     SaveDialog1.filter = QStringLiteral("Zendolyn Project Files|*.zdlp|Web Pages (*.HTML)|*.html;*.htm");
     OpenDialog1.title = QStringLiteral("Open Project File");
@@ -116,12 +141,9 @@ TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialog
     SavePictureDialog1.title = QStringLiteral("Save Image As");
     SavePictureDialog1.filter = QStringLiteral("JPEG (*.jpg,*.jpeg)|*.jpg;*.jpeg|Bitmap (*.bmp)|*.bmp");
     SaveDialog2.filter = QStringLiteral("JPG (*.jpg)|*.jpg");
+}
 
-    screenHeight = [this] {
-        const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-        return s ? s->geometry().height() : 768;
-    };
-
+void TForm1::createPictureCommands() {
     Pictures = new PictureFiles(*this);
     connect(SpeedButton11, &QToolButton::clicked, Pictures, &PictureFiles::SpeedButton11Click);
     connect(BitBtn6, &QPushButton::clicked, Pictures, &PictureFiles::BitBtn6Click);
@@ -134,7 +156,11 @@ TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialog
         if (checked)
             Pictures->RadioButton2Click();
     });
+}
 
+// The page-information panel, the publisher and the emboss commands, with the
+// outline tools they place the emboss text with.
+void TForm1::createPanels() {
     Outline = new OutlineTools(*this);
     PageInfo = new PageInfoPanel(*this);
     Publisher = new PagePublisher(*this);
@@ -147,30 +173,26 @@ TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialog
     connect(PageInfo->SpeedButton13, &QToolButton::clicked, Emboss, &Embossing::SpeedButton13Click);
     connect(PageInfo->SpeedButton14, &QToolButton::clicked, Emboss, &Embossing::SpeedButton14Click);
     connect(PageInfo->Button5, &QPushButton::clicked, Emboss, &Embossing::Button5Click);
+}
 
-    FormCreate(executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : executablePath);
-
-    // Created once the folders and the start-up page exist: it marks the run in the
-    // work folder and takes the start-up page and picture as nothing to save.
+// Created once the folders and the start-up page exist: it marks the run in the
+// work folder and takes the start-up page and picture as nothing to save.
+void TForm1::createProjectCommands() {
     Projects = new ProjectCommands(*this);
     connect(BitBtn1, &QToolButton::clicked, Projects, &ProjectCommands::BitBtn1Click);
     connect(BitBtn3, &QToolButton::clicked, Projects, &ProjectCommands::BitBtn3Click);
     connect(BitBtn2, &QToolButton::clicked, Projects, &ProjectCommands::BitBtn2Click);
     connect(Button13, &QPushButton::clicked, Projects, &ProjectCommands::Button13Click);
     connect(Timer3, &QTimer::timeout, Projects, &ProjectCommands::Timer3Timer);
+}
 
+// The area editor, the select tool and the trace tool, which comes after the select
+// tool because it hands the picture back to it.
+void TForm1::createAreaTools() {
     Areas = new AreaEditor(*this);
     auto* shaper = new AreaShaper(*this, *Areas);
     Areas->setSelectTool(shaper, [shaper] { return shaper->isActive(); });
-    // After the select tool, which it hands the picture back to.
     Trace = new TraceTool(*this);
-    Import = new WebPageImport(*this);
-    Layout = new MainWindowLayout(*this);
-    connect(&Work, &Project::historyDropped, this, [this] {
-        showHint(
-            QStringLiteral("The oldest steps were dropped from the undo history to keep its pictures "
-                           "within 512 MB"));
-    });
 }
 
 TForm1::~TForm1() {

@@ -240,6 +240,13 @@ protected:
 
 private:
     void FormCreate(const QString& executablePath);
+    // The constructor's steps, in the order it takes them.
+    void createTimers();
+    void setUpFileDialogs();
+    void createPictureCommands();
+    void createPanels();
+    void createProjectCommands();
+    void createAreaTools();
     void buildToolbar();
     void buildPictureArea();
     void buildLowerArea();

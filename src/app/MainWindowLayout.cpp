@@ -9,8 +9,8 @@
 #include <QStyle>
 
 #include "app/MainWindow.h"
+#include "base/PictureView.h"
 #include "base/WindowGeometry.h"
-#include "imaging/PictureView.h"
 
 MainWindowLayout::MainWindowLayout(TForm1& form) : QObject(&form), f(form) {
     frameAt_ = f.Panel1->geometry();

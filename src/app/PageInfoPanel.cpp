@@ -14,10 +14,10 @@
 #include "app/MainWindow.h"
 #include "app/PictureFiles.h"
 #include "base/Controls.h"
+#include "base/PictureView.h"
 #include "document/PageInfo.h"
 #include "document/SmallScreenFit.h"
 #include "imaging/BmpFile.h"
-#include "imaging/PictureView.h"
 #include "links/LinkWindow.h"
 #include "project/ProjectCommands.h"
 

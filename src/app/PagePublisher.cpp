@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 #include "app/MainWindow.h"
+#include "areas/AreaParser.h"
 #include "document/PageInfo.h"
-#include "links/AreaParser.h"
 #include "links/LinkWindow.h"
 #include "web/MiniBrowserWindow.h"
 

@@ -10,15 +10,15 @@
 #include <QSaveFile>
 
 #include "app/MainWindow.h"
+#include "areas/AreaScaling.h"
 #include "base/AppError.h"
 #include "base/ErrorText.h"
 #include "base/Folders.h"
+#include "base/PictureView.h"
 #include "imaging/BmpFile.h"
 #include "imaging/PictureReader.h"
-#include "imaging/PictureView.h"
 #include "imaging/Stretch.h"
 #include "imaging/UnchangedJpeg.h"
-#include "links/AreaScaling.h"
 
 namespace {
 
@@ -34,10 +34,6 @@ public:
 private:
     F f_;
 };
-
-bool isJpegExtension(const QString& ext) {
-    return ext == QLatin1String(".JPG") || ext == QLatin1String(".JPEG");
-}
 
 const QSize desktopPageSize(880, 440);
 
@@ -91,19 +87,8 @@ void PictureFiles::cnvtbit() {
 }
 
 void PictureFiles::loadpic(const QString& fileName) {
-    if (!QFile::exists(fileName))
-        return;
-    const QString ext = upperExtension(fileName);
-    if (isJpegExtension(ext))
-        OpenJpegFile(fileName);
-    else if (const std::optional<PictureKind> kind = pictureKindOf(ext))
-        form1.Work.setPicture(readPictureFile(fileName, *kind));
-    else
-        readBitmap(fileName);
-}
-
-void PictureFiles::readBitmap(const QString& fileName) {
-    form1.Work.setPicture(readBmpFile(fileName));
+    if (QFile::exists(fileName))
+        form1.Work.setPicture(readPictureByExtension(fileName));
 }
 
 void PictureFiles::SpeedButton11Click() {
@@ -121,19 +106,15 @@ void PictureFiles::openPicture(const QString& fileName) {
         return;
     }
     // The opened picture is one step of the history: undoing it gives back the
-    // picture before and its name.
+    // picture before and its name. The picture is replaced only once the whole file
+    // is read; a JPEG names the page's picture at once, the other kinds keep the
+    // page's picture name until they are saved.
     try {
         form1.Work.edit(QStringLiteral("Open Picture"), [&] {
+            form1.Work.setPicture(readPictureByExtension(fileName));
             if (isJpegExtension(ext)) {
-                OpenJpegFile(fileName);
                 form1.Work.setPictureName(fileNameOf(fileName));
                 form1.Work.notePictureOnDisk(fileName);
-            } else if (ext == QLatin1String(".BMP")) {
-                readBitmap(fileName);
-            } else {
-                // Taken in as a bitmap is: the picture is replaced only once the whole
-                // file is read, and the page's picture name stays until it is saved.
-                form1.Work.setPicture(readPictureFile(fileName, *pictureKindOf(ext)));
             }
         });
     } catch (const std::exception& failure) {
@@ -180,12 +161,9 @@ void PictureFiles::showSaveError() {
 }
 
 void PictureFiles::BitBtn6Click() {
-    Dialogs::FileRequest& dialog = form1.SavePictureDialog1;
-    dialog.fileName = form1.ProjectName + QStringLiteral(".jpg");
-    const QString fileName = form1.dialogs.saveFile(dialog);
+    const QString fileName = askPictureFile(form1.SavePictureDialog1, form1.ProjectName);
     if (fileName.isEmpty())
         return;
-    dialog.fileName = fileName;
     const QString ext = upperExtension(fileName);
     if (isJpegExtension(ext)) {
         if (writePicture(fileName, false)) {
@@ -201,6 +179,17 @@ void PictureFiles::BitBtn6Click() {
     }
 }
 
+QString PictureFiles::askPictureFile(Dialogs::FileRequest& dialog, const QString& name,
+                                     const std::optional<QString>& folder) {
+    if (folder)
+        dialog.folder = *folder;
+    dialog.fileName = name + QStringLiteral(".jpg");
+    const QString fileName = form1.dialogs.saveFile(dialog);
+    if (!fileName.isEmpty())
+        dialog.fileName = fileName;
+    return fileName;
+}
+
 bool PictureFiles::savepic() {
     const std::optional<PictureTarget> target = askPictureTarget(form1.ProjectName, form1.ProjectsFolder);
     return target && writePageImage(target->fileName, target->asBitmap);
@@ -208,13 +197,9 @@ bool PictureFiles::savepic() {
 
 std::optional<PictureFiles::PictureTarget> PictureFiles::askPictureTarget(const QString& name,
                                                                           const QString& folder) {
-    Dialogs::FileRequest& dialog = form1.SavePictureDialog1;
-    dialog.folder = folder;
-    dialog.fileName = name + QStringLiteral(".jpg");
-    const QString fileName = form1.dialogs.saveFile(dialog);
+    const QString fileName = askPictureFile(form1.SavePictureDialog1, name, folder);
     if (fileName.isEmpty())
         return std::nullopt;
-    dialog.fileName = fileName;
     const QString ext = upperExtension(fileName);
     const bool asBitmap = ext == QLatin1String(".BMP");
     if (!asBitmap && !isJpegExtension(ext)) {
@@ -226,12 +211,9 @@ std::optional<PictureFiles::PictureTarget> PictureFiles::askPictureTarget(const 
 }
 
 bool PictureFiles::savepic2() {
-    Dialogs::FileRequest& dialog = form1.SaveDialog2;
-    dialog.fileName = form1.ProjectName + QStringLiteral(".jpg");
-    const QString fileName = form1.dialogs.saveFile(dialog);
+    const QString fileName = askPictureFile(form1.SaveDialog2, form1.ProjectName);
     if (fileName.isEmpty())
         return false;
-    dialog.fileName = fileName;
     if (!isJpegExtension(upperExtension(fileName))) {
         form1.dialogs.message(QStringLiteral("Image files for the web have to be in JPG format"),
                               QStringLiteral("Error"));
@@ -280,12 +262,16 @@ void PictureFiles::resize_jpg() {
             fitScrollContent();
             form1.Work.setPicture(stretchColorOnColor(source, desktopPageSize));
         }
-        const QString temporary = form1.WorkFolder + temporaryJpegName();
-        saveasjpg(temporary);
-        form1.HalfScaleLoad = 1;
-        OnExit clearHalfScale([this] { form1.HalfScaleLoad = 0; });
-        OpenJpegFile(temporary);
+        reloadThroughJpeg(true);
     });
+}
+
+void PictureFiles::reloadThroughJpeg(bool halfScale) {
+    const QString temporary = form1.WorkFolder + temporaryJpegName();
+    saveasjpg(temporary);
+    form1.HalfScaleLoad = halfScale ? 1 : 0;
+    OnExit clearHalfScale([this] { form1.HalfScaleLoad = 0; });
+    OpenJpegFile(temporary);
 }
 
 void PictureFiles::fitScrollContent() {

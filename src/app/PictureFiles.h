@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include "base/Dialogs.h"
 #include "imaging/JpegCodec.h"
 
 class TForm1;
@@ -49,6 +50,11 @@ public:
         bool asBitmap = false;
     };
     std::optional<PictureTarget> askPictureTarget(const QString& name, const QString& folder);
+    // A picture save dialog proposing name + ".jpg", opening in folder when one is
+    // given: the chosen file, which the dialog remembers for next time, or an empty
+    // name when cancelled.
+    QString askPictureFile(Dialogs::FileRequest& dialog, const QString& name,
+                           const std::optional<QString>& folder = std::nullopt);
     // Writes the picture as JPEG or BMP; shows the save error and returns false on failure.
     bool writePicture(const QString& fileName, bool asBitmap);
     // Writes the page's picture for savepic and savepic2: on success the picture's
@@ -57,6 +63,10 @@ public:
 
     // Brings the picture to 440x220 through an 880x440 stretch and a half-size JPEG reload.
     void resize_jpg();
+    // Writes the picture to the work folder's temporary JPEG and opens that again, at
+    // half size when halfScale is set. A failure reaches the caller; HalfScaleLoad is
+    // clear afterwards in any case.
+    void reloadThroughJpeg(bool halfScale);
 
     // Opens the chosen file as "Open image file from disk" does after its dialog: a
     // JPEG, BMP, PNG, GIF, WebP or TIFF file by its extension; any other extension is
@@ -73,7 +83,6 @@ public slots:
 
 private:
     void showSaveError();
-    void readBitmap(const QString& fileName);
     void fitScrollContent();
 
     TForm1& form1;

@@ -6,6 +6,23 @@
 
 namespace GlyphArt {
 
+namespace {
+
+// A wand with a spark at its tip, drawn on a 20-pixel grid.
+void drawWand(QPainter& p, qreal s) {
+    p.scale(s / 20, s / 20);
+    p.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(4, 17), QPointF(12, 9));
+    p.setPen(QPen(Qt::white, 1, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(4.5, 16.5), QPointF(11.5, 9.5));
+    p.setPen(QPen(QColor(230, 150, 0), 1.5, Qt::SolidLine, Qt::RoundCap));
+    const QPointF spark(14.5, 6.5);
+    for (const QPointF& d : {QPointF(0, 4), QPointF(4, 0), QPointF(2.8, 2.8), QPointF(2.8, -2.8)})
+        p.drawLine(spark - d, spark + d);
+}
+
+}  // namespace
+
 QImage draw(Glyph which, int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -73,19 +90,9 @@ QImage draw(Glyph which, int size) {
             p.drawEllipse(QRectF(s * 0.15, s * 0.15, s * 0.45, s * 0.45));
             p.drawLine(QPointF(s * 0.55, s * 0.55), QPointF(s * 0.85, s * 0.85));
             break;
-        case Glyph::Wand: {
-            // A wand with a spark at its tip, drawn on a 20-pixel grid.
-            p.scale(s / 20, s / 20);
-            p.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(4, 17), QPointF(12, 9));
-            p.setPen(QPen(Qt::white, 1, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(4.5, 16.5), QPointF(11.5, 9.5));
-            p.setPen(QPen(QColor(230, 150, 0), 1.5, Qt::SolidLine, Qt::RoundCap));
-            const QPointF spark(14.5, 6.5);
-            for (const QPointF& d : {QPointF(0, 4), QPointF(4, 0), QPointF(2.8, 2.8), QPointF(2.8, -2.8)})
-                p.drawLine(spark - d, spark + d);
+        case Glyph::Wand:
+            drawWand(p, s);
             break;
-        }
     }
     p.end();
     return image;

@@ -15,6 +15,8 @@
 #include <QtEndian>
 
 #include "base/AppError.h"
+#include "base/Folders.h"
+#include "imaging/BmpFile.h"
 #include "imaging/JpegCodec.h"
 
 namespace {
@@ -234,8 +236,25 @@ QString allPicturePatterns() {
 }
 
 bool isPictureExtension(const QString& upperExtension) {
-    return upperExtension == QLatin1String(".BMP") || upperExtension == QLatin1String(".JPG") ||
-           upperExtension == QLatin1String(".JPEG") || pictureKindOf(upperExtension).has_value();
+    return upperExtension == QLatin1String(".BMP") || isJpegExtension(upperExtension) ||
+           pictureKindOf(upperExtension).has_value();
+}
+
+bool isJpegExtension(const QString& upperExtension) {
+    return upperExtension == QLatin1String(".JPG") || upperExtension == QLatin1String(".JPEG");
+}
+
+QImage readPictureByExtension(const QString& path) {
+    const QString ext = upperExtension(path);
+    if (isJpegExtension(ext)) {
+        JpegCodec jpeg;
+        if (!jpeg.loadFromFile(path))
+            throw AppError(QStringLiteral("The file holds no JPEG picture that can be read"));
+        return jpeg.decode();
+    }
+    if (const std::optional<PictureKind> kind = pictureKindOf(ext))
+        return readPictureFile(path, *kind);
+    return readBmpFile(path);
 }
 
 QImage readPictureFile(const QString& path, PictureKind kind) {

@@ -23,6 +23,8 @@ QString pictureKindName(PictureKind kind);
 QString allPicturePatterns();
 // True for the extensions of allPicturePatterns(), given upper-cased with the dot.
 bool isPictureExtension(const QString& upperExtension);
+// True for ".JPG" and ".JPEG" (upper-cased, with the dot).
+bool isJpegExtension(const QString& upperExtension);
 
 // Reads the picture as a 24-bit picture (QImage::Format_RGB888); transparent and
 // half-transparent pixels are laid onto white. Throws AppError "Cannot open file
@@ -30,6 +32,11 @@ bool isPictureExtension(const QString& upperExtension);
 // and the reason when it is too large, claims more than it can hold, ends early or
 // cannot be decoded.
 QImage readPictureFile(const QString& path, PictureKind kind);
+
+// Reads a picture whole, its kind told by the file's extension: a JPEG at full size,
+// PNG, GIF, WebP and TIFF as readPictureFile does, anything else as a BMP. Throws
+// AppError with the reason; nothing is returned in part.
+QImage readPictureByExtension(const QString& path);
 
 // The picture with its transparency laid onto white, as QImage::Format_RGB888. A
 // 32-bit picture held nowhere else is turned into that in its own memory.

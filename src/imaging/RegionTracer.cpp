@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -27,8 +28,19 @@ struct RegionTracer::Buffers {
     std::vector<cv::Point> boundary;
     std::vector<cv::Point> candidate;
 
-    // Traces in a picture of the frame's size.
+    // Traces in a picture of the frame's size, step by step below.
     Result trace(const cv::Mat& image, QPoint seed, int tolerance);
+    // Fills the region from the seed into the frame's mask: its pixel count and box.
+    int fill(const cv::Mat& image, QPoint seed, int tolerance, cv::Rect& box);
+    // The region's pixel corners around box; the frame is cleared again.
+    cv::Mat markCorners(cv::Rect box);
+    // The outer boundary of the set corners into boundary; false when there is none.
+    bool traceBoundary(const cv::Mat& cornerMap, cv::Rect box);
+    // The boundary simplified into polygon: the distance used, or none when no
+    // polygon of at least three corners is left.
+    std::optional<double> simplify();
+    double fitCorners(double epsilon);
+    std::optional<double> keepSliver(double epsilon);
 };
 
 namespace {
@@ -76,13 +88,39 @@ RegionTracer::Result RegionTracer::trace(const QImage& picture, QPoint seed, int
 
 RegionTracer::Result RegionTracer::Buffers::trace(const cv::Mat& image, QPoint seed, int tolerance) {
     Result result;
-    Buffers& b = *this;
+    cv::Rect box;
+    result.pixels = fill(image, seed, tolerance, box);
+    // The region's pixels lie in box (picture coordinates).
+    const cv::Rect region(box.x + 2, box.y + 2, box.width, box.height);
+    if (qint64(result.pixels) * 10 > qint64(image.cols) * image.rows * maxTenths) {
+        frame(region).setTo(0);
+        result.outcome = Outcome::TooLarge;
+        return result;
+    }
+    if (result.pixels < minPixels) {
+        frame(region).setTo(0);
+        result.outcome = Outcome::TooSmall;
+        return result;
+    }
+    const cv::Mat cornerMap = markCorners(box);
+    const std::optional<double> epsilon = traceBoundary(cornerMap, box) ? simplify() : std::nullopt;
+    if (!epsilon) {
+        result.outcome = Outcome::TooSmall;
+        return result;
+    }
+    result.outcome = Outcome::Traced;
+    result.epsilon = *epsilon;
+    result.points.reserve(qsizetype(polygon.size()));
+    for (const cv::Point& p : polygon)
+        result.points.append(QPoint(p.x, p.y));
+    return result;
+}
+
+int RegionTracer::Buffers::fill(const cv::Mat& image, QPoint seed, int tolerance, cv::Rect& box) {
     const int w = image.cols;
     const int h = image.rows;
-    cv::Mat mask = b.frame(cv::Rect(1, 1, w + 2, h + 2));
-
+    cv::Mat mask = frame(cv::Rect(1, 1, w + 2, h + 2));
     const int d = channelDifference(tolerance);
-    cv::Rect box;
     const int flags = 8 | cv::FLOODFILL_FIXED_RANGE | cv::FLOODFILL_MASK_ONLY | (255 << 8);
     const int filled = cv::floodFill(image, mask, cv::Point(seed.x(), seed.y()), cv::Scalar(), &box,
                                      cv::Scalar::all(d), cv::Scalar::all(d), flags);
@@ -91,46 +129,36 @@ RegionTracer::Result RegionTracer::Buffers::trace(const cv::Mat& image, QPoint s
     mask.row(h + 1).setTo(0);
     mask.col(0).setTo(0);
     mask.col(w + 1).setTo(0);
-    result.pixels = filled;
+    return filled;
+}
 
-    // The region's pixels lie in box (picture coordinates); the corners around them,
-    // with a ring of unset ones, in this part of the buffers.
+cv::Mat RegionTracer::Buffers::markCorners(cv::Rect box) {
+    // The corners around the region's pixels, with a ring of unset ones, lie in this
+    // part of the buffers.
     const cv::Rect work(box.x, box.y, box.width + 3, box.height + 3);
-    const cv::Rect region(box.x + 2, box.y + 2, box.width, box.height);
-
-    if (qint64(filled) * 10 > qint64(w) * h * maxTenths) {
-        b.frame(region).setTo(0);
-        result.outcome = Outcome::TooLarge;
-        return result;
-    }
-    if (filled < minPixels) {
-        b.frame(region).setTo(0);
-        result.outcome = Outcome::TooSmall;
-        return result;
-    }
-
     // A corner is set when one of the 2x2 pixels it touches is: corners pixel (k, l)
     // takes the largest of the frame's pixels (work.x + k .. + 1, work.y + l .. + 1),
     // in two passes (right, then below; one row more for the first).
     const cv::Rect taller(work.x, work.y, work.width, work.height + 1);
-    cv::Mat across = part(b.across, taller.size());
-    cv::max(b.frame(taller), b.frame(taller + cv::Point(1, 0)), across);
-    cv::Mat corners = part(b.corners, work.size());
-    cv::max(across(cv::Rect(0, 0, work.width, work.height)), across(cv::Rect(0, 1, work.width, work.height)),
-            corners);
-    b.frame(region).setTo(0);
+    cv::Mat right = part(across, taller.size());
+    cv::max(frame(taller), frame(taller + cv::Point(1, 0)), right);
+    cv::Mat set = part(corners, work.size());
+    cv::max(right(cv::Rect(0, 0, work.width, work.height)), right(cv::Rect(0, 1, work.width, work.height)),
+            set);
+    frame(cv::Rect(box.x + 2, box.y + 2, box.width, box.height)).setTo(0);
+    return set;
+}
 
-    // corners pixel (k, l) is picture corner (box.x + k - 1, box.y + l - 1).
-    b.contours.clear();
-    cv::findContours(corners, b.contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE,
+bool RegionTracer::Buffers::traceBoundary(const cv::Mat& cornerMap, cv::Rect box) {
+    // cornerMap pixel (k, l) is picture corner (box.x + k - 1, box.y + l - 1).
+    contours.clear();
+    cv::findContours(cornerMap, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE,
                      cv::Point(box.x - 1, box.y - 1));
     // The region is connected, and so are its corners: one outer boundary.
-    const auto outer = std::max_element(b.contours.begin(), b.contours.end(),
+    const auto outer = std::max_element(contours.begin(), contours.end(),
                                         [](const auto& a, const auto& c) { return a.size() < c.size(); });
-    if (outer == b.contours.end()) {
-        result.outcome = Outcome::TooSmall;
-        return result;
-    }
+    if (outer == contours.end())
+        return false;
     // The boundary steps diagonally past the corner of each inward bend, as that
     // corner has set corners all round it. Where the bend joins two straight runs at
     // a right angle (a step along one axis before it, along the other after it) the
@@ -138,7 +166,6 @@ RegionTracer::Result RegionTracer::Buffers::trace(const cv::Mat& image, QPoint s
     // slanted or curved edge the diagonal step stays, and the boundary runs smoothly
     // along the rim's outer corners. Of the two corners beside a diagonal step, the
     // one inside is set and the one outside is not.
-    std::vector<cv::Point>& boundary = b.boundary;
     boundary.clear();
     const std::vector<cv::Point>& traced = *outer;
     const size_t n = traced.size();
@@ -156,65 +183,68 @@ RegionTracer::Result RegionTracer::Buffers::trace(const cv::Mat& image, QPoint s
         const cv::Point after = traced[(k + 2) % n] - c;
         if (axisStep(before) && axisStep(after) && before.dot(after) == 0) {
             const cv::Point bend(a.x, c.y);
-            boundary.push_back(corners.at<uchar>(bend - origin) ? bend : cv::Point(c.x, a.y));
+            boundary.push_back(cornerMap.at<uchar>(bend - origin) ? bend : cv::Point(c.x, a.y));
         }
     }
+    return true;
+}
 
+std::optional<double> RegionTracer::Buffers::simplify() {
     double epsilon = startEpsilon;
-    cv::approxPolyDP(boundary, b.polygon, epsilon, true);
-    if (b.polygon.size() > size_t(maxPoints)) {
-        // Grow the distance in steps until the corners fit, then look between the last
-        // two steps for the smallest distance that fits, so the polygon keeps as much
-        // of the shape as 64 corners can.
-        double tooSmall = epsilon;
-        while (b.polygon.size() > size_t(maxPoints)) {
-            tooSmall = epsilon;
-            epsilon *= epsilonGrowth;
-            cv::approxPolyDP(boundary, b.polygon, epsilon, true);
-        }
-        for (int step = 0; step < 8; ++step) {
-            const double mid = (tooSmall + epsilon) / 2;
-            cv::approxPolyDP(boundary, b.candidate, mid, true);
-            if (b.candidate.size() > size_t(maxPoints)) {
-                tooSmall = mid;
-            } else if (b.candidate.size() >= 3) {
-                b.polygon.swap(b.candidate);
-                epsilon = mid;
-            } else {
-                break;
-            }
-        }
-    }
-    if (b.polygon.size() < 3) {
-        // A sliver no wider than the allowed distance collapses to a line: take the
-        // smallest distance that brings it to 64 corners and still leaves a polygon.
-        double low = 0;
-        double high = epsilon;
-        for (int step = 0; step < 32; ++step) {
-            const double mid = (low + high) / 2;
-            cv::approxPolyDP(boundary, b.candidate, mid, true);
-            if (b.candidate.size() > size_t(maxPoints)) {
-                low = mid;
-                continue;
-            }
-            high = mid;
-            if (b.candidate.size() >= 3) {
-                b.polygon.swap(b.candidate);
-                epsilon = mid;
-            }
-        }
-        if (b.polygon.size() < 3) {
-            result.outcome = Outcome::TooSmall;
-            return result;
-        }
-    }
+    cv::approxPolyDP(boundary, polygon, epsilon, true);
+    if (polygon.size() > size_t(maxPoints))
+        epsilon = fitCorners(epsilon);
+    if (polygon.size() < 3)
+        return keepSliver(epsilon);
+    return epsilon;
+}
 
-    result.outcome = Outcome::Traced;
-    result.epsilon = epsilon;
-    result.points.reserve(qsizetype(b.polygon.size()));
-    for (const cv::Point& p : b.polygon)
-        result.points.append(QPoint(p.x, p.y));
-    return result;
+double RegionTracer::Buffers::fitCorners(double epsilon) {
+    // Grow the distance in steps until the corners fit, then look between the last
+    // two steps for the smallest distance that fits, so the polygon keeps as much of
+    // the shape as 64 corners can.
+    double tooSmall = epsilon;
+    while (polygon.size() > size_t(maxPoints)) {
+        tooSmall = epsilon;
+        epsilon *= epsilonGrowth;
+        cv::approxPolyDP(boundary, polygon, epsilon, true);
+    }
+    for (int step = 0; step < 8; ++step) {
+        const double mid = (tooSmall + epsilon) / 2;
+        cv::approxPolyDP(boundary, candidate, mid, true);
+        if (candidate.size() > size_t(maxPoints)) {
+            tooSmall = mid;
+        } else if (candidate.size() >= 3) {
+            polygon.swap(candidate);
+            epsilon = mid;
+        } else {
+            break;
+        }
+    }
+    return epsilon;
+}
+
+std::optional<double> RegionTracer::Buffers::keepSliver(double epsilon) {
+    // A sliver no wider than the allowed distance collapses to a line: take the
+    // smallest distance that brings it to 64 corners and still leaves a polygon.
+    double low = 0;
+    double high = epsilon;
+    for (int step = 0; step < 32; ++step) {
+        const double mid = (low + high) / 2;
+        cv::approxPolyDP(boundary, candidate, mid, true);
+        if (candidate.size() > size_t(maxPoints)) {
+            low = mid;
+            continue;
+        }
+        high = mid;
+        if (candidate.size() >= 3) {
+            polygon.swap(candidate);
+            epsilon = mid;
+        }
+    }
+    if (polygon.size() < 3)
+        return std::nullopt;
+    return epsilon;
 }
 
 extern "C" Q_DECL_EXPORT RegionTracing* zendolyn_create_region_tracer() {

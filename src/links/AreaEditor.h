@@ -6,9 +6,9 @@
 #include <QHash>
 #include <QObject>
 
-#include "links/AreaGeometry.h"
-#include "links/AreaParser.h"
-#include "links/HiddenAreas.h"
+#include "areas/AreaGeometry.h"
+#include "areas/AreaParser.h"
+#include "areas/HiddenAreas.h"
 
 class QAction;
 class QCheckBox;

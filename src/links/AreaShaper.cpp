@@ -9,9 +9,9 @@
 #include <QToolButton>
 
 #include "app/MainWindow.h"
-#include "imaging/PictureView.h"
+#include "areas/AreaListModel.h"
+#include "base/PictureView.h"
 #include "links/AreaEditor.h"
-#include "links/AreaListModel.h"
 #include "links/AreasOverlay.h"
 #include "links/LinkWindow.h"
 #include "links/OutlineTools.h"

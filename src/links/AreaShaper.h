@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QPoint>
 
-#include "links/AreaGeometry.h"
+#include "areas/AreaGeometry.h"
 
 class QAction;
 class QKeyEvent;

@@ -7,7 +7,7 @@
 #include <QPainterPath>
 #include <QWidget>
 
-#include "links/AreaGeometry.h"
+#include "areas/AreaGeometry.h"
 
 // The written areas drawn over the picture: a child of the picture control, so it
 // scrolls with the picture, lies below the outline shapes and lets mouse input

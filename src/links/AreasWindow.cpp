@@ -11,7 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "links/AreaListModel.h"
+#include "areas/AreaListModel.h"
 
 AreasWindow::AreasWindow(AreaListModel& model, const QList<QAction*>& historyActions,
                          const QList<QAction*>& areaActions, QWidget* parent)

@@ -18,12 +18,12 @@
 #include <QVBoxLayout>
 
 #include "app/MainWindow.h"
+#include "areas/AreaTag.h"
 #include "base/Controls.h"
+#include "base/PictureView.h"
 #include "base/StartPictures.h"
 #include "document/HtmlAllowList.h"
-#include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
-#include "links/AreaTag.h"
 #include "links/CoordSpin.h"
 #include "links/OutlineTools.h"
 #include "links/OverlayShape.h"

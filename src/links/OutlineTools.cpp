@@ -14,7 +14,7 @@
 #include <QToolButton>
 
 #include "app/MainWindow.h"
-#include "imaging/PictureView.h"
+#include "base/PictureView.h"
 #include "links/CoordSpin.h"
 #include "links/LinkWindow.h"
 #include "links/OverlayShape.h"

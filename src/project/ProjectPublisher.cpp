@@ -15,6 +15,7 @@
 #include "document/PageInfo.h"
 #include "document/SmallScreenFit.h"
 #include "imaging/JpegCodec.h"
+#include "imaging/PictureReader.h"
 #include "imaging/UnchangedJpeg.h"
 #include "project/ProjectFile.h"
 
@@ -24,11 +25,6 @@ namespace {
 
 QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
-}
-
-bool isJpegName(const QString& name) {
-    const QString ext = upperExtension(name);
-    return ext == QLatin1String(".JPG") || ext == QLatin1String(".JPEG");
 }
 
 QString withSeparator(const QString& folder) {
@@ -130,7 +126,7 @@ Published publish(const QString& projectPath, const QString& outputFolder,
         throw AppError(QStringLiteral("The project names no picture"));
     const QString pictureName = fileNameOf(picture);
     // "Done" saves the page's picture only under a JPEG name.
-    if (!isJpegName(pictureName))
+    if (!isJpegExtension(upperExtension(pictureName)))
         throw AppError(
             QStringLiteral("The picture %1 is not a JPEG file; image files for the web have to be in "
                            "JPG format")

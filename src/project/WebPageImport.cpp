@@ -15,35 +15,14 @@
 #include "app/MainWindow.h"
 #include "app/PageInfoPanel.h"
 #include "app/PictureFiles.h"
+#include "areas/ImageMapImport.h"
 #include "base/AppError.h"
 #include "base/Folders.h"
+#include "base/PictureView.h"
 #include "document/PageTemplate.h"
-#include "imaging/BmpFile.h"
-#include "imaging/JpegCodec.h"
 #include "imaging/PictureReader.h"
-#include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
-#include "links/ImageMapImport.h"
 #include "project/ProjectCommands.h"
-
-namespace {
-
-// The picture as the project reader opens one (JPEG, PNG, GIF, WebP and TIFF by
-// extension, anything else as a BMP), read whole before anything changes.
-QImage readPicture(const QString& path) {
-    const QString ext = upperExtension(path);
-    if (ext == QLatin1String(".JPG") || ext == QLatin1String(".JPEG")) {
-        JpegCodec jpeg;
-        if (!jpeg.loadFromFile(path))
-            throw AppError(QStringLiteral("The file holds no JPEG picture that can be read"));
-        return jpeg.decode();
-    }
-    if (const std::optional<PictureKind> kind = pictureKindOf(ext))
-        return readPictureFile(path, *kind);
-    return readBmpFile(path);
-}
-
-}  // namespace
 
 WebPageImport::WebPageImport(TForm1& form) : QObject(&form), f(form) {
     ImportAction = new QAction(QStringLiteral("Import Web Page…"), this);
@@ -116,7 +95,7 @@ bool WebPageImport::importFile(const QString& fileName) {
             QStringLiteral("The picture %1 cannot be found.").arg(QDir::toNativeSeparators(picturePath)));
     QImage picture;
     try {
-        picture = readPicture(picturePath);
+        picture = readPictureByExtension(picturePath);
     } catch (const std::exception& failure) {
         f.Pictures->showOpenError(picturePath, failure);
         return false;

@@ -6,8 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "areas/AreaTag.h"
 #include "document/HtmlAllowList.h"
-#include "links/AreaTag.h"
 #include "web/PageCapture.h"
 
 namespace PageLinks {

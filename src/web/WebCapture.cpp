@@ -21,10 +21,10 @@
 
 #include "app/MainWindow.h"
 #include "app/PictureFiles.h"
+#include "areas/AreaTag.h"
+#include "base/PictureView.h"
 #include "document/PageTemplate.h"
-#include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
-#include "links/AreaTag.h"
 #include "links/LinkWindow.h"
 #include "links/SplitterBar.h"
 #include "project/ProjectCommands.h"
@@ -211,33 +211,18 @@ void WebCapture::butweb1Click() {
 }
 
 void WebCapture::sizehalf_jpg() {
-    const QString temporary = form1.WorkFolder + PictureFiles::temporaryJpegName();
-    try {
-        form1.Pictures->saveasjpg(temporary);
-        form1.HalfScaleLoad = 1;
-        try {
-            form1.Pictures->OpenJpegFile(temporary);
-        } catch (...) {
-            form1.HalfScaleLoad = 0;
-            throw;
-        }
-        form1.HalfScaleLoad = 0;
-        form1.RadioButton1->setChecked(true);
-        form1.RadioButton2->setChecked(false);
-    } catch (const std::exception&) {
-        showDiskFullError();
-    }
-    finishPageSize();
+    reloadAtPageSize(true);
 }
 
 void WebCapture::fullsize_jpg() {
-    const QString temporary = form1.WorkFolder + PictureFiles::temporaryJpegName();
+    reloadAtPageSize(false);
+}
+
+void WebCapture::reloadAtPageSize(bool small) {
     try {
-        form1.Pictures->saveasjpg(temporary);
-        form1.Pictures->OpenJpegFile(temporary);
-        form1.HalfScaleLoad = 0;
-        form1.RadioButton1->setChecked(false);
-        form1.RadioButton2->setChecked(true);
+        form1.Pictures->reloadThroughJpeg(small);
+        form1.RadioButton1->setChecked(small);
+        form1.RadioButton2->setChecked(!small);
     } catch (const std::exception&) {
         showDiskFullError();
     }

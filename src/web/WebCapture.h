@@ -48,6 +48,9 @@ private:
     void showCaptureView();
     // The same round trip through the temporary JPEG at full size.
     void fullsize_jpg();
+    // The round trip through the temporary JPEG, at half size for the small page; its
+    // radio button chosen, or the disk-full error shown when it failed.
+    void reloadAtPageSize(bool small);
     void showDiskFullError();
     // The page's links as the browser now shows them; none when it does not answer
     // within a second.

@@ -15,7 +15,7 @@
 #include <QToolButton>
 
 #include "app/AppWindows.h"
-#include "imaging/PictureView.h"
+#include "base/PictureView.h"
 #include "links/OverlayShape.h"
 #include "support/AppFixture.h"
 #include "support/WindowTestMain.h"

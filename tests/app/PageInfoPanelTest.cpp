@@ -10,12 +10,12 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "document/FittedPageLines.h"
 #include "app/AppWindows.h"
 #include "app/PageInfoPanel.h"
 #include "app/PagePublisher.h"
+#include "base/PictureView.h"
+#include "document/FittedPageLines.h"
 #include "document/PageTemplate.h"
-#include "imaging/PictureView.h"
 #include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
 #include "web/MiniBrowserWindow.h"

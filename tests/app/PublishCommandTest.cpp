@@ -10,11 +10,11 @@
 
 #include "app/AppWindows.h"
 #include "app/PageInfoPanel.h"
+#include "areas/AreaTag.h"
 #include "document/PageDocument.h"
 #include "document/PageInfo.h"
 #include "document/PageTemplate.h"
 #include "imaging/JpegCodec.h"
-#include "links/AreaTag.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
 #include "support/AppFixture.h"

@@ -2,12 +2,12 @@
 
 #include <QImage>
 
+#include "areas/AreaTag.h"
 #include "base/AppError.h"
 #include "document/PageDocument.h"
 #include "document/PageTemplate.h"
 #include "imaging/BmpFile.h"
 #include "imaging/JpegCodec.h"
-#include "links/AreaTag.h"
 #include "project/ProjectFile.h"
 
 namespace {

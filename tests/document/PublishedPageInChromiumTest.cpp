@@ -18,10 +18,10 @@
 
 #include "app/AppWindows.h"
 #include "app/PageInfoPanel.h"
+#include "areas/AreaTag.h"
+#include "base/PictureView.h"
 #include "document/PageInfo.h"
 #include "document/PageTemplate.h"
-#include "imaging/PictureView.h"
-#include "links/AreaTag.h"
 #include "support/AppFixture.h"
 #include "support/HeadlessChromium.h"
 #include "support/WindowTestMain.h"

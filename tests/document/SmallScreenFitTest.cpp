@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "FittedPageLines.h"
+#include "areas/AreaTag.h"
 #include "document/PageDocument.h"
 #include "document/PageInfo.h"
 #include "document/PageTemplate.h"
 #include "document/SmallScreenFit.h"
-#include "links/AreaTag.h"
 
 namespace {
 

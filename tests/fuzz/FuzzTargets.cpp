@@ -11,16 +11,16 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "areas/AreaMarkup.h"
+#include "areas/AreaParser.h"
+#include "areas/AreaTag.h"
+#include "areas/ImageMapImport.h"
 #include "base/AppError.h"
 #include "document/PageDocument.h"
 #include "document/PageText.h"
 #include "imaging/BmpFile.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/PictureReader.h"
-#include "links/AreaMarkup.h"
-#include "links/AreaParser.h"
-#include "links/AreaTag.h"
-#include "links/ImageMapImport.h"
 #include "project/ProjectFile.h"
 #include "web/SkinFile.h"
 

@@ -13,8 +13,8 @@
 
 #include "app/Embossing.h"
 #include "app/PageInfoPanel.h"
+#include "base/PictureView.h"
 #include "imaging/Emboss.h"
-#include "imaging/PictureView.h"
 #include "links/CoordSpin.h"
 #include "links/OutlineTools.h"
 #include "links/OverlayShape.h"

@@ -9,8 +9,8 @@
 #include <QLineF>
 #include <QPolygonF>
 
+#include "areas/AreaGeometry.h"
 #include "imaging/RegionTracer.h"
-#include "links/AreaGeometry.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 
 #include "app/AppWindows.h"
 #include "app/PageInfoPanel.h"
+#include "areas/AreaListModel.h"
+#include "base/PictureView.h"
 #include "document/PageTemplate.h"
-#include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
-#include "links/AreaListModel.h"
 #include "links/AreasOverlay.h"
 #include "links/AreasWindow.h"
 #include "links/OverlayShape.h"

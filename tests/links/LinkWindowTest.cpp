@@ -17,7 +17,7 @@
 #include <QUrl>
 
 #include "app/AppWindows.h"
-#include "imaging/PictureView.h"
+#include "base/PictureView.h"
 #include "links/CoordSpin.h"
 #include "links/OutlineTools.h"
 #include "links/OverlayShape.h"

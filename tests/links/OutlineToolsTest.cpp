@@ -9,7 +9,7 @@
 #include <QToolButton>
 
 #include "app/AppWindows.h"
-#include "imaging/PictureView.h"
+#include "base/PictureView.h"
 #include "links/CoordSpin.h"
 #include "links/OutlineTools.h"
 #include "links/OverlayShape.h"

@@ -6,8 +6,8 @@
 
 #include "app/AppWindows.h"
 #include "app/PageInfoPanel.h"
+#include "base/PictureView.h"
 #include "imaging/JpegCodec.h"
-#include "imaging/PictureView.h"
 #include "support/AppFixture.h"
 #include "support/FileBytes.h"
 #include "support/WindowTestMain.h"

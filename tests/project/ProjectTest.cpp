@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <QUndoStack>
 
+#include "areas/AreaCommands.h"
+#include "areas/AreaTag.h"
 #include "document/PageTemplate.h"
-#include "links/AreaCommands.h"
-#include "links/AreaTag.h"
 #include "project/Project.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "app/AppWindows.h"
 #include "app/ZendolynApp.h"
-#include "imaging/PictureView.h"
+#include "base/PictureView.h"
 #include "project/ProjectCommands.h"
 #include "support/ScriptedDialogs.h"
 

@@ -14,7 +14,7 @@
 
 #include "app/AppWindows.h"
 #include "app/PageInfoPanel.h"
-#include "imaging/PictureView.h"
+#include "base/PictureView.h"
 #include "support/AppFixture.h"
 #include "support/HeadlessChromium.h"
 #include "support/WindowTestMain.h"

@@ -4,7 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "links/AreaTag.h"
+#include "areas/AreaTag.h"
 #include "web/PageLinks.h"
 
 namespace {

@@ -15,10 +15,10 @@
 
 #include "app/AppWindows.h"
 #include "app/PictureFiles.h"
+#include "areas/AreaTag.h"
+#include "base/PictureView.h"
 #include "document/PageTemplate.h"
-#include "imaging/PictureView.h"
 #include "links/AreaEditor.h"
-#include "links/AreaTag.h"
 #include "links/SplitterBar.h"
 #include "project/ProjectFile.h"
 #include "support/AppFixture.h"

@@ -5,11 +5,11 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include "areas/AreaParser.h"
+#include "areas/AreaTag.h"
+#include "areas/ImageMapImport.h"
 #include "document/PageDocument.h"
 #include "document/PageTemplate.h"
-#include "links/AreaParser.h"
-#include "links/AreaTag.h"
-#include "links/ImageMapImport.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "imaging/PictureView.h"
+#include "base/PictureView.h"
 
 #include <QMouseEvent>
 #include <QPainter>

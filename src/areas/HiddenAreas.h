@@ -6,7 +6,7 @@
 #include <QList>
 #include <QSize>
 
-#include "links/AreaGeometry.h"
+#include "areas/AreaGeometry.h"
 
 // Areas that no click on the picture reaches: every one of their pixels belongs to
 // areas before them in the page, which a browser follows instead. Only the

@@ -2,8 +2,8 @@
 
 #include <limits>
 
+#include "areas/AreaTag.h"
 #include "document/PageDocument.h"
-#include "links/AreaTag.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "areas/AreaMarkup.h"
+#include "areas/AreaParser.h"
+#include "areas/AreaTag.h"
 #include "document/PageDocument.h"
-#include "links/AreaMarkup.h"
-#include "links/AreaParser.h"
-#include "links/AreaTag.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 
-#include "links/AreaParser.h"
+#include "areas/AreaParser.h"
 
 // The areas of the page as a table: shape, coordinates, URL, ALT text, and whether a
 // click can reach the area. The coordinates, the URL and the ALT text of a readable

@@ -2,10 +2,10 @@
 
 #include <QUndoStack>
 
+#include "areas/AreaCommands.h"
+#include "areas/AreaParser.h"
+#include "areas/AreaTag.h"
 #include "document/PageDocument.h"
-#include "links/AreaCommands.h"
-#include "links/AreaParser.h"
-#include "links/AreaTag.h"
 
 namespace {
 

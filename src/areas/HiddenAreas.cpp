@@ -1,4 +1,4 @@
-#include "links/HiddenAreas.h"
+#include "areas/HiddenAreas.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "areas/AreaScaling.h"
+#include "areas/AreaTag.h"
 #include "document/PageDocument.h"
 #include "document/PageTemplate.h"
-#include "links/AreaScaling.h"
-#include "links/AreaTag.h"
 
 namespace {
 

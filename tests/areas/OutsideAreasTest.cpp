@@ -4,12 +4,12 @@
 #include <QList>
 #include <QString>
 
+#include "areas/AreaClipboard.h"
+#include "areas/AreaMarkup.h"
+#include "areas/AreaParser.h"
+#include "areas/ImageMapImport.h"
 #include "document/HtmlAllowList.h"
 #include "document/HtmlReader.h"
-#include "links/AreaClipboard.h"
-#include "links/AreaMarkup.h"
-#include "links/AreaParser.h"
-#include "links/ImageMapImport.h"
 
 namespace {
 

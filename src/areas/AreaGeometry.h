@@ -9,7 +9,7 @@
 #include <QSize>
 #include <QString>
 
-#include "links/AreaParser.h"
+#include "areas/AreaParser.h"
 
 // A horizontal run of pixels of one row, from x0 up to but not including x1.
 struct PixelSpan {

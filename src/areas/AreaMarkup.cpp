@@ -1,4 +1,4 @@
-#include "links/AreaMarkup.h"
+#include "areas/AreaMarkup.h"
 
 #include <cmath>
 #include <limits>
@@ -131,6 +131,93 @@ bool keepAttribute(QByteArrayView name, AreaCleaning* cleaning) {
     return false;
 }
 
+// Takes the element's attributes into the area: its shape, link, ALT and the
+// extra attributes kept. Returns the COORDS text, if the element has one.
+std::optional<QByteArrayView> takeAttributes(const HtmlNode& element, ParsedArea& area,
+                                             AreaCleaning* cleaning) {
+    std::optional<QByteArrayView> coords;
+    const int n = element.attributeCount();
+    for (int i = 0; i < n; ++i) {
+        const QByteArrayView name = element.attributeName(i);
+        const QByteArrayView value = element.attributeValue(i);
+        if (name == "shape") {
+            if (equalsIgnoringCase(value, "circle") || equalsIgnoringCase(value, "circ"))
+                area.shape = AreaFields::Shape::Circle;
+            else if (equalsIgnoringCase(value, "poly") || equalsIgnoringCase(value, "polygon"))
+                area.shape = AreaFields::Shape::Poly;
+            else if (equalsIgnoringCase(value, "default"))
+                area.wholePicture = true;
+            // "rect", "rectangle" and any word HTML does not know mean a rectangle.
+        } else if (name == "coords") {
+            coords = value;
+        } else if (name == "href") {
+            if (cleaning && HtmlAllowList::isScriptAddress(value))
+                cleaning->scriptLink = true;
+            else
+                area.url = pageTextOfDecoded(value);
+        } else if (name == "alt") {
+            // An empty ALT is the page's own choice, unlike a missing one: kept as
+            // an extra attribute, since the writer leaves an empty ALT out.
+            if (value.isEmpty())
+                area.extra += " alt=\"\"";
+            else
+                area.alt = pageTextOfDecoded(value);
+        } else if (name == "target" || name == "nohref") {
+            // The writer writes its own TARGET; an area without HREF is written
+            // with an empty one.
+        } else if (keepAttribute(name, cleaning)) {
+            area.extra += ' ';
+            area.extra += name;
+            area.extra += "=\"";
+            area.extra += pageTextOfDecoded(value);
+            area.extra += '"';
+        }
+    }
+    return coords;
+}
+
+// Sets the area's numbers or points from the COORDS numbers as a browser reads them
+// for its shape; false when they make no area of that shape.
+bool takeCoordinates(ParsedArea& area, const QList<qint64>& v) {
+    switch (area.shape) {
+        case AreaFields::Shape::Rect: {
+            // A browser takes the first four numbers, corners in either order.
+            if (v.size() < 4)
+                return false;
+            const qint64 x1 = std::min(v[0], v[2]);
+            const qint64 x2 = std::max(v[0], v[2]);
+            const qint64 y1 = std::min(v[1], v[3]);
+            const qint64 y2 = std::max(v[1], v[3]);
+            if (!fitsInt32(x2 - x1) || !fitsInt32(y2 - y1))
+                return false;
+            area.numbers = {x1, y1, x2, y2};
+            break;
+        }
+        case AreaFields::Shape::Circle: {
+            if (v.size() < 3 || v[2] < 1 || 2 * v[2] > int32Max || !fitsInt32(v[0] - v[2]) ||
+                !fitsInt32(v[1] - v[2]))
+                return false;
+            area.numbers = {v[0], v[1], v[2]};
+            break;
+        }
+        case AreaFields::Shape::Poly: {
+            // A browser drops an odd last number.
+            const qsizetype count = v.size() - v.size() % 2;
+            if (count < 6)
+                return false;
+            QByteArray points;
+            for (qsizetype i = 0; i < count; ++i) {
+                if (i > 0)
+                    points += ',';
+                points += QByteArray::number(v[i]);
+            }
+            area.points = points;
+            break;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 QByteArray pageTextOfDecoded(QByteArrayView utf8) {
@@ -193,93 +280,17 @@ std::optional<ParsedArea> areaOfElement(const HtmlNode& element, AreaProblem* pr
     if (cleaning)
         *cleaning = AreaCleaning();
     ParsedArea area;
-    std::optional<QByteArrayView> coords;
-    const int n = element.attributeCount();
-    for (int i = 0; i < n; ++i) {
-        const QByteArrayView name = element.attributeName(i);
-        const QByteArrayView value = element.attributeValue(i);
-        if (name == "shape") {
-            if (equalsIgnoringCase(value, "circle") || equalsIgnoringCase(value, "circ"))
-                area.shape = AreaFields::Shape::Circle;
-            else if (equalsIgnoringCase(value, "poly") || equalsIgnoringCase(value, "polygon"))
-                area.shape = AreaFields::Shape::Poly;
-            else if (equalsIgnoringCase(value, "default"))
-                area.wholePicture = true;
-            // "rect", "rectangle" and any word HTML does not know mean a rectangle.
-        } else if (name == "coords") {
-            coords = value;
-        } else if (name == "href") {
-            if (cleaning && HtmlAllowList::isScriptAddress(value))
-                cleaning->scriptLink = true;
-            else
-                area.url = pageTextOfDecoded(value);
-        } else if (name == "alt") {
-            // An empty ALT is the page's own choice, unlike a missing one: kept as
-            // an extra attribute, since the writer leaves an empty ALT out.
-            if (value.isEmpty())
-                area.extra += " alt=\"\"";
-            else
-                area.alt = pageTextOfDecoded(value);
-        } else if (name == "target" || name == "nohref") {
-            // The writer writes its own TARGET; an area without HREF is written
-            // with an empty one.
-        } else if (keepAttribute(name, cleaning)) {
-            area.extra += ' ';
-            area.extra += name;
-            area.extra += "=\"";
-            area.extra += pageTextOfDecoded(value);
-            area.extra += '"';
-        }
-    }
+    const std::optional<QByteArrayView> coords = takeAttributes(element, area, cleaning);
     if (area.wholePicture) {
         area.shape = AreaFields::Shape::Rect;
         area.numbers = {0, 0, 0, 0};
         return area;
     }
     const std::optional<QList<qint64>> numbers = coordinateList(coords.value_or(QByteArrayView()));
-    auto refuse = [problem]() -> std::optional<ParsedArea> {
+    if (!numbers || !takeCoordinates(area, *numbers)) {
         if (problem)
             *problem = AreaProblem::Coordinates;
         return std::nullopt;
-    };
-    if (!numbers)
-        return refuse();
-    const QList<qint64>& v = *numbers;
-    switch (area.shape) {
-        case AreaFields::Shape::Rect: {
-            // A browser takes the first four numbers, corners in either order.
-            if (v.size() < 4)
-                return refuse();
-            const qint64 x1 = std::min(v[0], v[2]);
-            const qint64 x2 = std::max(v[0], v[2]);
-            const qint64 y1 = std::min(v[1], v[3]);
-            const qint64 y2 = std::max(v[1], v[3]);
-            if (!fitsInt32(x2 - x1) || !fitsInt32(y2 - y1))
-                return refuse();
-            area.numbers = {x1, y1, x2, y2};
-            break;
-        }
-        case AreaFields::Shape::Circle: {
-            if (v.size() < 3 || v[2] < 1 || 2 * v[2] > int32Max || !fitsInt32(v[0] - v[2]) ||
-                !fitsInt32(v[1] - v[2]))
-                return refuse();
-            area.numbers = {v[0], v[1], v[2]};
-            break;
-        }
-        case AreaFields::Shape::Poly: {
-            // A browser drops an odd last number.
-            const qsizetype count = v.size() - v.size() % 2;
-            if (count < 6)
-                return refuse();
-            QByteArray points;
-            for (qsizetype i = 0; i < count; ++i) {
-                if (i > 0)
-                    points += ',';
-                points += QByteArray::number(v[i]);
-            }
-            area.points = points;
-            break;
-        }
     }
     return area;
 }

@@ -1,10 +1,10 @@
-#include "links/AreaParser.h"
+#include "areas/AreaParser.h"
 
 #include <algorithm>
 #include <limits>
 
+#include "areas/AreaMarkup.h"
 #include "document/PageDocument.h"
-#include "links/AreaMarkup.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "links/AreaListModel.h"
+#include "areas/AreaListModel.h"
 
 #include <QColor>
 #include <QFont>

@@ -7,13 +7,13 @@
 #include <QSet>
 #include <QUndoStack>
 
+#include "areas/AreaClipboard.h"
+#include "areas/AreaCommands.h"
+#include "areas/AreaGeometry.h"
+#include "areas/AreaParser.h"
+#include "areas/AreaTag.h"
+#include "areas/HiddenAreas.h"
 #include "document/PageDocument.h"
-#include "links/AreaClipboard.h"
-#include "links/AreaCommands.h"
-#include "links/AreaGeometry.h"
-#include "links/AreaParser.h"
-#include "links/AreaTag.h"
-#include "links/HiddenAreas.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "links/AreaScaling.h"
+#include "areas/AreaScaling.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "areas/AreaGeometry.h"
+#include "areas/AreaParser.h"
+#include "areas/AreaTag.h"
 #include "document/PageDocument.h"
-#include "links/AreaGeometry.h"
-#include "links/AreaParser.h"
-#include "links/AreaTag.h"
 
 namespace {
 

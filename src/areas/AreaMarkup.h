@@ -6,7 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include "links/AreaParser.h"
+#include "areas/AreaParser.h"
 
 class HtmlNode;
 

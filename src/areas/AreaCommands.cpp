@@ -1,7 +1,7 @@
-#include "links/AreaCommands.h"
+#include "areas/AreaCommands.h"
 
+#include "areas/AreaTag.h"
 #include "document/PageDocument.h"
-#include "links/AreaTag.h"
 
 AreaLineCommand::AreaLineCommand(PageDocument& document, Changed changed, const QString& text)
     : QUndoCommand(text), document_(document), changed_(std::move(changed)) {}

@@ -1,4 +1,4 @@
-#include "links/AreaGeometry.h"
+#include "areas/AreaGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "links/ImageMapImport.h"
+#include "areas/ImageMapImport.h"
 
 #include <optional>
 
@@ -7,9 +7,9 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "areas/AreaMarkup.h"
+#include "areas/AreaTag.h"
 #include "document/PageDocument.h"
-#include "links/AreaMarkup.h"
-#include "links/AreaTag.h"
 
 namespace {
 
@@ -68,11 +68,9 @@ QString count(qsizetype n, const QString& one, const QString& many) {
     return n == 1 ? one : QStringLiteral("%1 %2").arg(n).arg(many);
 }
 
-}  // namespace
-
-ImageMapImport::ImageMapImport(HtmlReader::Limits limits) : reader_(limits) {}
-
-ImportedPage ImageMapImport::read(QByteArrayView html, const QString& pageFile) {
+// What one pass over the page collects: its areas (inside any map), its maps, the
+// pictures that name a map, the BASE address and the page's texts.
+struct PageScan {
     QList<AreaRead> areas;
     qsizetype areaCount = 0;
     QList<MapRead> maps;
@@ -86,95 +84,121 @@ ImportedPage ImageMapImport::read(QByteArrayView html, const QString& pageFile) 
     std::optional<QString> description;
     std::optional<QString> keywords;
 
-    auto closeMapsAt = [&](int depth) {
+    void closeMapsAt(int depth) {
         while (!openMaps.isEmpty() && maps[openMaps.last()].depth >= depth)
             maps[openMaps.takeLast()].end = areaCount;
-    };
-    reader_.read(html, HtmlReader::Mode::Page, [&](const HtmlNode& node) {
+    }
+
+    void visit(const HtmlNode& node) {
         closeMapsAt(node.depth());
         if (node.kind() != HtmlNode::Kind::Element)
-            return true;
+            return;
         const QByteArrayView tag = node.tag();
-        if (tag == "area") {
-            if (openMaps.isEmpty())
-                return true;
-            if (areas.size() < keptAreas) {
-                AreaRead read;
-                read.area = areaOfElement(node, &read.problem, &read.cleaning);
-                areas.append(std::move(read));
-            }
-            ++areaCount;
-        } else if (tag == "map") {
-            const int index = int(maps.size());
-            maps.append({node.depth(), areaCount, areaCount});
-            openMaps.append(index);
-            for (const char* key : {"id", "name"})
-                if (const std::optional<QByteArrayView> value = node.attribute(key);
-                    value && !value->isEmpty())
-                    mapByKey.insert(value->toByteArray(),
-                                    std::min(index, mapByKey.value(value->toByteArray(), index)));
-        } else if (tag == "img") {
-            // A USEMAP names its map after the first "#"; without one it names none.
-            const QByteArrayView usemap = node.attribute("usemap").value_or(QByteArrayView());
-            const qsizetype hash = usemap.indexOf('#');
-            if (hash >= 0 && hash + 1 < usemap.size())
-                pictures.append(
-                    {usemap.sliced(hash + 1).toByteArray(),
-                     trimmedSpace(node.attribute("src").value_or(QByteArrayView())).toByteArray()});
-        } else if (tag == "title") {
+        if (tag == "area")
+            addArea(node);
+        else if (tag == "map")
+            addMap(node);
+        else if (tag == "img")
+            addPicture(node);
+        else if (tag == "title") {
             if (!title)
                 title = collapsed(node.childText());
         } else if (tag == "base") {
             if (!base)
                 if (const std::optional<QByteArrayView> href = node.attribute("href"))
                     base = trimmedSpace(*href).toByteArray();
-        } else if (tag == "meta") {
-            const QByteArrayView name = trimmedSpace(node.attribute("name").value_or(QByteArrayView()));
-            const QString content = collapsed(node.attribute("content").value_or(QByteArrayView()));
-            for (auto [word, value] : {std::pair{"author", &author}, std::pair{"description", &description},
-                                       std::pair{"keywords", &keywords}})
-                if (!*value && name.compare(word, Qt::CaseInsensitive) == 0)
-                    *value = content;
-        }
-        return true;
-    });
-    closeMapsAt(0);
+        } else if (tag == "meta")
+            addMeta(node);
+    }
 
+    void addArea(const HtmlNode& node) {
+        if (openMaps.isEmpty())
+            return;
+        if (areas.size() < keptAreas) {
+            AreaRead read;
+            read.area = areaOfElement(node, &read.problem, &read.cleaning);
+            areas.append(std::move(read));
+        }
+        ++areaCount;
+    }
+
+    void addMap(const HtmlNode& node) {
+        const int index = int(maps.size());
+        maps.append({node.depth(), areaCount, areaCount});
+        openMaps.append(index);
+        for (const char* key : {"id", "name"})
+            if (const std::optional<QByteArrayView> value = node.attribute(key); value && !value->isEmpty())
+                mapByKey.insert(value->toByteArray(),
+                                std::min(index, mapByKey.value(value->toByteArray(), index)));
+    }
+
+    void addPicture(const HtmlNode& node) {
+        // A USEMAP names its map after the first "#"; without one it names none.
+        const QByteArrayView usemap = node.attribute("usemap").value_or(QByteArrayView());
+        const qsizetype hash = usemap.indexOf('#');
+        if (hash >= 0 && hash + 1 < usemap.size())
+            pictures.append({usemap.sliced(hash + 1).toByteArray(),
+                             trimmedSpace(node.attribute("src").value_or(QByteArrayView())).toByteArray()});
+    }
+
+    void addMeta(const HtmlNode& node) {
+        const QByteArrayView name = trimmedSpace(node.attribute("name").value_or(QByteArrayView()));
+        const QString content = collapsed(node.attribute("content").value_or(QByteArrayView()));
+        for (auto [word, value] : {std::pair{"author", &author}, std::pair{"description", &description},
+                                   std::pair{"keywords", &keywords}})
+            if (!*value && name.compare(word, Qt::CaseInsensitive) == 0)
+                *value = content;
+    }
+};
+
+QString english(qint64 n) {
+    return QLocale(QLocale::English).toString(n);
+}
+
+// The first picture whose USEMAP names a map of the page, and that map; refused
+// when there is none or the map holds more areas than are imported.
+std::pair<const PictureRead*, const MapRead*> chosenMap(const PageScan& scan) {
     const PictureRead* picture = nullptr;
     const MapRead* map = nullptr;
-    for (const PictureRead& p : pictures) {
-        const auto found = mapByKey.constFind(p.mapName);
-        if (found != mapByKey.constEnd()) {
+    for (const PictureRead& p : scan.pictures) {
+        const auto found = scan.mapByKey.constFind(p.mapName);
+        if (found != scan.mapByKey.constEnd()) {
             picture = &p;
-            map = &maps[*found];
+            map = &scan.maps[*found];
             break;
         }
     }
     if (!map)
         throw AppError(QStringLiteral(
             "The page has no image map: no picture with a USEMAP that names a MAP of the page."));
-    if (map->end - map->first > maxAreas)
+    if (map->end - map->first > ImageMapImport::maxAreas)
         throw AppError(QStringLiteral("Its image map has %1 areas; at most %2 can be imported.")
-                           .arg(QLocale(QLocale::English).toString(qint64(map->end - map->first)),
-                                QLocale(QLocale::English).toString(maxAreas)));
-    if (map->end > areas.size())
+                           .arg(english(map->end - map->first), english(ImageMapImport::maxAreas)));
+    if (map->end > scan.areas.size())
         throw AppError(
             QStringLiteral("The page holds more than %1 areas in its image maps; at most %2 can be "
                            "imported.")
-                .arg(QLocale(QLocale::English).toString(qint64(keptAreas)),
-                     QLocale(QLocale::English).toString(maxAreas)));
+                .arg(english(keptAreas), english(ImageMapImport::maxAreas)));
+    return {picture, map};
+}
 
-    ImportedPage page;
-    page.pictureAddress = QString::fromUtf8(picture->source);
+// The picture's address as the page gives it, and its file when the address,
+// resolved against the page's BASE and file, names a local one.
+void locatePicture(ImportedPage& page, const PictureRead& picture, const std::optional<QByteArray>& base,
+                   const QString& pageFile) {
+    page.pictureAddress = QString::fromUtf8(picture.source);
     QUrl baseUrl = QUrl::fromLocalFile(pageFile);
     if (base)
         baseUrl = baseUrl.resolved(QUrl(QString::fromUtf8(*base)));
     const QUrl pictureUrl = baseUrl.resolved(QUrl(page.pictureAddress));
-    if (!picture->source.isEmpty() && pictureUrl.isLocalFile())
+    if (!picture.source.isEmpty() && pictureUrl.isLocalFile())
         page.picturePath = pictureUrl.toLocalFile();
+}
 
-    page.areaLines.reserve(map->end - map->first);
-    for (qsizetype i = map->first; i < map->end; ++i) {
+// The map's areas as AREA lines, counting those left out and what the others lost.
+void takeAreas(ImportedPage& page, const QList<AreaRead>& areas, const MapRead& map) {
+    page.areaLines.reserve(map.end - map.first);
+    for (qsizetype i = map.first; i < map.end; ++i) {
         const AreaRead& read = areas[i];
         if (!read.area) {
             ++page.unreadableAreas;
@@ -197,10 +221,28 @@ ImportedPage ImageMapImport::read(QByteArrayView html, const QString& pageFile) 
         page.withoutOtherAttributes += read.cleaning.otherAttributes;
         page.areaLines.append(std::move(line));
     }
-    page.title = title.value_or(QString());
-    page.author = author.value_or(QString());
-    page.description = description.value_or(QString());
-    page.keywords = keywords.value_or(QString());
+}
+
+}  // namespace
+
+ImageMapImport::ImageMapImport(HtmlReader::Limits limits) : reader_(limits) {}
+
+ImportedPage ImageMapImport::read(QByteArrayView html, const QString& pageFile) {
+    PageScan scan;
+    reader_.read(html, HtmlReader::Mode::Page, [&scan](const HtmlNode& node) {
+        scan.visit(node);
+        return true;
+    });
+    scan.closeMapsAt(0);
+
+    const auto [picture, map] = chosenMap(scan);
+    ImportedPage page;
+    locatePicture(page, *picture, scan.base, pageFile);
+    takeAreas(page, scan.areas, *map);
+    page.title = scan.title.value_or(QString());
+    page.author = scan.author.value_or(QString());
+    page.description = scan.description.value_or(QString());
+    page.keywords = scan.keywords.value_or(QString());
     return page;
 }
 

@@ -8,7 +8,7 @@
 #include <QPoint>
 #include <QString>
 
-#include "links/AreaTag.h"
+#include "areas/AreaTag.h"
 
 class PageDocument;
 

@@ -1,11 +1,11 @@
-#include "links/AreaClipboard.h"
+#include "areas/AreaClipboard.h"
 
 #include <QRegularExpression>
 
+#include "areas/AreaMarkup.h"
+#include "areas/AreaParser.h"
+#include "areas/AreaTag.h"
 #include "document/HtmlReader.h"
-#include "links/AreaMarkup.h"
-#include "links/AreaParser.h"
-#include "links/AreaTag.h"
 
 namespace {
 

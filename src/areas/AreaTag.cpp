@@ -1,4 +1,4 @@
-#include "links/AreaTag.h"
+#include "areas/AreaTag.h"
 
 #include <charconv>
 
