@@ -78,6 +78,8 @@ void Embossing::openLayout(int mode) {
 
     f.butfin->hide();
     f.ToolMode = static_cast<quint8>(mode);
+    // A capture left before would otherwise choose the wide capture form.
+    link->CaptureMode = 0;
     if (!copyright)
         restore(link, Qt::WindowMaximized);
     link->move(f.x() + 440, f.y() + 400);

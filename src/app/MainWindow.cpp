@@ -60,6 +60,8 @@ QToolButton* toolButton(QWidget* parent, int x, int y, int w, int h, const QStri
     auto* b = new QToolButton(parent);
     b->setGeometry(x, y, w, h);
     b->setToolTip(hint);
+    // A button that shows only a picture is named by what its hint says it does.
+    b->setAccessibleName(hint);
     return b;
 }
 
@@ -134,10 +136,11 @@ void TForm1::setUpFileDialogs() {
     SaveDialog1.filter = QStringLiteral("Zendolyn Project Files|*.zdlp|Web Pages (*.HTML)|*.html;*.htm");
     OpenDialog1.title = QStringLiteral("Open Project File");
     OpenDialog1.filter = QStringLiteral("Zendolyn Project Files|*.zdlp;ZDLP|All Files (*.*)|*.*");
-    // "All pictures" comes first; the JPG entry stays preselected.
+    // "All pictures" comes first and is chosen, so no kind of picture the program
+    // reads is hidden when the dialog opens; the other entries follow in their order.
     OpenPictureDialog1.filter = QStringLiteral("All pictures|") + allPicturePatterns() +
                                 QStringLiteral("|Bitmap (*.bmp)|*.bmp|JPG (*.jpg,*.jpeg)|*.jpg;*.jpeg");
-    OpenPictureDialog1.filterIndex = 3;
+    OpenPictureDialog1.filterIndex = 1;
     SavePictureDialog1.title = QStringLiteral("Save Image As");
     SavePictureDialog1.filter = QStringLiteral("JPEG (*.jpg,*.jpeg)|*.jpg;*.jpeg|Bitmap (*.bmp)|*.bmp");
     SaveDialog2.filter = QStringLiteral("JPG (*.jpg)|*.jpg");
@@ -240,11 +243,12 @@ void TForm1::buildToolbar() {
     BitBtn6 = new QPushButton(this);
     BitBtn6->setGeometry(104, 0, 41, 25);
     BitBtn6->setToolTip(QStringLiteral("Save Image to Disk"));
+    BitBtn6->setAccessibleName(QStringLiteral("Save Image to Disk"));
     BitBtn6->setIcon(StartPictures::glyph(Glyph::Save));
     SpeedButton15 = toolButton(this, 168, 0, 25, 25, QStringLiteral("My Little Browser"));
     SpeedButton15->setIcon(StartPictures::glyph(Glyph::Browser));
     connect(SpeedButton15, &QToolButton::clicked, this, &TForm1::SpeedButton15Click);
-    sbut4 = toolButton(this, 464, 1, 25, 25, QString());
+    sbut4 = toolButton(this, 464, 1, 25, 25, QStringLiteral("Show or hide the link window"));
     sbut4->setIcon(StartPictures::glyph(Glyph::LinkWindow));
     connect(sbut4, &QToolButton::clicked, this, &TForm1::sbut4Click);
 
@@ -271,6 +275,10 @@ void TForm1::buildToolbar() {
     SpeedButton3->setIcon(StartPictures::glyph(Glyph::Polygon));
     for (QToolButton* b : {SpeedButton2, SpeedButton1, SpeedButton3})
         b->setCheckable(true);
+    // The three share their hint; each is named by its own shape.
+    SpeedButton2->setAccessibleName(QStringLiteral("Rectangle"));
+    SpeedButton1->setAccessibleName(QStringLiteral("Circle"));
+    SpeedButton3->setAccessibleName(QStringLiteral("Polygon"));
     SpeedButton12 = toolButton(this, 0, 192, 33, 33, QStringLiteral("Resize the image to 440x220"));
     SpeedButton12->setIcon(StartPictures::glyph(Glyph::Resize, 26));
     SpeedButton12->setIconSize(QSize(26, 26));

@@ -220,6 +220,8 @@ public:
     // onto a screen, and keeps it there when the window closes. Nothing is read or
     // written without it.
     void rememberSizeIn(QSettings* settings);
+    // Where the window sizes are kept; null when they are not.
+    QSettings* sizeSettings() const { return sizeSettings_; }
 
 public slots:
     void FormShow();

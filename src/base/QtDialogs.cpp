@@ -105,7 +105,12 @@ QStringList QtDialogs::qtFilters(const QString& filter) {
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        result << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+        // Qt shows the patterns it filters by in parentheses after the name; a name
+        // that names its patterns already has them there once, in Qt's form.
+        QString name = parts[i];
+        if (name.endsWith(QLatin1Char(')')) && name.contains(QLatin1Char('(')))
+            name = name.left(name.lastIndexOf(QLatin1Char('('))).trimmed();
+        result << QStringLiteral("%1 (%2)").arg(name, patterns);
     }
     return result;
 }

@@ -57,7 +57,36 @@ QImage startPicture() {
 }
 
 QImage menuBanner() {
-    return drawn(507, 203, QStringLiteral("Zendolyn"), QStringLiteral("Outline, link, publish"));
+    // The start menu lays its buttons over the middle of this picture (the picture
+    // lies 10 pixels left of the menu): the large ones over rows 36 to 180 from x 26
+    // on, the small ones over rows 8 to 32 from x 386 on. The name and the tagline
+    // take the free strip above the large buttons, left of the small ones, and the
+    // backdrop changes only from row to row, so nothing of the drawing lies under a
+    // button or shows between two.
+    QImage image(507, 203, QImage::Format_RGB888);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, image.height());
+    g.setColorAt(0, deep);
+    g.setColorAt(1, sky);
+    p.fillRect(image.rect(), g);
+    p.setPen(Qt::white);
+    QFont big(QStringLiteral("Sans Serif"));
+    big.setPixelSize(20);
+    big.setBold(true);
+    p.setFont(big);
+    QRect title;
+    p.drawText(QRect(24, 10, 160, 24), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Zendolyn"), &title);
+    QFont small(QStringLiteral("Sans Serif"));
+    small.setPixelSize(12);
+    p.setFont(small);
+    QRect tagline;
+    p.drawText(QRect(title.right() + 18, 10, 370 - title.right() - 18, 24), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Outline, link, publish"), &tagline);
+    // The tagline outlined as a link area is outlined on a picture.
+    p.setPen(QPen(accent, 1.5, Qt::DashLine));
+    p.drawRect(QRectF(tagline.adjusted(-6, -3, 6, 3)));
+    return image;
 }
 
 QImage menuPicture() {

@@ -414,6 +414,7 @@ void AreaEditor::openList() {
             if (!selectToolActive())
                 highlight(-1);
         });
+        window_->rememberSizeIn(f.sizeSettings());
         // Beside the main window, kept on its screen.
         QPoint place(f.frameGeometry().right() + 8, f.y() + 40);
         if (const QScreen* screen = f.screen()) {

@@ -7,6 +7,8 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QSettings>
 #include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -29,10 +31,8 @@ AreasWindow::AreasWindow(AreaListModel& model, const QList<QAction*>& historyAct
                            QAbstractItemView::SelectedClicked);
     Table->setTabKeyNavigation(false);
     Table->verticalHeader()->hide();
-    Table->horizontalHeader()->setStretchLastSection(true);
-    Table->setColumnWidth(AreaListModel::ShapeColumn, 80);
-    Table->setColumnWidth(AreaListModel::CoordsColumn, 120);
-    Table->setColumnWidth(AreaListModel::UrlColumn, 200);
+    Table->horizontalHeader()->setTextElideMode(Qt::ElideRight);
+    Table->viewport()->installEventFilter(this);
 
     DeleteButton = new QPushButton(QStringLiteral("Delete"), this);
     DeleteButton->setAccessibleName(QStringLiteral("Delete"));
@@ -72,7 +72,65 @@ AreasWindow::AreasWindow(AreaListModel& model, const QList<QAction*>& historyAct
             &AreasWindow::currentChanged);
     connect(&model_, &QAbstractItemModel::modelAboutToBeReset, this, &AreasWindow::rememberCurrent);
     connect(&model_, &QAbstractItemModel::modelReset, this, &AreasWindow::restoreCurrent);
+    connect(&model_, &QAbstractItemModel::modelReset, this, &AreasWindow::fitColumns);
+    connect(&model_, &QAbstractItemModel::dataChanged, this, &AreasWindow::fitColumns);
+    connect(&model_, &QAbstractItemModel::rowsInserted, this, &AreasWindow::fitColumns);
+    connect(&model_, &QAbstractItemModel::rowsRemoved, this, &AreasWindow::fitColumns);
     currentChanged();
+}
+
+namespace {
+
+const QString sizeKey = QStringLiteral("AreasWindow/size");
+
+}  // namespace
+
+void AreasWindow::rememberSizeIn(QSettings* settings) {
+    sizeSettings_ = settings;
+    if (!settings)
+        return;
+    const QSize size = settings->value(sizeKey).toSize();
+    if (size.isValid())
+        resize(size.expandedTo(minimumSizeHint()));
+}
+
+void AreasWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (sizeSettings_ && isVisible())
+        sizeSettings_->setValue(sizeKey, event->size());
+}
+
+bool AreasWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Table->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+void AreasWindow::fitColumns() {
+    QHeaderView* header = Table->horizontalHeader();
+    const auto wanted = [&](int column) {
+        return std::max(static_cast<QAbstractItemView*>(Table)->sizeHintForColumn(column),
+                        header->sectionSizeHint(column));
+    };
+    const int available = Table->viewport()->width();
+    const int shape = wanted(AreaListModel::ShapeColumn);
+    const int reach = wanted(AreaListModel::ReachColumn);
+    // A traced outline's many points would crowd out the rest; its cell shows the
+    // whole list as its tooltip.
+    const int coords = std::min(wanted(AreaListModel::CoordsColumn), available * 2 / 5);
+    const int url = wanted(AreaListModel::UrlColumn);
+    const int alt = wanted(AreaListModel::AltColumn);
+    // The URL and the ALT text share what is left in proportion to their content,
+    // never below their headings; with room to spare both grow.
+    const int rest = available - shape - reach - coords;
+    const int urlWidth = std::max(header->sectionSizeHint(AreaListModel::UrlColumn),
+                                  url + alt > 0 ? int(qint64(rest) * url / (url + alt)) : rest / 2);
+    const int altWidth = std::max(header->sectionSizeHint(AreaListModel::AltColumn), rest - urlWidth);
+    header->resizeSection(AreaListModel::ShapeColumn, shape);
+    header->resizeSection(AreaListModel::CoordsColumn, coords);
+    header->resizeSection(AreaListModel::UrlColumn, urlWidth);
+    header->resizeSection(AreaListModel::AltColumn, altWidth);
+    header->resizeSection(AreaListModel::ReachColumn, reach);
 }
 
 int AreasWindow::currentRow() const {

@@ -5,6 +5,7 @@
 class QAction;
 class QLabel;
 class QPushButton;
+class QSettings;
 class QTableView;
 class AreaListModel;
 
@@ -32,6 +33,11 @@ public:
     int currentRow() const;
     void selectRow(int row);
 
+    // Takes the window's size from the settings, and keeps it there as the user
+    // changes it; the column widths follow from the size and the rows. Nothing is
+    // read or written without settings.
+    void rememberSizeIn(QSettings* settings);
+
 signals:
     // "Delete" and "Test Link" on the area in the row.
     void deleteRequested(int row);
@@ -44,14 +50,20 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void currentChanged();
     void rememberCurrent();
     void restoreCurrent();
+    // Gives each column the width its content and heading ask for and shares the
+    // width left over between the URL and the ALT text.
+    void fitColumns();
 
     AreaListModel& model_;
     // The selected line and row, kept across a change of the rows.
     QByteArray rememberedLine_;
     int rememberedRow_ = -1;
+    QSettings* sizeSettings_ = nullptr;
 };

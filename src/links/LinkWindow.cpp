@@ -6,10 +6,12 @@
 #include <QDragMoveEvent>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStyle>
@@ -22,6 +24,7 @@
 #include "base/Controls.h"
 #include "base/PictureView.h"
 #include "base/StartPictures.h"
+#include "base/WindowGeometry.h"
 #include "document/HtmlAllowList.h"
 #include "links/AreaEditor.h"
 #include "links/CoordSpin.h"
@@ -62,6 +65,9 @@ QToolButton* stopButton(QWidget* parent, int x, int y) {
     auto* b = new QToolButton(parent);
     b->setGeometry(x, y, 25, 25);
     b->setIcon(StartPictures::glyph(StartPictures::Glyph::Stop, 16));
+    // The picture alone says little: the tooltip and the name read out say it.
+    b->setToolTip(QStringLiteral("Stop loading the page"));
+    b->setAccessibleName(QStringLiteral("Stop"));
     b->setEnabled(false);
     return b;
 }
@@ -194,6 +200,8 @@ void TForm2::buildCapturePanel() {
     capstw->setEnabled(false);
     SpeedButton2 = new QToolButton(Panel2);
     SpeedButton2->setGeometry(440, 8, 25, 25);
+    SpeedButton2->setToolTip(QStringLiteral("How to capture a web page"));
+    SpeedButton2->setAccessibleName(QStringLiteral("Capture help"));
     // Its picture is set when the window is first shown (showEvent).
     Edit4 = edit(Panel2, 168, 48, 233, 21, QStringLiteral("file//"));
     Edit4->setReadOnly(true);
@@ -317,6 +325,57 @@ void TForm2::FormShow() {
         resize(900, screenHeight < 700 ? screenHeight : screenHeight - 100);
         Panel1->resize(898, Panel1->height());
         Panel3->hide();
+    }
+    shownForCapture_ = CaptureMode != 0;
+    showOwnControls();
+}
+
+void TForm2::setVisible(bool visible) {
+    const bool again = visible && isVisible();
+    QWidget::setVisible(visible);
+    if (visible)
+        keepOnScreen();
+    if (!again)
+        return;
+    // Between the narrow and the wide form the window is laid out anew; within one
+    // form it keeps the size and place the user gave it.
+    if ((CaptureMode != 0) != shownForCapture_)
+        FormShow();
+    else
+        showOwnControls();
+}
+
+void TForm2::keepOnScreen() {
+    // Callers place the window beside a click on the picture, which near the
+    // screen's edge would put part of it, "Write HTML" too, off the screen.
+    QList<QRect> screens;
+    for (const QScreen* s : QGuiApplication::screens())
+        screens << s->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QRect placed = placedOnScreens(frame, screens, frame.size());
+    if (placed.topLeft() != frame.topLeft())
+        move(pos() + placed.topLeft() - frame.topLeft());
+}
+
+void TForm2::showOwnControls() {
+    const bool capture = CaptureMode != 0;
+    const bool emboss = !capture && Form1.EmbossMode != 0;
+    // The capture panel is the capture mode's whole top panel: without it its
+    // commands could not be reached.
+    Panel2->setVisible(capture);
+    // The points box belongs to a polygon waiting for its link.
+    if (capture || emboss || Form1.ToolMode != 3)
+        Edit3->hide();
+    if (!emboss) {
+        BitBtn2->hide();
+        BitBtn3->hide();
+        Button4->hide();
+    }
+    if (!capture && !emboss) {
+        for (QWidget* w : {static_cast<QWidget*>(SpinEdit7), static_cast<QWidget*>(SpinEdit8),
+                           static_cast<QWidget*>(Label7), static_cast<QWidget*>(Label8)})
+            w->show();
+        BitBtn6->setEnabled(true);
     }
 }
 

@@ -114,6 +114,11 @@ public slots:
     // Lets the user pick a local file and shows it in the browser.
     bool dofileload();
 
+public:
+    // Shown again while already open, for another use, the window takes that use's
+    // form and controls as when it was first shown.
+    void setVisible(bool visible) override;
+
 signals:
     // The imprint buttons pressed: the main window's emboss commands run the passes
     // on the copyright or the e-mail text.
@@ -137,4 +142,11 @@ private:
     void arrange();
     // The main window's outline put back to its resting place, hidden.
     void resetOutline();
+    // Shows the controls of the mode the flags choose and hides those that other
+    // modes left shown, so no earlier use shows through.
+    void showOwnControls();
+    // Moves the window, where needed, so that it lies wholly on a screen.
+    void keepOnScreen();
+
+    bool shownForCapture_ = false;
 };

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -38,7 +39,9 @@ TForm6::TForm6(TForm1& mainWindow)
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Zendolyn Browser"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    setFixedSize(527, 351);
+    // Its size at start; the user may make it larger, and the page view grows with it.
+    setMinimumSize(527, 351);
+    resize(527, 351);
     move(266, 155);
 
     StatusBar1 = new QStatusBar(this);
@@ -57,6 +60,8 @@ TForm6::TForm6(TForm1& mainWindow)
     SpeedButton1 = new QToolButton(Panel2);
     SpeedButton1->setGeometry(16, 8, 25, 25);
     SpeedButton1->setIcon(StartPictures::glyph(StartPictures::Glyph::Stop, 16));
+    SpeedButton1->setToolTip(QStringLiteral("Stop loading the page"));
+    SpeedButton1->setAccessibleName(QStringLiteral("Stop"));
     Edit1 = new QLineEdit(Panel2);
     Edit1->setGeometry(40, 8, 385, 21);
     BitBtn1 = new QPushButton(QStringLiteral("Browse"), Panel2);
@@ -116,6 +121,19 @@ void TForm6::setStatusText(const QString& text) {
 void TForm6::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     FormShow();
+}
+
+void TForm6::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // What the window has beyond its size at start goes to the page view; the address
+    // row stays where it is and the line of text stays below the page.
+    const QSize extra = size() - QSize(527, 351);
+    StatusBar1->setGeometry(0, height() - 19, width(), 19);
+    Panel2->setGeometry(0, 0, width(), height() - 19);
+    Image1->setGeometry(Panel2->rect());
+    Panel1->resize(QSize(497, 278) + extra);
+    WebBrowser1->resize(QSize(490, 272) + extra);
+    Label1->move(16, 320 + extra.height());
 }
 
 void TForm6::FormShow() {

@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -119,6 +120,62 @@ private slots:
         QCOMPARE(f.SlideStep, 0);
         QTest::qWait(60);
         QCOMPARE(f.Panel3->y(), 8);
+    }
+
+    // The start menu's buttons lie over its banner. Under them and in the gaps
+    // between them the banner shows only its backdrop, one colour along each row;
+    // its drawing lies where no button is.
+    void startMenuBannerLiesAroundItsButtons() {
+        TForm1& f = form1();
+        const QImage banner = f.Image2->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        QList<QRect> buttons;
+        for (QWidget* b : std::initializer_list<QWidget*>{f.BitBtn1, f.BitBtn3, f.BitBtn2, f.BitBtn5,
+                                                          f.Button1, f.Button13})
+            buttons << QRect(b->pos() - f.Image2->pos(), b->size());
+        int drawnElsewhere = 0;
+        for (int y = 0; y < banner.height(); ++y) {
+            int left = banner.width(), right = banner.width() - 1;
+            for (const QRect& r : buttons)
+                if (y >= r.top() && y <= r.bottom())
+                    left = std::min(left, std::max(0, r.left()));
+            const QRgb backdrop = banner.pixel(std::min(left, right), y);
+            for (int x = 0; x < banner.width(); ++x) {
+                if (x < left)
+                    drawnElsewhere += banner.pixel(x, y) != backdrop;
+                else
+                    QVERIFY2(banner.pixel(x, y) == backdrop,
+                             qPrintable(QString("drawing under the buttons at %1,%2").arg(x).arg(y)));
+            }
+        }
+        QVERIFY(drawnElsewhere >= 200);
+    }
+
+    // A button that shows only a picture says what it does in its tooltip and in
+    // the name read out to those who cannot see it.
+    void pictureOnlyButtonsAreNamed() {
+        for (QWidget* window : std::initializer_list<QWidget*>{&form1(), &app->form2(), &app->form6()})
+            for (const QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+                if (!b->text().isEmpty() || qobject_cast<const QCheckBox*>(b) ||
+                    qobject_cast<const QRadioButton*>(b))
+                    continue;
+                const QString which =
+                    QString("%1 in %2").arg(b->objectName(), window->metaObject()->className());
+                QVERIFY2(!b->toolTip().isEmpty(), qPrintable(which + " at " + QString::number(b->x()) + "," +
+                                                             QString::number(b->y()) + " has no tooltip"));
+                QVERIFY2(!b->accessibleName().isEmpty(), qPrintable(b->toolTip() + ": no accessible name"));
+            }
+    }
+
+    // With ZENDOLYN_SCREENSHOTS naming a folder, the main window with its start menu
+    // at rest is saved there.
+    void screenshotWhenAsked() {
+        const QString shots = qEnvironmentVariable("ZENDOLYN_SCREENSHOTS");
+        if (shots.isEmpty())
+            QSKIP("ZENDOLYN_SCREENSHOTS is not set");
+        TForm1& f = form1();
+        f.show();
+        QTRY_VERIFY(!f.Timer1->isActive());
+        QVERIFY(f.grab().save(shots + "/main-window.png"));
     }
 
     void menuPressedWhileSlidingRestsWhereTheRemainingTicksEnd() {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "base/AppError.h"
 #include "base/Folders.h"
 #include "base/PictureView.h"
+#include "base/QtDialogs.h"
 #include "imaging/BmpFile.h"
 #include "support/AppFixture.h"
 #include "support/FileBytes.h"
@@ -82,6 +84,27 @@ private slots:
 
     // --- Opening pictures. ---
 
+    // The open dialog as Qt shows it: "All pictures" chosen, so no picture the
+    // program reads is hidden, and every entry names its patterns once.
+    void openDialogShowsAllPicturesChosen() {
+        QStringList filters;
+        QString chosen;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+                    filters = dialog->nameFilters();
+                    chosen = dialog->selectedNameFilter();
+                    dialog->reject();
+                }
+        });
+        poll.start(50);
+        QtDialogs().openFile(app->form1().OpenPictureDialog1);
+        QCOMPARE(filters, QStringList({"All pictures (*.bmp *.jpg *.jpeg *.png *.gif *.webp *.tif *.tiff)",
+                                       "Bitmap (*.bmp)", "JPG (*.jpg *.jpeg)"}));
+        QCOMPARE(chosen, filters.first());
+    }
+
     void openTellsFileKindsByExtension_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("kind");  // "jpeg", "bmp" or "refused"
@@ -136,7 +159,7 @@ private slots:
         QCOMPARE(dialogs->shown.first().request.filter,
                  QString("All pictures|*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.webp;*.tif;*.tiff|"
                          "Bitmap (*.bmp)|*.bmp|JPG (*.jpg,*.jpeg)|*.jpg;*.jpeg"));
-        QCOMPARE(dialogs->shown.first().request.filterIndex, 3);
+        QCOMPARE(dialogs->shown.first().request.filterIndex, 1);
         if (kind == "refused") {
             QCOMPARE(dialogs->shown.size(), 2);
             QCOMPARE(dialogs->shown[1].text, QString("Unsupported File Type"));

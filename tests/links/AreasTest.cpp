@@ -1,14 +1,22 @@
+#include <numeric>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -220,6 +228,98 @@ private slots:
             QCOMPARE(bytes(), states[i]);
         }
         QVERIFY(!areas().history().canRedo());
+    }
+
+    // Each column is as wide as its content and heading ask (a polygon's points are
+    // not cut short, the mostly empty "Reach" takes no more than its heading); the
+    // URL and the ALT text share the rest and grow with the window, whose size is
+    // kept for the next run.
+    void columnsFitTheirContentAndGrowWithTheWindow() {
+        QTemporaryDir dir;
+        QSettings settings(dir.filePath("sizes.ini"), QSettings::IniFormat);
+        f().rememberSizeIn(&settings);
+        outline(f(), f().SpeedButton2, {20, 30}, {120, 90});
+        writeLink(link(), "one.html", "One");
+        polygon(f(), {{60, 60}, {60, 201}, {261, 201}, {261, 60}});
+        writeLink(link(), "a/rather/longer/address/of/the/second/page.html", "Second");
+        AreasWindow& w = openList();
+        const auto widths = [&w] {
+            QList<int> out;
+            for (int c = 0; c < AreaListModel::ColumnCount; ++c)
+                out << w.Table->columnWidth(c);
+            return out;
+        };
+        const auto verifyFitted = [&] {
+            const QList<int> width = widths();
+            for (const int c : {AreaListModel::ShapeColumn, AreaListModel::CoordsColumn})
+                QVERIFY(width[c] >= static_cast<QAbstractItemView*>(w.Table)->sizeHintForColumn(c));
+            QCOMPARE(width[AreaListModel::ReachColumn],
+                     w.Table->horizontalHeader()->sectionSizeHint(AreaListModel::ReachColumn));
+            QVERIFY(width[AreaListModel::UrlColumn] > width[AreaListModel::AltColumn]);
+            QCOMPARE(std::accumulate(width.begin(), width.end(), 0), w.Table->viewport()->width());
+        };
+        verifyFitted();
+        const QList<int> before = widths();
+        const QSize larger = w.size() + QSize(300, 100);
+        w.resize(larger);
+        QApplication::processEvents();
+        verifyFitted();
+        const QList<int> after = widths();
+        QVERIFY(after[AreaListModel::UrlColumn] > before[AreaListModel::UrlColumn]);
+        QVERIFY(after[AreaListModel::AltColumn] > before[AreaListModel::AltColumn]);
+        QCOMPARE(after[AreaListModel::CoordsColumn], before[AreaListModel::CoordsColumn]);
+
+        app->restart();
+        app->showMainWindow();
+        f().rememberSizeIn(&settings);
+        QCOMPARE(openList().size(), larger);
+    }
+
+    // With ZENDOLYN_SCREENSHOTS naming a folder, four areas on a picture and their
+    // list with one selected are saved there as the screen shows them.
+    void screenshotWhenAsked() {
+        const QString shots = qEnvironmentVariable("ZENDOLYN_SCREENSHOTS");
+        if (shots.isEmpty())
+            QSKIP("ZENDOLYN_SCREENSHOTS is not set");
+        QImage picture(440, 220, QImage::Format_RGB888);
+        QPainter p(&picture);
+        QLinearGradient sky(0, 0, 0, 220);
+        sky.setColorAt(0, QColor(40, 60, 100));
+        sky.setColorAt(1, QColor(240, 210, 160));
+        p.fillRect(picture.rect(), sky);
+        p.setRenderHint(QPainter::Antialiasing);
+        QFont bold;
+        bold.setPixelSize(16);
+        bold.setBold(true);
+        p.setFont(bold);
+        p.setBrush(QColor(245, 245, 240));
+        p.drawRect(24, 30, 110, 44);
+        p.drawText(QRect(24, 30, 110, 44), Qt::AlignCenter, "Home");
+        p.drawRect(24, 150, 150, 44);
+        p.drawText(QRect(24, 150, 150, 44), Qt::AlignCenter, "Contact us");
+        p.setBrush(QColor(250, 215, 180));
+        p.drawEllipse(QPoint(215, 111), 46, 46);
+        p.drawText(QRect(169, 65, 92, 92), Qt::AlignCenter, "Shop");
+        p.setBrush(QColor(245, 245, 240));
+        p.drawPolygon(QPolygon({QPoint(330, 40), QPoint(410, 80), QPoint(350, 150)}));
+        p.drawText(QRect(330, 60, 80, 50), Qt::AlignCenter, "Blog");
+        p.end();
+        f().Work.setPicture(picture);
+        const qsizetype marker = f().Memo1.indexOfContaining("<! area tags >");
+        const QList<QByteArray> lines = {
+            R"(<AREA SHAPE="RECT" COORDS="24,150,174,194" HREF="mailto:me@example.com" TARGET="_self" >)",
+            R"(<AREA SHAPE="POLY" ALT="Blog" COORDS=330,40,410,80,350,150 HREF="blog.html" TARGET="_self" >)",
+            R"(<AREA SHAPE="CIRCLE" ALT="Shop" COORDS="215,111,46" HREF="shop.html" TARGET="_self" >)",
+            R"(<AREA SHAPE="RECT" ALT="Home" COORDS="24,30,134,74" HREF="index.html" TARGET="_self" >)"};
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            f().Memo1.insert(marker + 1 + i, lines[i]);
+        AreasWindow& w = openList();
+        w.selectRow(2);
+        QTest::qWait(200);
+        const QRect both = (f().frameGeometry() | w.frameGeometry()).adjusted(-10, -10, 10, 10);
+        QVERIFY(f().screen()
+                    ->grabWindow(0, both.x(), both.y(), both.width(), both.height())
+                    .save(shots + "/areas.png"));
     }
 
     void theListFollowsTheDocument() {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -17,10 +18,12 @@
 #include <QUrl>
 
 #include "app/AppWindows.h"
+#include "app/PageInfoPanel.h"
 #include "base/PictureView.h"
 #include "links/CoordSpin.h"
 #include "links/OutlineTools.h"
 #include "links/OverlayShape.h"
+#include "links/TraceTool.h"
 #include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
 #include "web/WebBrowser.h"
@@ -49,6 +52,54 @@ class LinkWindowTest : public QObject {
         QTest::mouseClick(f().butfin, Qt::LeftButton);
     }
     qsizetype markerLine() { return f().Memo1.indexOfContaining("<! area tags >"); }
+
+    // One use of the link window as the user starts it.
+    void use(const QString& mode) {
+        if (mode == "trace") {
+            QImage picture(440, 220, QImage::Format_RGB888);
+            picture.fill(qRgb(250, 245, 235));
+            for (int y = 60; y < 200; ++y)
+                for (int x = 60; x < 260; ++x)
+                    picture.setPixel(x, y, qRgb(200, 20, 40));
+            f().Work.setPicture(picture);
+            // The trace tool stays off while the emboss rectangle holds the picture;
+            // another tool lets it go.
+            if (f().ToolMode == 4)
+                QTest::mouseClick(f().SpeedButton2, Qt::LeftButton);
+            QTest::mouseClick(f().Trace->TraceButton, Qt::LeftButton);
+            QTest::mouseClick(f().Image1, Qt::LeftButton, {}, {100, 100});
+        } else if (mode == "polygon") {
+            polygon({{10, 10}, {60, 10}, {35, 50}});
+        } else if (mode == "rectangle") {
+            outline(1, {100, 50}, {180, 90});
+        } else if (mode == "emboss") {
+            f().PageInfo->SpeedButton13->click();
+        } else if (mode == "capture") {
+            f().BitBtn5->click();  // "Convert Web Page"
+        }
+        QVERIFY(link().isVisible());
+    }
+    // The mode controls the user sees: shown, and not lying under the capture panel.
+    QString seenControls() {
+        TForm2& w = link();
+        const QObjectList stack = w.Panel5->children();
+        const auto seen = [&](QWidget* c) {
+            if (!c->isVisible())
+                return false;
+            QWidget* top = c;
+            while (top->parentWidget() != w.Panel5)
+                top = top->parentWidget();
+            return top == w.Panel2 || !w.Panel2->isVisible() || stack.indexOf(top) > stack.indexOf(w.Panel2);
+        };
+        const QList<std::pair<QString, QWidget*>> controls = {
+            {"points", w.Edit3},  {"width", w.SpinEdit7}, {"height", w.Label8}, {"copyright", w.BitBtn2},
+            {"email", w.BitBtn3}, {"done", w.Button4},    {"write", w.BitBtn6}, {"capture", w.capbutw}};
+        QStringList out;
+        for (const auto& [name, c] : controls)
+            if (seen(c) && (c != w.BitBtn6 || c->isEnabled()))
+                out << name;
+        return out.join(' ') + QString(" %1x%2").arg(w.width()).arg(w.height());
+    }
     void verifyOutlineReset() {
         QVERIFY(f().Shape1->isHidden());
         QCOMPARE(tools().viewLeft(f().Shape1), 1);
@@ -132,6 +183,60 @@ private slots:
         QVERIFY(w.Memo1->isVisible());
         // The help button beside the capture buttons shows its picture.
         QVERIFY(w.SpeedButton2->isVisible() && !w.SpeedButton2->icon().isNull());
+    }
+
+    // Whatever the window was used for before, and whether it was closed or left
+    // open meanwhile, each use shows its own controls and no others.
+    void eachUseShowsOnlyItsOwnControls_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("mode");
+        const QStringList modes = {"trace", "polygon", "rectangle", "emboss", "capture"};
+        for (const QString& before : modes)
+            for (const QString& mode : modes)
+                for (const bool closed : {false, true})
+                    if (before != mode)
+                        QTest::addRow("%s, %s, %s", qPrintable(before), closed ? "closed" : "open",
+                                      qPrintable(mode))
+                            << before << closed << mode;
+    }
+
+    void eachUseShowsOnlyItsOwnControls() {
+        QFETCH(QString, before);
+        QFETCH(bool, closed);
+        QFETCH(QString, mode);
+        use(before);
+        // An emboss pass ends with the page-information panel.
+        if (before == "emboss")
+            f().PageInfo->Button7->click();
+        if (closed)
+            link().close();
+        use(mode);
+        const QString height = QString::number(app->form2().screen()->geometry().height() - 100);
+        const QMap<QString, QString> expected = {{"trace", "points width height write 485x417"},
+                                                 {"polygon", "points width height write 485x417"},
+                                                 {"rectangle", "width height write 485x417"},
+                                                 {"emboss", "copyright done 485x417"},
+                                                 {"capture", "capture 900x" + height}};
+        QCOMPARE(seenControls(), expected[mode]);
+        if (mode == "trace")
+            QCOMPARE(link().Edit3->text(), QString("60,60,60,200,260,200,260,60"));
+    }
+
+    // Placed beside a click near the screen's edge, the window still lies wholly on
+    // the screen, after a rectangle as after a polygon.
+    void opensWhollyOnTheScreen() {
+        const QRect screen = link().screen()->availableGeometry();
+        f().move(screen.right() - f().width() + 1, screen.bottom() - f().height() + 1);
+        QTRY_COMPARE(f().frameGeometry().bottomRight(), screen.bottomRight());
+        outline(1, {380, 180}, {420, 200});
+        QVERIFY(link().isVisible());
+        QVERIFY2(
+            screen.contains(link().frameGeometry()),
+            qPrintable(QString("at %1,%2").arg(link().frameGeometry().x()).arg(link().frameGeometry().y())));
+        QTest::mouseClick(link().Button3, Qt::LeftButton);
+        polygon({{380, 150}, {420, 150}, {400, 200}});
+        QVERIFY(screen.contains(link().frameGeometry()));
     }
 
     void closingKeepsTheOutline() {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <QtEndian>
@@ -56,6 +57,27 @@ private slots:
         QVERIFY(browser().SpeedButton1->isEnabled());
         QVERIFY(browser().StatusText->text().isEmpty());
         QVERIFY(browser().skin().isNull());
+    }
+
+    // What the window is made larger by goes to the page view; the address row
+    // stays, the line of text stays below the page, and it never gets smaller than
+    // at start.
+    void pageViewGrowsWithTheWindow() {
+        TForm6& w = browser();
+        QCOMPARE(w.WebBrowser1->geometry(), QRect(2, 2, 490, 272));
+        w.resize(1000, 700);
+        QTRY_COMPARE(w.size(), QSize(1000, 700));
+        QCOMPARE(w.WebBrowser1->size(), QSize(490 + 473, 272 + 349));
+        QCOMPARE(w.Panel1->geometry(), QRect(16, 40, 497 + 473, 278 + 349));
+        QCOMPARE(w.Edit1->geometry(), QRect(40, 8, 385, 21));
+        QCOMPARE(w.BitBtn1->geometry(), QRect(424, 8, 75, 25));
+        QCOMPARE(w.Label1->pos(), QPoint(16, 320 + 349));
+        QCOMPARE(w.StatusBar1->geometry(), QRect(0, 700 - 19, 1000, 19));
+        QCOMPARE(w.Image1->size(), QSize(1000, 700 - 19));
+        w.resize(300, 200);
+        QTRY_COMPARE(w.size(), QSize(527, 351));
+        QCOMPARE(w.WebBrowser1->size(), QSize(490, 272));
+        QCOMPARE(w.Label1->pos(), QPoint(16, 320));
     }
 
     void enterWithAFileAddressOpensThatFile() {
