@@ -11,10 +11,8 @@
 //                 every band of rows keeps unclaimed pixels, and a copy of an
 //                 earlier shape is passed over without its rows, goal 50 ms;
 //   full/varied   the same with 10,000 different circles (each a pixel wider and
-//                 its centre a pixel further left, the right edge where it was):
-//                 each circle works through all its rows, as circles and polygons
-//                 do wherever unclaimed pixels remain (shown beside 50 ms; the
-//                 check does not meet that here);
+//                 its centre a pixel further left, the right edge where it was),
+//                 which no copy is passed over for, goal 50 ms;
 //   full/page     the whole check of 10,000 areas of 8 to 40 pixels on 880x440, goal 50 ms;
 //   edit/first    one change of a 5,000-area page of rectangles that each cover the
 //                 4000x3000 picture: the first area shrinks to a corner or grows

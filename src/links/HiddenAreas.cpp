@@ -261,6 +261,76 @@ private:
     std::unordered_map<const AreaGeometry*, int, Hash, Same> first_;
 };
 
+// Claims the pixels of a circle in a box of the region, a run of rows with the same
+// pixels at a time. A circle's rows widen towards its centre and narrow beyond it,
+// so rows with the same pixels on one side of the centre lie together, and where
+// each run ends is found by doubling steps and halving back. A circle with long
+// nearly straight edges thus costs a few boxes, not a step per row.
+class CircleClaim {
+public:
+    // Columns x0..x1-1 of the region whose top left pixel is origin in the picture.
+    CircleClaim(Coverage& claimed, const AreaGeometry& circle, int width, QPoint origin, int x0, int x1)
+        : claimed_(claimed),
+          scanner_(circle, width),
+          cy_(circle.numbers()[1]),
+          origin_(origin),
+          x0_(x0),
+          x1_(x1) {}
+
+    // Claims the circle's pixels in rows y0..y1-1 and returns how many were unclaimed.
+    qint64 rows(int y0, int y1) {
+        // The rows from centre on lie below the circle's centre.
+        const int centre = int(std::clamp<qint64>(cy_ - origin_.y(), y0, y1));
+        qint64 fresh = 0;
+        for (int y = y0; y < y1;) {
+            const int limit = y < centre ? centre : y1;
+            const PixelSpan pixels = span(y);
+            int same = y;  // the last row known to have the same pixels
+            int step = 1;
+            while (same + step < limit && span(same + step) == pixels) {
+                same += step;
+                step *= 2;
+            }
+            for (int other = std::min(same + step, limit); other - same > 1;) {
+                const int mid = same + (other - same) / 2;
+                (span(mid) == pixels ? same : other) = mid;
+            }
+            if (pixels.x0 < pixels.x1)
+                fresh += claimed_.claimBox(pixels.x0, y, pixels.x1, same + 1);
+            y = same + 1;
+        }
+        return fresh;
+    }
+
+private:
+    // The circle's pixels in row y within the columns; empty as x0..x0. The last row
+    // asked for is kept, as the row after a run is asked for again.
+    PixelSpan span(int y) {
+        if (y == lastRow_)
+            return last_;
+        lastRow_ = y;
+        scanner_.row(y + origin_.y(), spans_);
+        last_ = {x0_, x0_};
+        if (!spans_.empty()) {
+            const int a = std::max(spans_.front().x0 - origin_.x(), x0_);
+            const int b = std::min(spans_.front().x1 - origin_.x(), x1_);
+            if (a < b)
+                last_ = {a, b};
+        }
+        return last_;
+    }
+
+    Coverage& claimed_;
+    SpanScanner scanner_;
+    std::vector<PixelSpan> spans_;
+    qint64 cy_;
+    QPoint origin_;
+    int x0_;
+    int x1_;
+    int lastRow_ = -1;
+    PixelSpan last_;
+};
+
 // Removes the pixels of cut from spans (both sorted); true when some were there.
 bool subtract(std::vector<PixelSpan>& spans, const std::vector<PixelSpan>& cut) {
     bool hit = false;
@@ -342,6 +412,11 @@ void HiddenAreaCheck::countOwned(const QRect& region, int sign) {
         // far) finds all its pixels claimed: its rows are not worked through.
         if (shapesSeen.firstOf(*shapes[i], i) < i)
             continue;
+        if (shapes[i]->shape() == AreaFields::Shape::Circle) {
+            CircleClaim circle(claimed, *shapes[i], picture_.width(), region.topLeft(), x0, x1);
+            owned_[i] += sign * circle.rows(part.top(), part.bottom() + 1);
+            continue;
+        }
         scanner.reset(*shapes[i], picture_.width());
         qint64 fresh = 0;
         for (int band = part.top() / tileSide; band <= part.bottom() / tileSide; ++band) {

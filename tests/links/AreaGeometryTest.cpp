@@ -108,12 +108,13 @@ QList<int> hiddenByPixels(const QList<std::optional<AreaGeometry>>& shapes, QSiz
 
 // Areas as large as the picture or larger, laid over one another: rectangles over
 // all of it or all but a row or column, copies of earlier areas, large circles and
-// polygons, and a few small areas.
+// polygons, circles so large that their edges cross the picture nearly straight and
+// a pixel or so from earlier ones, and a few small areas.
 std::optional<AreaGeometry> layeredShape(std::mt19937& rng, QSize picture,
                                          const QList<std::optional<AreaGeometry>>& before) {
     const int w = picture.width();
     const int h = picture.height();
-    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_int_distribution<int> kind(0, 11);
     std::uniform_int_distribution<int> x(-20, w + 20);
     std::uniform_int_distribution<int> y(-20, h + 20);
     std::uniform_int_distribution<int> coin(0, 1);
@@ -137,6 +138,23 @@ std::optional<AreaGeometry> layeredShape(std::mt19937& rng, QSize picture,
             return AreaGeometry::circle(x(rng), y(rng), std::uniform_int_distribution<int>(1, w)(rng));
         case 7:
             return randomShape(rng, picture, std::max(w, h));
+        case 10:
+        case 11: {
+            // Its edge on the right, left, bottom or top side of the picture.
+            const int r = std::uniform_int_distribution<int>(3 * w, 3 * w + 8)(rng);
+            const int edge = std::uniform_int_distribution<int>(0, std::max(w, h) / 8)(rng);
+            const int across = std::uniform_int_distribution<int>(-2, 2)(rng);
+            switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
+                case 0:
+                    return AreaGeometry::circle(w - edge - r, h / 2 + across, r);
+                case 1:
+                    return AreaGeometry::circle(edge + r, h / 2 + across, r);
+                case 2:
+                    return AreaGeometry::circle(w / 2 + across, h - edge - r, r);
+                default:
+                    return AreaGeometry::circle(w / 2 + across, edge + r, r);
+            }
+        }
         default:
             return randomShape(rng, picture, 20);
     }
