@@ -186,7 +186,7 @@ ImportedPage ImageMapImport::read(QByteArrayView html, const QString& pageFile) 
         }
         QByteArray line = areaLine(areaFieldsOf(*read.area));
         // A line the page would not read back as an area is not imported.
-        if (line.size() > maxHtmlAreaLine && !readAreaLine(line)) {
+        if (!readsBackAsOneLine(line)) {
             ++page.tooLongAreas;
             continue;
         }

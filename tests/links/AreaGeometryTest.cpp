@@ -11,6 +11,7 @@
 #include "links/AreaClipboard.h"
 #include "links/AreaCommands.h"
 #include "links/AreaGeometry.h"
+#include "links/AreaMarkup.h"
 #include "links/AreaParser.h"
 #include "links/AreaTag.h"
 #include "links/HiddenAreas.h"
@@ -551,6 +552,16 @@ TEST(AreaClipboard, LinesRoundTripAndOtherSpellingsAreWrittenAnew) {
             R"(<AREA SHAPE="RECT" COORDS="1,2,3,4" HREF="d.html" TARGET="_self" >)",
             R"(<AREA SHAPE="POLY" COORDS=1,2,3,4,5,6 HREF="e.html" TARGET="_self" >)"}));
     EXPECT_TRUE(areaLinesFromClipboard("nothing here").isEmpty());
+
+    // An area whose texts, written as references, make a line longer than the page
+    // reads back as an area is left out; one whose line is a little shorter comes in.
+    const QList<QByteArray> pasted = areaLinesFromClipboard(
+        "<area coords=1,2,3,4 href=a.html title=\"" + QString(30000, QChar(0xE9)) +
+        "\"><area coords=5,6,7,8 href=b.html title=\"" + QString(10000, QChar(0xE9)) + "\">");
+    ASSERT_EQ(pasted.size(), 1);
+    const std::optional<ParsedArea> area = readAreaLine(pasted[0]);
+    ASSERT_TRUE(area.has_value());
+    EXPECT_EQ(area->url, "b.html");
 }
 
 // Moving a line and inserting lines are undone and redone byte for byte, and a step
