@@ -110,7 +110,8 @@ QList<int> hiddenByPixels(const QList<std::optional<AreaGeometry>>& shapes, QSiz
 // Areas as large as the picture or larger, laid over one another: rectangles over
 // all of it or all but a row or column, copies of earlier areas, large circles and
 // polygons, circles so large that their edges cross the picture nearly straight and
-// a pixel or so from earlier ones, and a few small areas.
+// polygons with slanting edges, a pixel or so from earlier ones, and a few small
+// areas.
 std::optional<AreaGeometry> layeredShape(std::mt19937& rng, QSize picture,
                                          const QList<std::optional<AreaGeometry>>& before) {
     const int w = picture.width();
@@ -145,7 +146,10 @@ std::optional<AreaGeometry> layeredShape(std::mt19937& rng, QSize picture,
             const int r = std::uniform_int_distribution<int>(3 * w, 3 * w + 8)(rng);
             const int edge = std::uniform_int_distribution<int>(0, std::max(w, h) / 8)(rng);
             const int across = std::uniform_int_distribution<int>(-2, 2)(rng);
-            switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
+            switch (std::uniform_int_distribution<int>(0, 4)(rng)) {
+                case 4:  // a polygon's right edge slanting a few pixels
+                    return AreaGeometry::poly(
+                        {{-5, -5}, {w - edge, -5}, {w - edge + 3 * across, h + 5}, {-5 - across, h + 5}});
                 case 0:
                     return AreaGeometry::circle(w - edge - r, h / 2 + across, r);
                 case 1:
@@ -171,17 +175,33 @@ QByteArray line(const QByteArray& shape, const QByteArray& coords) {
 // The pixels of every row are exactly those whose centres the shape holds, and the
 // pixel box holds them all: rectangles either way round, circles, polygons that cross
 // themselves and have 45-degree edges through pixel centres, partly off the picture.
+// The rows of a run the scanner finds have the same pixels.
 TEST(AreaGeometry, RowSpansAreThePixelsWhoseCentresTheShapeHolds) {
     std::mt19937 rng(22);
     const QSize picture(60, 40);
     QList<AreaGeometry> shapes = {AreaGeometry::poly({{10, 10}, {30, 30}, {10, 30}}),  // diagonal
                                   AreaGeometry::rect(20, 5, 5, 25), AreaGeometry::circle(0, 0, 7),
-                                  AreaGeometry::poly({{0, 0}, {50, 30}, {50, 0}, {0, 30}})};
+                                  AreaGeometry::poly({{0, 0}, {50, 30}, {50, 0}, {0, 30}}),
+                                  // Long nearly straight edges, some beyond the picture's sides.
+                                  AreaGeometry::circle(-170, 20, 200), AreaGeometry::circle(230, 25, 200),
+                                  AreaGeometry::poly({{-40, -3}, {58, -3}, {61, 45}, {-45, 44}}),
+                                  AreaGeometry::poly({{5, -20}, {59, -18}, {62, 60}, {0, 65}})};
     for (int i = 0; i < 300; ++i)
         shapes << randomShape(rng, picture, 30);
+    std::vector<PixelSpan> first;
+    std::vector<PixelSpan> other;
     for (const AreaGeometry& g : shapes) {
         const QRect box = g.pixelBounds();
+        SpanScanner scanner(g, picture.width());
         for (int y = -12; y < picture.height() + 12; ++y) {
+            const int last = scanner.lastOfRun(y, picture.height() + 12);
+            ASSERT_GE(last, y);
+            ASSERT_LT(last, picture.height() + 12);
+            scanner.row(y, first);
+            for (int r = y + 1; r <= last; ++r) {
+                scanner.row(r, other);
+                ASSERT_TRUE(other == first) << "rows " << y << " and " << r;
+            }
             QList<bool> row(picture.width(), false);
             for (const PixelSpan& s : g.spans(y, picture.width())) {
                 ASSERT_LT(s.x0, s.x1);
