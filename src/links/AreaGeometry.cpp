@@ -313,13 +313,6 @@ qint64 rowsAlike(qint64 num, qint64 den, qint64 step, qint64 width, qint64 max) 
 
 }  // namespace
 
-void SpanScanner::key(int y, std::vector<qint64>& out) {
-    row(y, spans_);
-    out.clear();
-    for (const PixelSpan& s : spans_)
-        out.insert(out.end(), {s.x0, s.x1});
-}
-
 int SpanScanner::lastOfRun(int y, int limit) {
     qint64 end = limit;  // the run ends before end at the latest
     switch (shape_) {
@@ -355,14 +348,14 @@ int SpanScanner::lastOfRun(int y, int limit) {
         }
     }
     // A circle's rows: those with the same spans as row y on its side lie together.
-    // The row that ended the last run starts this one, its key already made.
+    // The row that ended the last run starts this one, its spans already made.
     if (y == otherRow_)
         first_.swap(other_);
     else
-        key(y, first_);
+        row(y, first_);
     otherRow_ = std::nullopt;
     const auto same = [this](int r) {
-        key(r, other_);
+        row(r, other_);
         otherRow_ = r;
         return other_ == first_;
     };

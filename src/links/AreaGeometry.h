@@ -115,8 +115,6 @@ private:
     void add(std::vector<PixelSpan>& out, qint64 lo, qint64 hi) const;
     // The crossings of row y's centre line, in the order of the edges.
     void cross(int y);
-    // The spans of row y as numbers, for comparing rows.
-    void key(int y, std::vector<qint64>& out);
 
     AreaFields::Shape shape_ = AreaFields::Shape::Rect;
     int width_ = 0;
@@ -125,9 +123,8 @@ private:
     std::vector<Edge> edges_;                   // a polygon
     bool exact_ = true;
     std::vector<Crossing> crossings_;
-    std::vector<PixelSpan> spans_;
-    std::vector<qint64> first_, other_;
-    std::optional<int> otherRow_;  // the row whose key other_ holds
+    std::vector<PixelSpan> first_, other_;  // rows compared for a run
+    std::optional<int> otherRow_;           // the row whose spans other_ holds
 };
 
 // Reads the text of the list's Coordinates cell for an area of the given shape,

@@ -299,7 +299,7 @@ private:
                 const int a = std::max(s.x0 - origin_.x(), x0_);
                 const int b = std::min(s.x1 - origin_.x(), x1_);
                 if (a < b)
-                    fresh += claimed_.claimBox(a, y, b, end);
+                    fresh += end == y + 1 ? claimed_.claimSpan(y, a, b) : claimed_.claimBox(a, y, b, end);
             }
             y = end;
         }
