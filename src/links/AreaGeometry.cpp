@@ -313,7 +313,16 @@ qint64 rowsAlike(qint64 num, qint64 den, qint64 step, qint64 width, qint64 max) 
 
 }  // namespace
 
-int SpanScanner::lastOfRun(int y, int limit) {
+int SpanScanner::lastOfRun(int y, int limit, std::vector<PixelSpan>& spans) {
+    const int last = runEnd(y, limit);
+    if (shape_ == AreaFields::Shape::Circle)
+        spans = first_;  // made while the run was measured
+    else
+        row(y, spans);
+    return last;
+}
+
+int SpanScanner::runEnd(int y, int limit) {
     qint64 end = limit;  // the run ends before end at the latest
     switch (shape_) {
         case AreaFields::Shape::Rect:

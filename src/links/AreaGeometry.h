@@ -100,9 +100,9 @@ public:
     // The spans of row y, left to right, within 0..width-1; out is emptied first.
     void row(int y, std::vector<PixelSpan>& out);
     // The last row of the run from row y on (before limit) whose rows all have the
-    // spans of row y; found in steps that double and then halve, so a long run of
-    // rows with the same pixels costs a few rows.
-    int lastOfRun(int y, int limit);
+    // spans of row y, which spans is set to; found in steps that double and then
+    // halve, so a long run of rows with the same pixels costs a few rows.
+    int lastOfRun(int y, int limit, std::vector<PixelSpan>& spans);
 
 private:
     struct Edge {
@@ -113,6 +113,7 @@ private:
         qint64 right;  // floor(t)
     };
     void add(std::vector<PixelSpan>& out, qint64 lo, qint64 hi) const;
+    int runEnd(int y, int limit);
     // The crossings of row y's centre line, in the order of the edges.
     void cross(int y);
 

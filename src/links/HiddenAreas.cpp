@@ -293,8 +293,7 @@ private:
     qint64 runs(int y0, int y1) {
         qint64 fresh = 0;
         for (int y = y0; y < y1;) {
-            const int end = scanner_.lastOfRun(y + origin_.y(), y1 + origin_.y()) - origin_.y() + 1;
-            scanner_.row(y + origin_.y(), spans_);
+            const int end = scanner_.lastOfRun(y + origin_.y(), y1 + origin_.y(), spans_) - origin_.y() + 1;
             for (const PixelSpan& s : spans_) {
                 const int a = std::max(s.x0 - origin_.x(), x0_);
                 const int b = std::min(s.x1 - origin_.x(), x1_);

@@ -194,10 +194,10 @@ TEST(AreaGeometry, RowSpansAreThePixelsWhoseCentresTheShapeHolds) {
         const QRect box = g.pixelBounds();
         SpanScanner scanner(g, picture.width());
         for (int y = -12; y < picture.height() + 12; ++y) {
-            const int last = scanner.lastOfRun(y, picture.height() + 12);
+            const int last = scanner.lastOfRun(y, picture.height() + 12, first);
             ASSERT_GE(last, y);
             ASSERT_LT(last, picture.height() + 12);
-            scanner.row(y, first);
+            ASSERT_TRUE(QList<PixelSpan>(first.begin(), first.end()) == g.spans(y, picture.width()));
             for (int r = y + 1; r <= last; ++r) {
                 scanner.row(r, other);
                 ASSERT_TRUE(other == first) << "rows " << y << " and " << r;
