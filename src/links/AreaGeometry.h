@@ -113,6 +113,7 @@ private:
         qint64 right;  // floor(t)
     };
     void add(std::vector<PixelSpan>& out, qint64 lo, qint64 hi) const;
+    // lastOfRun without the spans; for a circle, leaves those of row y in first_.
     int runEnd(int y, int limit);
     // The crossings of row y's centre line, in the order of the edges.
     void cross(int y);
