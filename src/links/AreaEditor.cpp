@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QUndoStack>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "app/MainWindow.h"
 #include "areas/AreaClipboard.h"
@@ -160,7 +161,11 @@ bool AreaEditor::takeChangedLines() {
         const ReadLine& r = readLine(e.line);
         e.area = r.area;
         shapes_[row] = r.shape;
-        hidden_.reshape(row, r.shape);
+        // While a worker counts, the change waits to be applied to its answer.
+        if (checkPending_)
+            reshapesWaiting_.append({row, r.shape});
+        else
+            hidden_.reshape(row, r.shape);
     }
     seen_ = lines;
     return true;
@@ -175,10 +180,21 @@ void AreaEditor::refresh() {
         shapes_.resize(entries_.size());
         for (qsizetype i = 0; i < entries_.size(); ++i)
             shapes_[i] = readLine(entries_[i].line).shape;
-        hidden_.reset(shapes_, pictureSize());
         seen_ = f.Memo1.lines();
+        if (shapes_.size() >= backgroundCheckAreas) {
+            startHiddenCheck();
+        } else {
+            // A worker still counting an older page is not waited for.
+            checkPending_ = false;
+            checkAgain_ = false;
+            hidden_.reset(shapes_, pictureSize());
+        }
     }
-    const QList<int> hiddenRows = hidden_.hidden();
+    showAreas();
+}
+
+void AreaEditor::showAreas() {
+    const QList<int> hiddenRows = checkPending_ ? QList<int>() : hidden_.hidden();
     QList<bool> hidden(entries_.size(), false);
     for (int row : hiddenRows)
         hidden[row] = true;
@@ -187,6 +203,40 @@ void AreaEditor::refresh() {
     if (selected_ >= entries_.size())
         setSelection(-1, false);
     updateActions();
+}
+
+void AreaEditor::startHiddenCheck() {
+    checkPending_ = true;
+    if (!checkWatcher_) {
+        checkWatcher_ = new QFutureWatcher<HiddenAreaCheck>(this);
+        connect(checkWatcher_, &QFutureWatcherBase::finished, this, &AreaEditor::hiddenCheckDone);
+    }
+    if (checkWatcher_->isRunning()) {
+        checkAgain_ = true;
+        return;
+    }
+    checkAgain_ = false;
+    reshapesWaiting_.clear();
+    // The worker gets copies: nothing it reads changes under it.
+    checkWatcher_->setFuture(QtConcurrent::run([shapes = shapes_, picture = pictureSize()] {
+        HiddenAreaCheck check;
+        check.reset(shapes, picture);
+        return check;
+    }));
+}
+
+void AreaEditor::hiddenCheckDone() {
+    if (checkAgain_) {
+        startHiddenCheck();
+        return;
+    }
+    if (!checkPending_)
+        return;  // a later, smaller page was checked at once
+    hidden_ = checkWatcher_->result();
+    for (const auto& [row, shape] : std::exchange(reshapesWaiting_, {}))
+        hidden_.reshape(row, shape);
+    checkPending_ = false;
+    showAreas();
 }
 
 void AreaEditor::push(QUndoCommand* command) {

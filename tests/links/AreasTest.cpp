@@ -322,6 +322,63 @@ private slots:
                     .save(shots + "/areas.png"));
     }
 
+    // A large page is checked on a worker thread: the window goes on at once, and the
+    // marks arrive for the page as it is when the answer comes, never for an older one.
+    void aLargePageIsCheckedOffTheWindowsThread() {
+        setGrayPicture();
+        openList();
+        const auto square = [](int x, int y) {
+            return QByteArray(
+                       "<AREA SHAPE=\"RECT\" COORDS=\"%1,%2,%3,%4\" HREF=\"a.html\" TARGET=\"_self\" >")
+                .replace("%1", QByteArray::number(x))
+                .replace("%2", QByteArray::number(y))
+                .replace("%3", QByteArray::number(x + 4))
+                .replace("%4", QByteArray::number(y + 4));
+        };
+        const auto reach = [this](int row) {
+            return list().data(list().index(row, AreaListModel::ReachColumn)).toString();
+        };
+        // Squares of their own, the last one a copy of the first and so hidden.
+        const int n = int(AreaEditor::backgroundCheckAreas) + 20;
+        const qsizetype marker = f().Memo1.indexOfContaining("<! area tags >");
+        for (int i = 0; i < n - 1; ++i)
+            f().Memo1.insert(marker + 1 + i, square((i % 100) * 4, (i / 100) * 4));
+        f().Memo1.insert(marker + n, square(0, 0));
+        QVERIFY(!areas().hiddenCheckSettled());
+        QCOMPARE(reach(n - 1), QString());
+        QTRY_VERIFY(areas().hiddenCheckSettled());
+        QCOMPARE(reach(n - 1), AreaListModel::hiddenText());
+        QCOMPARE(reach(0), QString());
+
+        // An area added while the check runs: the answer counted for the page before
+        // is not shown, the one for the page as it is is.
+        f().Memo1.insert(marker + 1, square(420, 200));
+        QVERIFY(!areas().hiddenCheckSettled());
+        f().Memo1.remove(marker + 1);
+        QTRY_VERIFY(areas().hiddenCheckSettled());
+        QCOMPARE(reach(n - 1), AreaListModel::hiddenText());
+
+        // The first square moves away in place while a check runs, and back, and
+        // away again: the moves are applied to the answer when it arrives.
+        f().Memo1.insert(marker + 1, square(420, 200));
+        f().Memo1.remove(marker + 1);
+        QVERIFY(!areas().hiddenCheckSettled());
+        f().Memo1.put(marker + 1, square(420, 200));
+        f().Memo1.put(marker + 1, square(0, 0));
+        f().Memo1.put(marker + 1, square(416, 200));
+        QTRY_VERIFY(areas().hiddenCheckSettled());
+        QCOMPARE(reach(n - 1), QString());
+        f().Memo1.put(marker + 1, square(0, 0));
+        QVERIFY(areas().hiddenCheckSettled());
+        QCOMPARE(reach(n - 1), AreaListModel::hiddenText());
+
+        // A small page is checked at once again.
+        while (list().rowCount() >= AreaEditor::backgroundCheckAreas)
+            f().Memo1.remove(marker + 2);
+        QVERIFY(areas().hiddenCheckSettled());
+        QCOMPARE(reach(list().rowCount() - 1), AreaListModel::hiddenText());
+    }
+
     void theListFollowsTheDocument() {
         AreasWindow& w = openList();
         QCOMPARE(list().rowCount(), 0);
