@@ -17,6 +17,7 @@
 
 #include "app/MainWindow.h"
 #include "imaging/PictureView.h"
+#include "links/AreaChecks.h"
 #include "links/AreaClipboard.h"
 #include "links/AreaCommands.h"
 #include "links/AreaListModel.h"
@@ -97,6 +98,11 @@ AreaEditor::AreaEditor(TForm1& form) : QObject(&form), f(form) {
         refresh();
     });
     connect(&f.Work, &Project::documentChanged, this, &AreaEditor::documentChanged);
+    // The small-screen tick changes the size the checks measure areas at.
+    connect(&f.Work, &Project::pageInfoChanged, this, [this] {
+        if (f.Work.pageInfo().fitSmallScreens != checkedFit_)
+            refresh();
+    });
     refresh();
 }
 
@@ -183,6 +189,18 @@ void AreaEditor::refresh() {
     for (int row : hiddenRows)
         hidden[row] = true;
     model_->setEntries(entries_, hiddenRows);
+    // Link targets are looked for in the project's folder, where the page is
+    // published; before a project is open there is none.
+    const PageInfoTexts& info = f.Work.pageInfo();
+    checkedFit_ = info.fitSmallScreens;
+    AreaChecks checks({pictureSize(), info.fitSmallScreens, f.ProjectOpen ? f.ProjectsFolder : QString()});
+    checks.run(entries_, shapes_, hiddenRows);
+    QStringList texts, reasons;
+    for (int row = 0; row < entries_.size(); ++row) {
+        texts << checks.columnText(row);
+        reasons << checks.reasons(row);
+    }
+    model_->setChecks(texts, reasons);
     Overlay->setAreas(shapes_, hidden);
     if (selected_ >= entries_.size())
         setSelection(-1, false);

@@ -137,6 +137,8 @@ private:
     std::function<bool()> selectToolActive_;
     QList<std::optional<AreaGeometry>> shapes_;
     int selected_ = -1;
+    // The small-screen tick the checks last measured with.
+    bool checkedFit_ = false;
     // Lines read before, with their shapes: a change of the page reads only the
     // lines it changed.
     struct ReadLine {

@@ -51,6 +51,13 @@ void AreaListModel::setEntries(const QList<AreaEntry>& entries, const QList<int>
     endResetModel();
 }
 
+void AreaListModel::setChecks(const QStringList& texts, const QStringList& reasons) {
+    checkTexts_ = texts;
+    checkReasons_ = reasons;
+    if (!entries_.isEmpty())
+        emit dataChanged(index(0, ChecksColumn), index(int(entries_.size()) - 1, ChecksColumn));
+}
+
 int AreaListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(entries_.size());
 }
@@ -93,6 +100,18 @@ QVariant AreaListModel::data(const QModelIndex& index, int role) const {
         return {};
     const AreaEntry& entry = entries_[index.row()];
     const int column = index.column();
+    if (column == ChecksColumn) {
+        const int row = index.row();
+        if (row >= checkTexts_.size() || checkTexts_[row].isEmpty())
+            return {};
+        if (role == Qt::DisplayRole)
+            return checkTexts_[row];
+        if (role == Qt::ToolTipRole)
+            return row < checkReasons_.size() ? checkReasons_[row] : QString();
+        if (role == Qt::ForegroundRole)
+            return QColor(Qt::darkRed);
+        return {};
+    }
     if (column == ReachColumn) {
         if (!isHidden(index.row()))
             return {};
@@ -154,6 +173,8 @@ QVariant AreaListModel::headerData(int section, Qt::Orientation orientation, int
             return QStringLiteral("ALT");
         case ReachColumn:
             return QStringLiteral("Reach");
+        case ChecksColumn:
+            return QStringLiteral("Checks");
     }
     return {};
 }

@@ -18,7 +18,7 @@ AreasWindow::AreasWindow(AreaListModel& model, const QList<QAction*>& historyAct
     : QWidget(parent, Qt::Tool), model_(model) {
     setWindowTitle(QStringLiteral("Areas"));
     setAccessibleName(QStringLiteral("Areas"));
-    resize(560, 240);
+    resize(700, 240);
 
     Table = new QTableView(this);
     Table->setAccessibleName(QStringLiteral("Areas of the page"));
@@ -33,6 +33,7 @@ AreasWindow::AreasWindow(AreaListModel& model, const QList<QAction*>& historyAct
     Table->setColumnWidth(AreaListModel::ShapeColumn, 80);
     Table->setColumnWidth(AreaListModel::CoordsColumn, 120);
     Table->setColumnWidth(AreaListModel::UrlColumn, 200);
+    Table->setColumnWidth(AreaListModel::ReachColumn, 150);
 
     DeleteButton = new QPushButton(QStringLiteral("Delete"), this);
     DeleteButton->setAccessibleName(QStringLiteral("Delete"));

@@ -16,6 +16,7 @@
 #include "document/SmallScreenFit.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/UnchangedJpeg.h"
+#include "links/PublishedAreas.h"
 #include "project/ProjectFile.h"
 
 namespace ProjectPublisher {
@@ -154,10 +155,12 @@ Published publish(const QString& projectPath, const QString& outputFolder,
     written.picture = folder + pictureName;
     writeJpegBytes(jpeg, picturePath, written.picture);
     writeImageName(page, pictureName.toLocal8Bit());
-    if (line(10) == QLatin1String(ProjectFile::kFitSmallScreensLine))
+    if (ProjectFile::hasTickLine(lines, ProjectFile::kFitSmallScreensLine))
         addSmallScreenFit(page);
     else
         removeSmallScreenFit(page);
+    applyAreaExtras(page, {ProjectFile::hasTickLine(lines, ProjectFile::kShowAreasLine),
+                           ProjectFile::hasTickLine(lines, ProjectFile::kAltTooltipsLine)});
     written.page = pagePathForImage(written.picture);
     page.saveToFile(written.page);
     return written;
