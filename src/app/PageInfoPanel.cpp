@@ -98,10 +98,12 @@ void PageInfoPanel::build() {
     CheckBox8->setGeometry(16, 235, 344, 15);
     CheckBox10 = new QCheckBox(QStringLiteral("Show ALT text as a tooltip"), p);
     CheckBox10->setGeometry(16, 250, 344, 14);
-    CheckBox9->setToolTip(QStringLiteral("The published page outlines the area under the pointer or with "
-                                         "keyboard focus"));
-    CheckBox10->setToolTip(QStringLiteral("Every area of the published page shows its ALT text when the "
-                                          "pointer rests on it"));
+    CheckBox9->setToolTip(
+        QStringLiteral("The published page outlines the area under the pointer or with "
+                       "keyboard focus"));
+    CheckBox10->setToolTip(
+        QStringLiteral("Every area of the published page shows its ALT text when the "
+                       "pointer rests on it"));
 
     Button7 = new QPushButton(QStringLiteral("Cancel"), p);
     Button7->setGeometry(8, 8, 49, 25);
@@ -142,10 +144,9 @@ void PageInfoPanel::build() {
 }
 
 PageInfoTexts PageInfoPanel::boxTexts() const {
-    return {Edit1->text(),          Edit2->text(),          Edit3->text(),
-            Edit4->text(),          Edit5->text(),          form_.Edit7->text(),
-            form_.Edit8->text(),    CheckBox8->isChecked(), CheckBox9->isChecked(),
-            CheckBox10->isChecked()};
+    return {Edit1->text(),          Edit2->text(),          Edit3->text(),       Edit4->text(),
+            Edit5->text(),          form_.Edit7->text(),    form_.Edit8->text(), CheckBox8->isChecked(),
+            CheckBox9->isChecked(), CheckBox10->isChecked()};
 }
 
 void PageInfoPanel::followWork() {

@@ -8,9 +8,9 @@
 #include "app/MainWindow.h"
 #include "document/PageInfo.h"
 #include "links/AreaChecks.h"
+#include "links/LinkWindow.h"
 #include "links/PublishedAreas.h"
 #include "project/Project.h"
-#include "links/LinkWindow.h"
 #include "web/MiniBrowserWindow.h"
 
 PagePublisher::PagePublisher(TForm1& form) : QObject(&form), form_(form) {
@@ -41,7 +41,8 @@ void PagePublisher::bwebsaveClick() {
     }
     // The checks of the areas, against the folder the page was written to, are
     // summed up in the status text; they hold nothing back.
-    AreaChecks checks({form_.Work.picture().size(), info.fitSmallScreens, QFileInfo(pagePath).absolutePath()});
+    AreaChecks checks(
+        {form_.Work.picture().size(), info.fitSmallScreens, QFileInfo(pagePath).absolutePath()});
     checks.run(form_.Memo1);
     form_.Form6->loadwebfile(pagePath);
     form_.Form2->CaptureMode = 0;

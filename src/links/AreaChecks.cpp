@@ -203,7 +203,8 @@ QString AreaChecks::summary() const {
     QString text;
     for (size_t k = 0; k < std::size(kPhrases); ++k)
         if (counts[k] > 0)
-            text += counts[k] == 1 ? QStringLiteral(" - 1 %1").arg(QLatin1String(kPhrases[k][0]))
-                                   : QStringLiteral(" - %1 %2").arg(counts[k]).arg(QLatin1String(kPhrases[k][1]));
+            text += counts[k] == 1
+                        ? QStringLiteral(" - 1 %1").arg(QLatin1String(kPhrases[k][0]))
+                        : QStringLiteral(" - %1 %2").arg(counts[k]).arg(QLatin1String(kPhrases[k][1]));
     return text;
 }

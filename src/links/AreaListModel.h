@@ -8,9 +8,9 @@
 #include "links/AreaParser.h"
 
 // The areas of the page as a table: shape, coordinates, URL, ALT text, whether a
-// click can reach the area, and what the checks before publishing found (AreaChecks). The coordinates, the URL and the ALT text of a readable
-// area can be edited; an edit is not applied here but asked for, and the table
-// follows once the page has changed.
+// click can reach the area, and what the checks before publishing found (AreaChecks). The coordinates, the
+// URL and the ALT text of a readable area can be edited; an edit is not applied here but asked for, and the
+// table follows once the page has changed.
 class AreaListModel : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -46,7 +46,8 @@ const QList<QByteArray> kScript = {
     "    return null;",
     "  }",
     "  function shapeOf(area) {",
-    "    var c = numbers(area.getAttribute('coords')), kind = (area.getAttribute('shape') || '').toLowerCase();",
+    "    var c = numbers(area.getAttribute('coords')), kind = (area.getAttribute('shape') || "
+    "'').toLowerCase();",
     "    var shape;",
     "    if (kind === 'circ' || kind === 'circle') {",
     "      if (c.length < 3 || !(c[2] > 0)) return null;",
