@@ -3,6 +3,7 @@
 #include "document/PageDocument.h"
 #include "document/PageText.h"
 #include "document/SmallScreenFit.h"
+#include "links/AreaMarkup.h"
 #include "links/AreaParser.h"
 
 namespace {
@@ -148,8 +149,50 @@ bool hasTitle(const ParsedArea& area) {
     return false;
 }
 
+// The ALT text of a line as the AREA writer writes it for the program's own areas
+// (no attributes after TARGET, so no TITLE either), as it stands in the line; none for
+// any other line. Such a line takes the TITLE directly before its closing " >",
+// where writing it again with the TITLE as extra attribute would put it, without
+// reading the line as HTML.
+std::optional<QByteArrayView> writersAlt(const QByteArray& line) {
+    static constexpr QByteArrayView start = "<AREA SHAPE=\"";
+    static constexpr QByteArrayView end = " TARGET=\"_self\" >";
+    static constexpr QByteArrayView alt = " ALT=\"";
+    if (!line.startsWith(start) || !line.endsWith(end))
+        return std::nullopt;
+    // A line written by hand in the same shape may hold a TITLE of its own.
+    const qsizetype shapeEnd = line.indexOf('"', start.size());
+    if (shapeEnd < 0 || QByteArrayView(line).sliced(shapeEnd + 1).startsWith(alt) == false)
+        return std::nullopt;
+    const qsizetype from = shapeEnd + 1 + alt.size();
+    const qsizetype to = line.indexOf('"', from);
+    if (to < 0 || to + 1 > line.size() - end.size())
+        return std::nullopt;
+    // A line written by hand in the same shape may hold a TITLE of its own after ALT.
+    const char* c = line.constData();
+    for (qsizetype i = to; i + 5 <= line.size(); ++i)
+        if ((c[i] | 0x20) == 't' && (c[i + 1] | 0x20) == 'i' && (c[i + 2] | 0x20) == 't' &&
+            (c[i + 3] | 0x20) == 'l' && (c[i + 4] | 0x20) == 'e')
+            return std::nullopt;
+    return QByteArrayView(line).sliced(from, to - from);
+}
+
 void addTooltips(PageDocument& page) {
-    for (const AreaEntry& entry : findAreaLines(page)) {
+    // Lines in the writer's own form need no reading: a placeholder marks them.
+    const auto read = [](const QByteArray& line) -> std::optional<ParsedArea> {
+        return writersAlt(line) ? std::optional<ParsedArea>(ParsedArea()) : readAreaLine(line);
+    };
+    for (const AreaEntry& entry : findAreaLines(page, read)) {
+        if (const std::optional<QByteArrayView> alt = writersAlt(entry.line)) {
+            if (alt->isEmpty())
+                continue;
+            const QByteArrayView before = QByteArrayView(entry.line).chopped(2);
+            QByteArray line;
+            line.reserve(entry.line.size() + alt->size() + 10);
+            line.append(before).append(" TITLE=\"").append(*alt).append("\" >");
+            page.put(entry.lineIndex, line);
+            continue;
+        }
         // A DEFAULT area has no coordinates the writer could write: it stays as it is.
         if (!entry.area || entry.area->wholePicture || entry.area->alt.isEmpty() || hasTitle(*entry.area))
             continue;

@@ -191,7 +191,8 @@ bool HeadlessChromium::pressKey(const QString& key) {
 
 QJsonValue HeadlessChromium::evaluate(const QString& expression) {
     const QJsonObject reply =
-        command(QStringLiteral("Runtime.evaluate"), {{"expression", expression}, {"returnByValue", true}});
+        command(QStringLiteral("Runtime.evaluate"),
+                {{"expression", expression}, {"returnByValue", true}, {"awaitPromise", true}});
     return reply.value("result").toObject().value("result").toObject().value("value");
 }
 

@@ -31,7 +31,8 @@ public:
     bool moveMouse(int x, int y);
     // Presses and releases a key: "Tab", "Enter" or "Escape".
     bool pressKey(const QString& key);
-    // Evaluates a JavaScript expression in the page; its value, or a null value.
+    // Evaluates a JavaScript expression in the page; its value (a promise's once it
+    // settles), or a null value.
     QJsonValue evaluate(const QString& expression);
     // The page's first picture's place and size in the viewport, in CSS pixels; an
     // empty rectangle when the page has no picture.
