@@ -11,12 +11,14 @@
 // After Google Benchmark's own table, prints the medians in ms and their ratios to
 // the goals.
 //
-//   zendolyn_outline_bench [Google Benchmark options]   (9 repetitions unless given)
+//   zendolyn_outline_bench [Google Benchmark options]   (15 repetitions, interleaved, unless given)
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QImage>
@@ -140,7 +142,12 @@ void focusOutline(benchmark::State& state, HeadlessChromium& chromium, const QSt
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    initializeWithRepetitions(argc, argv, 9);
+    // The repetitions of the benchmarks run interleaved, so that publishing with and
+    // without the ticks meet the same load of the machine.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.push_back(interleave.data());
+    initializeWithRepetitions(int(args.size()), args.data(), 15);
 
     Projects projects;
     makeProjects(projects);

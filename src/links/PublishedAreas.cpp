@@ -178,19 +178,31 @@ std::optional<QByteArrayView> writersAlt(const QByteArray& line) {
 }
 
 void addTooltips(PageDocument& page) {
-    // Lines in the writer's own form need no reading: a placeholder marks them.
-    const auto read = [](const QByteArray& line) -> std::optional<ParsedArea> {
-        return writersAlt(line) ? std::optional<ParsedArea>(ParsedArea()) : readAreaLine(line);
+    // Lines in the writer's own form need no reading: a placeholder marks them, and
+    // their ALT text is kept in the order the lines are read, which is the order of
+    // the entries.
+    QList<std::optional<QByteArrayView>> alts;
+    alts.reserve(page.count());
+    const auto read = [&alts](const QByteArray& line) -> std::optional<ParsedArea> {
+        alts.append(writersAlt(line));
+        return alts.last() ? std::optional<ParsedArea>(ParsedArea()) : readAreaLine(line);
     };
-    for (const AreaEntry& entry : findAreaLines(page, read)) {
-        if (const std::optional<QByteArrayView> alt = writersAlt(entry.line)) {
+    const QList<AreaEntry> entries = findAreaLines(page, read);
+    // The lines are changed in a copy put in place at once: the page's index of
+    // lines is then made once, not kept for every line.
+    QList<QByteArray> lines = page.lines();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const AreaEntry& entry = entries[i];
+        if (const std::optional<QByteArrayView>& alt = alts[i]) {
             if (alt->isEmpty())
                 continue;
-            const QByteArrayView before = QByteArrayView(entry.line).chopped(2);
             QByteArray line;
             line.reserve(entry.line.size() + alt->size() + 10);
-            line.append(before).append(" TITLE=\"").append(*alt).append("\" >");
-            page.put(entry.lineIndex, line);
+            line.append(QByteArrayView(entry.line).chopped(2))
+                .append(" TITLE=\"")
+                .append(*alt)
+                .append("\" >");
+            lines[entry.lineIndex] = std::move(line);
             continue;
         }
         // A DEFAULT area has no coordinates the writer could write: it stays as it is.
@@ -198,8 +210,9 @@ void addTooltips(PageDocument& page) {
             continue;
         AreaFields fields = areaFieldsOf(*entry.area);
         fields.extra += " TITLE=\"" + pageTextFromLocal8Bit(entry.area->alt) + '"';
-        page.put(entry.lineIndex, areaLine(fields));
+        lines[entry.lineIndex] = areaLine(fields);
     }
+    page.setLines(lines);
 }
 
 }  // namespace
