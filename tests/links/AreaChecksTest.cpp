@@ -174,6 +174,13 @@ TEST(PublishedAreasTest, TooltipsRepeatTheAltTextAsWritten) {
     for (qsizetype i = 0; i < page.count(); ++i)
         if (i < at || i > at + 4)
             EXPECT_EQ(page.line(i), before[i]);
+
+    // A line in the writer's shape with a TITLE of its own written in by hand keeps it.
+    PageDocument own =
+        mapOf({R"(<AREA SHAPE="RECT" ALT="Hand" COORDS="1,1,50,50" HREF="h" Title="Own" TARGET="_self" >)"});
+    const QList<QByteArray> ownBefore = own.lines();
+    applyAreaExtras(own, {false, true});
+    EXPECT_EQ(own.lines(), ownBefore);
 }
 
 TEST(PublishedAreasTest, ScriptGoesBelowThePictureAndTheSmallScreenScript) {
