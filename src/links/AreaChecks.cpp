@@ -2,17 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QUrl>
+#include <QVarLengthArray>
 
 #include "document/PageDocument.h"
 #include "links/HiddenAreas.h"
 
 namespace {
+
+bool isAsciiLetter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
 
 // An area's width and height as written, in picture pixels.
 QSizeF extentOf(const AreaGeometry& shape) {
@@ -38,21 +43,60 @@ QSizeF extentOf(const AreaGeometry& shape) {
     return QSizeF(double(right) - left, double(bottom) - top);
 }
 
-// The same key for areas a browser reads as the same shape at the same place.
-QString shapeKey(const AreaGeometry& shape) {
-    QStringList parts{QString::number(int(shape.shape()))};
-    QList<qint64> n = shape.numbers();
-    if (shape.shape() == AreaFields::Shape::Rect)
-        n = {std::min(n[0], n[2]), std::min(n[1], n[3]), std::max(n[0], n[2]), std::max(n[1], n[3])};
-    for (qint64 v : n)
-        parts << QString::number(v);
-    for (const QPoint& p : shape.points())
-        parts << QString::number(p.x()) << QString::number(p.y());
-    return parts.join(u',');
+// The numbers that make the same shape at the same place for a browser: a
+// rectangle's corners in order, a circle's numbers, a polygon's points.
+void shapeNumbers(const AreaGeometry& shape, QVarLengthArray<qint64, 16>& n) {
+    n.clear();
+    n.append(qint64(shape.shape()));
+    const QList<qint64>& v = shape.numbers();
+    if (shape.shape() == AreaFields::Shape::Rect) {
+        for (qint64 x :
+             {std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])})
+            n.append(x);
+        return;
+    }
+    n.append(v.constData(), v.size());
+    for (const QPoint& p : shape.points()) {
+        n.append(p.x());
+        n.append(p.y());
+    }
 }
 
-QString sizeText(double w, double h) {
-    return QStringLiteral("%1x%2 px").arg(std::round(w)).arg(std::round(h));
+// Whether the raw HREF, as it stands in the line, begins with a scheme other than
+// "file:": such an address is neither looked for nor local, and needs no decoding.
+bool otherSchemeRaw(const QByteArray& url) {
+    qsizetype i = 0;
+    while (i < url.size() && (url[i] == ' ' || url[i] == '\t'))
+        ++i;
+    const qsizetype start = i;
+    if (i >= url.size() || !isAsciiLetter(QChar(url[i])))
+        return false;
+    for (++i; i < url.size(); ++i) {
+        const char c = url[i];
+        if (c == ':')
+            return !(i - start == 4 && qstrnicmp(url.constData() + start, "file", 4) == 0);
+        if (!isAsciiLetter(QChar(c)) && !(c >= '0' && c <= '9') && c != '+' && c != '.' && c != '-')
+            return false;
+    }
+    return false;
+}
+
+// Whether an address begins with a scheme ("mailto:", "https:").
+bool hasScheme(const QString& href) {
+    if (href.isEmpty() || !isAsciiLetter(href[0]))
+        return false;
+    for (qsizetype i = 1; i < href.size(); ++i) {
+        const QChar c = href[i];
+        if (c == u':')
+            return true;
+        if (!isAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'.' && c != u'-')
+            return false;
+    }
+    return false;
+}
+
+QString sizeText(QSizeF size) {
+    return QStringLiteral("%1x%2 px").arg(std::round(size.width())).arg(std::round(size.height()));
 }
 
 const char* const kPhrases[][2] = {
@@ -66,39 +110,43 @@ const char* const kPhrases[][2] = {
 
 }  // namespace
 
-void AreaChecks::add(int row, Kind kind, const QString& text, const QString& reason) {
-    findings_[row].append(Finding{kind, text, reason});
-}
-
 void AreaChecks::run(const QList<AreaEntry>& entries, const QList<std::optional<AreaGeometry>>& shapes,
                      const QList<int>& hiddenRows) {
     findings_ = QList<QList<Finding>>(entries.size());
-    QHash<QString, int> firstOfShape;
+    std::vector<char> hidden(entries.size(), 0);
+    for (int row : hiddenRows)
+        if (row >= 0 && row < entries.size())
+            hidden[row] = 1;
+    // Shapes by a hash of their numbers, each with the first row that has it.
+    QMultiHash<size_t, int> firstOfShape;
+    firstOfShape.reserve(entries.size());
+    QVarLengthArray<qint64, 16> numbers, other;
     for (int row = 0; row < entries.size(); ++row) {
         const std::optional<ParsedArea>& area = entries[row].area;
         if (!area)
             continue;
         if (area->alt.isEmpty())
-            add(row, Kind::NoAlt, QStringLiteral("No ALT text"),
-                QStringLiteral("This area has no ALT text: screen readers will announce only its address."));
-        if (hiddenRows.contains(row))
-            add(row, Kind::Hidden, QStringLiteral("Hidden by areas in front"),
-                QStringLiteral("No click reaches this area: the areas in front of it cover every one of its "
-                               "pixels."));
+            add(row, {Kind::NoAlt});
+        if (hidden[row])
+            add(row, {Kind::Hidden});
         const std::optional<AreaGeometry>& shape = row < shapes.size() ? shapes[row] : std::nullopt;
         if (shape && !area->wholePicture)
             checkSize(row, *shape);
-        checkLink(row, decodeHtmlText(area->url).trimmed());
+        if (!area->url.isEmpty() && !otherSchemeRaw(area->url))
+            checkLink(row, decodeHtmlText(area->url).trimmed());
         if (shape) {
-            const QString key = shapeKey(*shape);
-            const auto at = firstOfShape.constFind(key);
-            if (at == firstOfShape.cend())
+            shapeNumbers(*shape, numbers);
+            const size_t key = qHashBits(numbers.constData(), size_t(numbers.size()) * sizeof(qint64));
+            int earlier = -1;
+            for (auto it = firstOfShape.constFind(key); it != firstOfShape.cend() && it.key() == key; ++it) {
+                shapeNumbers(*shapes[*it], other);
+                if (other == numbers)
+                    earlier = *it;
+            }
+            if (earlier < 0)
                 firstOfShape.insert(key, row);
             else
-                add(row, Kind::SameAs, QStringLiteral("Same as area %1").arg(*at + 1),
-                    QStringLiteral("This area has the same shape and coordinates as area %1, which takes "
-                                   "every click on it.")
-                        .arg(*at + 1));
+                add(row, {Kind::SameAs, earlier});
         }
     }
 }
@@ -117,49 +165,89 @@ void AreaChecks::run(const PageDocument& document) {
 
 void AreaChecks::checkSize(int row, const AreaGeometry& shape) {
     const QSizeF size = extentOf(shape);
-    const QString text = QStringLiteral("Smaller than 24x24 px");
     if (size.width() < kMinimumSize || size.height() < kMinimumSize) {
-        add(row, Kind::Small, text,
-            QStringLiteral("The area is %1 on the published page; a finger or pointer needs at least "
-                           "24x24 px.")
-                .arg(sizeText(size.width(), size.height())));
+        add(row, {Kind::Small, 0, size});
         return;
     }
     const int width = page_.picture.width();
     if (!page_.fitSmallScreens || width <= kSmallScreenRoom)
         return;
-    const double scale = double(kSmallScreenRoom) / width;
-    const double w = size.width() * scale;
-    const double h = size.height() * scale;
-    if (w < kMinimumSize || h < kMinimumSize)
-        add(row, Kind::Small, text,
-            QStringLiteral("On a 320-px-wide screen the picture is shown %1 px wide and the area %2; a "
-                           "finger needs at least 24x24 px.")
-                .arg(kSmallScreenRoom)
-                .arg(sizeText(w, h)));
+    const QSizeF shown = size * (double(kSmallScreenRoom) / width);
+    if (shown.width() < kMinimumSize || shown.height() < kMinimumSize)
+        add(row, {Kind::Small, 0, shown, true});
 }
 
 void AreaChecks::checkLink(int row, const QString& href) {
     if (href.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        add(row, Kind::LocalAddress, QStringLiteral("Address on this computer only"),
-            QStringLiteral("This address leads to a file on this computer and to nothing once the page is "
-                           "uploaded. Use the relative address %1 instead.")
-                .arg(relativeAddress(href, page_.folder)));
+        add(row, {Kind::LocalAddress, 0, {}, false, href});
         return;
     }
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
     // Addresses of the page itself, of other sites, and of the site's root (which
     // the page's folder cannot tell) are not looked for.
     if (page_.folder.isEmpty() || href.isEmpty() || href.startsWith(u'#') || href.startsWith(u'/') ||
-        href.startsWith(u'\\') || scheme.match(href).hasMatch())
+        href.startsWith(u'\\') || hasScheme(href))
         return;
-    const qsizetype end = href.indexOf(QRegularExpression(QStringLiteral("[?#]")));
-    const QString path = QUrl::fromPercentEncoding(href.left(end < 0 ? href.size() : end).toUtf8());
+    qsizetype end = 0;
+    while (end < href.size() && href[end] != u'?' && href[end] != u'#')
+        ++end;
+    const QString path = QUrl::fromPercentEncoding(href.left(end).toUtf8());
     if (path.isEmpty() || QFileInfo::exists(QDir(page_.folder).filePath(path)))
         return;
-    add(row, Kind::LinkMissing, QStringLiteral("Link target missing"),
-        QStringLiteral("There is no file %1 in %2, the folder of the published page.")
-            .arg(path, QDir::toNativeSeparators(page_.folder)));
+    add(row, {Kind::LinkMissing, 0, {}, false, path});
+}
+
+QString AreaChecks::text(const Finding& finding) {
+    switch (finding.kind) {
+        case Kind::NoAlt:
+            return QStringLiteral("No ALT text");
+        case Kind::Hidden:
+            return QStringLiteral("Hidden by areas in front");
+        case Kind::Small:
+            return QStringLiteral("Smaller than 24x24 px");
+        case Kind::LinkMissing:
+            return QStringLiteral("Link target missing");
+        case Kind::SameAs:
+            return QStringLiteral("Same as area %1").arg(finding.sameAs + 1);
+        case Kind::LocalAddress:
+            return QStringLiteral("Address on this computer only");
+    }
+    return QString();
+}
+
+QString AreaChecks::reason(const Finding& finding) const {
+    switch (finding.kind) {
+        case Kind::NoAlt:
+            return QStringLiteral(
+                "This area has no ALT text: screen readers will announce only its address.");
+        case Kind::Hidden:
+            return QStringLiteral(
+                "No click reaches this area: the areas in front of it cover every one of its pixels.");
+        case Kind::Small:
+            if (finding.smallScreen)
+                return QStringLiteral(
+                           "On a 320-px-wide screen the picture is shown %1 px wide and the area %2; "
+                           "a finger needs at least 24x24 px.")
+                    .arg(kSmallScreenRoom)
+                    .arg(sizeText(finding.size));
+            return QStringLiteral(
+                       "The area is %1 on the published page; a finger or pointer needs at least 24x24 px.")
+                .arg(sizeText(finding.size));
+        case Kind::LinkMissing:
+            return QStringLiteral("There is no file %1 in %2, the folder of the published page.")
+                .arg(finding.address, QDir::toNativeSeparators(page_.folder));
+        case Kind::SameAs:
+            return QStringLiteral(
+                       "This area has the same shape and coordinates as area %1, which takes every click on "
+                       "it.")
+                .arg(finding.sameAs + 1);
+        case Kind::LocalAddress:
+            return QStringLiteral(
+                       "This address leads to a file on this computer and to nothing once the page is "
+                       "uploaded. "
+                       "Use the relative address %1 instead.")
+                .arg(relativeAddress(finding.address, page_.folder));
+    }
+    return QString();
 }
 
 QString AreaChecks::relativeAddress(const QString& fileUrl, const QString& folder) {
@@ -179,7 +267,7 @@ QString AreaChecks::columnText(int row) const {
     QStringList texts;
     if (row >= 0 && row < findings_.size())
         for (const Finding& f : findings_[row])
-            texts << f.text;
+            texts << text(f);
     return texts.join(QStringLiteral("; "));
 }
 
@@ -187,7 +275,7 @@ QString AreaChecks::reasons(int row) const {
     QStringList texts;
     if (row >= 0 && row < findings_.size())
         for (const Finding& f : findings_[row])
-            texts << f.reason;
+            texts << reason(f);
     return texts.join(u'\n');
 }
 

@@ -18,11 +18,14 @@ class AreaChecks {
 public:
     enum class Kind { NoAlt, Hidden, Small, LinkMissing, SameAs, LocalAddress };
 
-    // One thing found about an area: the column's words and the reason.
+    // One thing found about an area; its words and reason are made when asked for,
+    // so checking a page of thousands of areas makes no texts.
     struct Finding {
         Kind kind;
-        QString text;
-        QString reason;
+        int sameAs = 0;            // SameAs: the earlier area's row
+        QSizeF size;               // Small: the area's size where it is too small
+        bool smallScreen = false;  // Small: that size is on a 320-px-wide screen
+        QString address;           // LinkMissing: the file looked for; LocalAddress: the HREF
     };
 
     // What the checks know of the page around its areas.
@@ -58,6 +61,9 @@ public:
     QString columnText(int row) const;
     // A row's reasons, one a line.
     QString reasons(int row) const;
+    // A finding's words in the column, and the reason for it.
+    static QString text(const Finding& finding);
+    QString reason(const Finding& finding) const;
     // The findings of all rows summed up for the hint line: " - N area(s) …" for each
     // kind found, in the order of Kind; empty when nothing was found.
     QString summary() const;
@@ -68,7 +74,7 @@ public:
 private:
     void checkLink(int row, const QString& href);
     void checkSize(int row, const AreaGeometry& shape);
-    void add(int row, Kind kind, const QString& text, const QString& reason);
+    void add(int row, const Finding& finding) { findings_[row].append(finding); }
 
     Page page_;
     QList<QList<Finding>> findings_;

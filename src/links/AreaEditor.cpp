@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
 
@@ -90,6 +91,10 @@ AreaEditor::AreaEditor(TForm1& form) : QObject(&form), f(form) {
          {BringToFrontAction, SendToBackAction, DuplicateAction, CutAction, CopyAction, PasteAction})
         PictureMenu->addAction(a);
 
+    checkTimer_ = new QTimer(this);
+    checkTimer_->setSingleShot(true);
+    checkTimer_->setInterval(150);
+    connect(checkTimer_, &QTimer::timeout, this, &AreaEditor::runChecks);
     Overlay = new AreasOverlay(f.Image1);
     f.Image1->installEventFilter(this);
     connect(&f.Work, &Project::pictureChanged, this, [this] {
@@ -189,22 +194,24 @@ void AreaEditor::refresh() {
     for (int row : hiddenRows)
         hidden[row] = true;
     model_->setEntries(entries_, hiddenRows);
+    // The checks before publishing look at every area and at files on disk: they
+    // follow a moment after changes come to rest, so shaping stays smooth.
+    checkTimer_->start();
+    Overlay->setAreas(shapes_, hidden);
+    if (selected_ >= entries_.size())
+        setSelection(-1, false);
+    updateActions();
+}
+
+void AreaEditor::runChecks() {
+    checkTimer_->stop();
     // Link targets are looked for in the project's folder, where the page is
     // published; before a project is open there is none.
     const PageInfoTexts& info = f.Work.pageInfo();
     checkedFit_ = info.fitSmallScreens;
     AreaChecks checks({pictureSize(), info.fitSmallScreens, f.ProjectOpen ? f.ProjectsFolder : QString()});
-    checks.run(entries_, shapes_, hiddenRows);
-    QStringList texts, reasons;
-    for (int row = 0; row < entries_.size(); ++row) {
-        texts << checks.columnText(row);
-        reasons << checks.reasons(row);
-    }
-    model_->setChecks(texts, reasons);
-    Overlay->setAreas(shapes_, hidden);
-    if (selected_ >= entries_.size())
-        setSelection(-1, false);
-    updateActions();
+    checks.run(entries_, shapes_, hidden_.hidden());
+    model_->setChecks(checks);
 }
 
 void AreaEditor::push(QUndoCommand* command) {
@@ -419,6 +426,8 @@ void AreaEditor::highlight(int row) {
 }
 
 void AreaEditor::openList() {
+    if (checkTimer_->isActive())
+        runChecks();
     if (!window_) {
         window_ = new AreasWindow(
             *model_, {UndoAction, RedoAction},

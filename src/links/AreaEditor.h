@@ -13,6 +13,7 @@
 class QAction;
 class QCheckBox;
 class QMenu;
+class QTimer;
 class QToolButton;
 class QUndoCommand;
 class QUndoStack;
@@ -123,6 +124,8 @@ protected:
 private:
     void documentChanged(bool replaced);
     void refresh();
+    // The checks before publishing, for the list's Checks column.
+    void runChecks();
     void push(QUndoCommand* command);
     void pushLineCommand(AreaLineCommand* command);
     void selectLine(qsizetype line);
@@ -139,6 +142,7 @@ private:
     int selected_ = -1;
     // The small-screen tick the checks last measured with.
     bool checkedFit_ = false;
+    QTimer* checkTimer_ = nullptr;
     // Lines read before, with their shapes: a change of the page reads only the
     // lines it changed.
     struct ReadLine {

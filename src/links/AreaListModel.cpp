@@ -51,9 +51,8 @@ void AreaListModel::setEntries(const QList<AreaEntry>& entries, const QList<int>
     endResetModel();
 }
 
-void AreaListModel::setChecks(const QStringList& texts, const QStringList& reasons) {
-    checkTexts_ = texts;
-    checkReasons_ = reasons;
+void AreaListModel::setChecks(const AreaChecks& checks) {
+    checks_ = checks;
     if (!entries_.isEmpty())
         emit dataChanged(index(0, ChecksColumn), index(int(entries_.size()) - 1, ChecksColumn));
 }
@@ -102,12 +101,12 @@ QVariant AreaListModel::data(const QModelIndex& index, int role) const {
     const int column = index.column();
     if (column == ChecksColumn) {
         const int row = index.row();
-        if (row >= checkTexts_.size() || checkTexts_[row].isEmpty())
+        if (!checks_ || row >= checks_->findings().size() || checks_->findings()[row].isEmpty())
             return {};
         if (role == Qt::DisplayRole)
-            return checkTexts_[row];
+            return checks_->columnText(row);
         if (role == Qt::ToolTipRole)
-            return row < checkReasons_.size() ? checkReasons_[row] : QString();
+            return checks_->reasons(row);
         if (role == Qt::ForegroundRole)
             return QColor(Qt::darkRed);
         return {};

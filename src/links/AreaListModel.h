@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 
+#include "links/AreaChecks.h"
 #include "links/AreaParser.h"
 
 // The areas of the page as a table: shape, coordinates, URL, ALT text, whether a
@@ -33,7 +34,7 @@ public:
     const QList<AreaEntry>& entries() const { return entries_; }
     // The checks' findings for the rows, as the last setEntries gave them; the rows
     // are told of the change.
-    void setChecks(const QStringList& texts, const QStringList& reasons);
+    void setChecks(const AreaChecks& checks);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -52,7 +53,6 @@ private:
 
     QList<AreaEntry> entries_;
     QList<bool> hidden_;
-    QStringList checkTexts_;
-    QStringList checkReasons_;
+    std::optional<AreaChecks> checks_;
     std::function<QList<int>(int row)> rowsInFront_;
 };

@@ -180,8 +180,8 @@ private slots:
         QCOMPARE(f().SpeedButton15->geometry(), QRect(168, 0, 25, 25));
     }
 
-    // The Checks column beside Reach: the findings, their reasons as tooltip, and the
-    // small-screen tick measuring again.
+    // The Checks column beside Reach, a moment after the page changed: the findings,
+    // their reasons as tooltip, and the small-screen tick measuring again.
     void checksColumnShowsWhatTheChecksFind() {
         QImage image(880, 440, QImage::Format_RGB888);
         image.fill(QColor(240, 230, 200));
@@ -197,14 +197,15 @@ private slots:
         const auto cell = [this](int row, int role) {
             return list().data(list().index(row, AreaListModel::ChecksColumn), role).toString();
         };
-        QCOMPARE(cell(0, Qt::DisplayRole), QString("Smaller than 24x24 px; Address on this computer only"));
+        QTRY_COMPARE(cell(0, Qt::DisplayRole),
+                     QString("Smaller than 24x24 px; Address on this computer only"));
         QVERIFY(cell(0, Qt::ToolTipRole).contains("relative address a.html instead"));
-        QCOMPARE(cell(1, Qt::DisplayRole), QString());
+        QTRY_COMPARE(cell(1, Qt::DisplayRole), QString());
         f().PageInfo->CheckBox8->setChecked(true);
-        QCOMPARE(cell(1, Qt::DisplayRole), QString("Smaller than 24x24 px"));
+        QTRY_COMPARE(cell(1, Qt::DisplayRole), QString("Smaller than 24x24 px"));
         QVERIFY(cell(1, Qt::ToolTipRole).contains("320-px-wide screen"));
         f().PageInfo->CheckBox8->setChecked(false);
-        QCOMPARE(cell(1, Qt::DisplayRole), QString());
+        QTRY_COMPARE(cell(1, Qt::DisplayRole), QString());
     }
 
     void undoAndRedoGiveThePageBackByteForByte() {
