@@ -12,11 +12,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "app/MainWindow.h"
+#include "areas/AreaChecks.h"
 #include "areas/AreaClipboard.h"
 #include "areas/AreaCommands.h"
 #include "areas/AreaListModel.h"
@@ -90,6 +92,10 @@ AreaEditor::AreaEditor(TForm1& form) : QObject(&form), f(form) {
          {BringToFrontAction, SendToBackAction, DuplicateAction, CutAction, CopyAction, PasteAction})
         PictureMenu->addAction(a);
 
+    checkTimer_ = new QTimer(this);
+    checkTimer_->setSingleShot(true);
+    checkTimer_->setInterval(150);
+    connect(checkTimer_, &QTimer::timeout, this, &AreaEditor::runChecks);
     Overlay = new AreasOverlay(f.Image1);
     f.Image1->installEventFilter(this);
     connect(&f.Work, &Project::pictureChanged, this, [this] {
@@ -98,6 +104,11 @@ AreaEditor::AreaEditor(TForm1& form) : QObject(&form), f(form) {
         refresh();
     });
     connect(&f.Work, &Project::documentChanged, this, &AreaEditor::documentChanged);
+    // The small-screen tick changes the size the checks measure areas at.
+    connect(&f.Work, &Project::pageInfoChanged, this, [this] {
+        if (f.Work.pageInfo().fitSmallScreens != checkedFit_)
+            refresh();
+    });
     refresh();
 }
 
@@ -199,6 +210,9 @@ void AreaEditor::showAreas() {
     for (int row : hiddenRows)
         hidden[row] = true;
     model_->setEntries(entries_, hiddenRows);
+    // The checks before publishing look at every area and at files on disk: they
+    // follow a moment after changes come to rest, so shaping stays smooth.
+    checkTimer_->start();
     Overlay->setAreas(shapes_, hidden);
     if (selected_ >= entries_.size())
         setSelection(-1, false);
@@ -237,6 +251,19 @@ void AreaEditor::hiddenCheckDone() {
         hidden_.reshape(row, shape);
     checkPending_ = false;
     showAreas();
+}
+
+void AreaEditor::runChecks() {
+    checkTimer_->stop();
+    // Link targets are looked for in the project's folder, where the page is
+    // published; before a project is open there is none.
+    const PageInfoTexts& info = f.Work.pageInfo();
+    checkedFit_ = info.fitSmallScreens;
+    AreaChecks checks({pictureSize(), info.fitSmallScreens, f.ProjectOpen ? f.ProjectsFolder : QString()});
+    // While a worker counts, hidden areas are not known yet; the checks run again
+    // when its answer arrives.
+    checks.run(entries_, shapes_, checkPending_ ? QList<int>() : hidden_.hidden());
+    model_->setChecks(checks);
 }
 
 void AreaEditor::push(QUndoCommand* command) {
@@ -451,6 +478,8 @@ void AreaEditor::highlight(int row) {
 }
 
 void AreaEditor::openList() {
+    if (checkTimer_->isActive())
+        runChecks();
     if (!window_) {
         window_ = new AreasWindow(
             *model_, {UndoAction, RedoAction},

@@ -14,6 +14,7 @@
 class QAction;
 class QCheckBox;
 class QMenu;
+class QTimer;
 class QToolButton;
 class QUndoCommand;
 class QUndoStack;
@@ -134,6 +135,8 @@ private:
     // the answer for the older page is dropped.
     void startHiddenCheck();
     void hiddenCheckDone();
+    // The checks before publishing, for the list's Checks column.
+    void runChecks();
     void push(QUndoCommand* command);
     void pushLineCommand(AreaLineCommand* command);
     void selectLine(qsizetype line);
@@ -148,6 +151,9 @@ private:
     std::function<bool()> selectToolActive_;
     QList<std::optional<AreaGeometry>> shapes_;
     int selected_ = -1;
+    // The small-screen tick the checks last measured with.
+    bool checkedFit_ = false;
+    QTimer* checkTimer_ = nullptr;
     // Lines read before, with their shapes: a change of the page reads only the
     // lines it changed.
     struct ReadLine {

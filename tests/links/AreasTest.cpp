@@ -140,6 +140,12 @@ class AreasTest : public QObject {
         QImage image(440, 220, QImage::Format_RGB888);
         image.fill(QColor(240, 230, 200));
         form.Work.setPicture(image);
+        // The pages linked to are there, so the checks find only what the ALT text leaves.
+        for (const char* name : {"one.html", "two.html"}) {
+            QFile target(form.ProjectsFolder + name);
+            if (!target.open(QIODevice::WriteOnly))
+                return {};
+        }
         outline(form, form.SpeedButton2, QPoint(20, 30), QPoint(140, 110));
         writeLink(run.form2(), "one.html", "One");
         outline(form, form.SpeedButton1, QPoint(250, 40), QPoint(330, 120));
@@ -180,6 +186,34 @@ private slots:
         QVERIFY(areas().ShowBox->isChecked());
         QCOMPARE(f().sbut4->geometry(), QRect(464, 1, 25, 25));
         QCOMPARE(f().SpeedButton15->geometry(), QRect(168, 0, 25, 25));
+    }
+
+    // The Checks column beside Reach, a moment after the page changed: the findings,
+    // their reasons as tooltip, and the small-screen tick measuring again.
+    void checksColumnShowsWhatTheChecksFind() {
+        QImage image(880, 440, QImage::Format_RGB888);
+        image.fill(QColor(240, 230, 200));
+        f().Work.setPicture(image);
+        insertBelowAreaMarkers(
+            f().Memo1,
+            "<AREA SHAPE=\"RECT\" ALT=\"Big\" COORDS=\"100,100,160,160\" HREF=\"#b\" TARGET=\"_self\" >");
+        insertBelowAreaMarkers(f().Memo1,
+                               "<AREA SHAPE=\"RECT\" ALT=\"Dot\" COORDS=\"0,0,10,10\" "
+                               "HREF=\"file:///x/a.html\" TARGET=\"_self\" >");
+        QCOMPARE(list().headerData(AreaListModel::ChecksColumn, Qt::Horizontal).toString(),
+                 QString("Checks"));
+        const auto cell = [this](int row, int role) {
+            return list().data(list().index(row, AreaListModel::ChecksColumn), role).toString();
+        };
+        QTRY_COMPARE(cell(0, Qt::DisplayRole),
+                     QString("Smaller than 24x24 px; Address on this computer only"));
+        QVERIFY(cell(0, Qt::ToolTipRole).contains("relative address a.html instead"));
+        QTRY_COMPARE(cell(1, Qt::DisplayRole), QString());
+        f().PageInfo->CheckBox8->setChecked(true);
+        QTRY_COMPARE(cell(1, Qt::DisplayRole), QString("Smaller than 24x24 px"));
+        QVERIFY(cell(1, Qt::ToolTipRole).contains("320-px-wide screen"));
+        f().PageInfo->CheckBox8->setChecked(false);
+        QTRY_COMPARE(cell(1, Qt::DisplayRole), QString());
     }
 
     void undoAndRedoGiveThePageBackByteForByte() {
