@@ -32,6 +32,9 @@ AreasWindow::AreasWindow(AreaListModel& model, const QList<QAction*>& historyAct
     Table->setTabKeyNavigation(false);
     Table->verticalHeader()->hide();
     Table->horizontalHeader()->setTextElideMode(Qt::ElideRight);
+    // Column widths follow the rows in view: measuring a thousand rows of a large page
+    // on every change of one would slow each edit.
+    Table->horizontalHeader()->setResizeContentsPrecision(0);
     Table->viewport()->installEventFilter(this);
 
     DeleteButton = new QPushButton(QStringLiteral("Delete"), this);
