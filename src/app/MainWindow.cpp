@@ -479,7 +479,7 @@ void TForm1::rememberSizeIn(QSettings* settings) {
         QList<QRect> screens;
         for (const QScreen* s : QGuiApplication::screens())
             screens << s->availableGeometry();
-        setGeometry(placedOnScreens(QRect(pos(), size.expandedTo(minimumSize())), screens, minimumSize()));
+        setGeometry(startGeometry(QRect(pos(), MainWindowLayout::specifiedWindowSize()), size, screens));
     }
     if (settings->value(QStringLiteral("MainWindow/maximized")).toBool())
         setWindowState(windowState() | Qt::WindowMaximized);

@@ -1,12 +1,14 @@
 #include "links/AreaShaper.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
+#include <QWindow>
 
 #include "app/MainWindow.h"
 #include "areas/AreaListModel.h"
@@ -62,10 +64,11 @@ AreaShaper::AreaShaper(TForm1& form, AreaEditor& editor) : QObject(&editor), f(f
     SelectButton->setIcon(arrowGlyph());
     SelectButton->setToolTip(caption() + QStringLiteral(" (V)"));
     SelectButton->setAccessibleName(caption());
-    connect(SelectButton, &QToolButton::clicked, this, [this](bool checked) {
-        if (checked)
-            choose();
-        else
+    // A click always chooses the tool, as a click on one of the shape tools does;
+    // letting go of it is left to the other tools, which uncheck the button.
+    connect(SelectButton, &QToolButton::clicked, this, &AreaShaper::choose);
+    connect(SelectButton, &QToolButton::toggled, this, [this](bool on) {
+        if (!on)
             toolChanged();
     });
     for (QToolButton* tool : {f.SpeedButton2, f.SpeedButton1, f.SpeedButton3})
@@ -83,6 +86,11 @@ AreaShaper::AreaShaper(TForm1& form, AreaEditor& editor) : QObject(&editor), f(f
     connect(EscapeAction, &QAction::triggered, this, &AreaShaper::escape);
     f.addAction(SelectAction);
     f.addAction(EscapeAction);
+    // Qt lets a tool window's shortcuts reach its parent and the parent's reach the
+    // tool window, so Escape would be claimed twice while the Areas list is active and
+    // neither would run. The main window's Escape lives only while it is itself active.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this,
+            [this](QWindow* focused) { EscapeAction->setEnabled(!focused || focused == f.windowHandle()); });
 
     connect(&editor_, &AreaEditor::selectionChanged, this, [this] { setSelectedPoint(-1); });
     f.Image1->installEventFilter(this);

@@ -113,10 +113,8 @@ void TraceTool::choose() {
         TraceButton->setChecked(false);
         return;
     }
-    // The select tool lets go of the picture as when its button is released.
-    QToolButton* select = f.Areas->Shaper->SelectButton;
-    if (select->isChecked())
-        select->click();
+    // The select tool lets go of the picture once its button is released.
+    f.Areas->Shaper->SelectButton->setChecked(false);
     for (QToolButton* tool : {f.SpeedButton2, f.SpeedButton1, f.SpeedButton3})
         tool->setChecked(false);
     // No polygon laid by hand under way; what a trace gives is written as a polygon.
