@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QToolButton>
 #include <QWindow>
+#include <QtMath>
 
 #include "app/MainWindow.h"
 #include "areas/AreaListModel.h"
@@ -146,13 +147,15 @@ void AreaShaper::setSelectedPoint(int point) {
     editor_.Overlay->setSelectedPoint(point);
 }
 
-int AreaShaper::handleAt(QPoint pixel) const {
+int AreaShaper::handleAt(QPointF view) const {
     const std::optional<AreaGeometry>& shape = editor_.shapeOf(editor_.selected());
     if (!shape)
         return -1;
-    const QList<QPoint> handles = shape->handles();
+    const QList<QPoint> handles = AreasOverlay::handleSpots(*shape, f.Image1->zoom());
+    // The pixel under the pointer, on the control.
+    const QPoint pixel(qFloor(view.x()), qFloor(view.y()));
     int best = -1;
-    qint64 bestDistance = AreasOverlay::handleRadius + 1;
+    qint64 bestDistance = AreasOverlay::handleReach;
     for (int h = 0; h < handles.size(); ++h) {
         // Handles of far-off shapes lie near the ends of the int range.
         const qint64 distance = std::max(std::abs(qint64(pixel.x()) - handles[h].x()),
@@ -174,7 +177,9 @@ bool AreaShaper::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove: {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            const QPoint p = mouse->position().toPoint();
+            // Shapes are changed in picture pixels; handles are taken on screen.
+            view_ = mouse->position();
+            const QPoint p = f.Image1->toPicture(view_);
             if (event->type() == QEvent::MouseMove) {
                 drag(p);
                 return true;
@@ -199,7 +204,7 @@ bool AreaShaper::eventFilter(QObject* watched, QEvent* event) {
 void AreaShaper::press(QPoint p) {
     f.Image1->setFocus(Qt::MouseFocusReason);
     const int selected = editor_.selected();
-    const int handle = handleAt(p);
+    const int handle = handleAt(view_);
     if (handle >= 0) {
         gesture_ = Gesture::Handle;
         row_ = selected;
@@ -255,7 +260,8 @@ void AreaShaper::doubleClick(QPoint p) {
     const std::optional<AreaGeometry>& shape = editor_.shapeOf(editor_.selected());
     if (!shape || shape->shape() != AreaFields::Shape::Poly)
         return;
-    const int edge = shape->edgeNear(p, AreasOverlay::handleRadius + 1);
+    const int reach = std::max(1, (AreasOverlay::handleRadius + 1) * 100 / f.Image1->zoom());
+    const int edge = shape->edgeNear(p, reach);
     if (edge < 0)
         return;
     editor_.reshape(editor_.selected(), shape->withPointInserted(edge, p, editor_.pictureSize()),
@@ -313,7 +319,7 @@ bool AreaShaper::key(QKeyEvent* event) {
 }
 
 void AreaShaper::hover(QPoint p) {
-    const int handle = handleAt(p);
+    const int handle = handleAt(view_);
     if (handle >= 0) {
         f.Image1->setCursor(handleCursor(editor_.shapeOf(editor_.selected())->shape(), handle));
         return;
