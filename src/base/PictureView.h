@@ -33,6 +33,8 @@ public:
     QPoint toView(QPoint picture) const;
     // The picture's size as shown.
     QSize shownSize() const;
+    // The part of the control its parents (the scroll view) let be seen.
+    QRect shownRect() const;
 
 signals:
     // After setPicture: the picture was replaced (by a load, a resize, a capture).
@@ -51,6 +53,7 @@ protected:
 
 private:
     void paintZoomed(QPainter& painter, const QRect& dirty);
+    void addGrid(QImage& shown, QPoint at) const;
 
     QImage picture_;
     int percent_ = 100;

@@ -217,11 +217,13 @@ void AreasOverlay::paintEvent(QPaintEvent* event) {
     const int p = percent();
     // The outlines are drawn in picture coordinates with pens of one screen pixel.
     const qreal scale = p / 100.0;
-    const QRect dirty =
-        p == 100 ? event->rect()
-                 : QRectF(QPointF(event->rect().topLeft()) / scale, QSizeF(event->rect().size()) / scale)
-                       .toAlignedRect()
-                       .adjusted(-1, -1, 1, 1);
+    // Zoomed, the overlay is far larger than what the scroll view shows of it.
+    const auto* view = qobject_cast<const PictureView*>(parentWidget());
+    const QRect seen = p == 100 || !view ? event->rect() : event->rect() & view->shownRect();
+    const QRect dirty = p == 100 ? seen
+                                 : QRectF(QPointF(seen.topLeft()) / scale, QSizeF(seen.size()) / scale)
+                                       .toAlignedRect()
+                                       .adjusted(-1, -1, 1, 1);
     if (p != 100)
         painter.scale(scale, scale);
     QPen light(Qt::white, 1);

@@ -170,6 +170,28 @@ private slots:
         QCOMPARE(f().Panel1->geometry(), frame);
     }
 
+    // Smooth below 100 %, sharp pixels above, and a one-pixel grid from 600 %.
+    void showsThePixelsAsTheZoomAsks() {
+        start();
+        QImage stripes(440, 220, QImage::Format_RGB888);
+        for (int x = 0; x < stripes.width(); ++x)
+            for (int y = 0; y < stripes.height(); ++y)
+                stripes.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        f().Work.setPicture(stripes);
+        const auto grey = [this](int percent, QPoint p) {
+            zoom().zoomTo(percent);
+            zoom().setScroll({0, 0});
+            return qGray(f().Image1->grab(QRect(p, QSize(1, 1))).toImage().pixel(0, 0));
+        };
+        const int mixed = grey(50, {20, 20});
+        QVERIFY2(mixed > 40 && mixed < 215, qPrintable(QString::number(mixed)));
+        QCOMPARE(grey(400, {2, 2}), 0);      // inside a black pixel
+        QCOMPARE(grey(400, {4, 2}), 255);    // the first column of a white one
+        QCOMPARE(grey(800, {10, 10}), 255);  // inside a white pixel
+        QCOMPARE(grey(800, {8, 10}), 191);   // its first column: the grid
+        QCOMPARE(grey(800, {12, 8}), 191);   // its first row
+    }
+
     void ctrlWheelKeepsThePointUnderThePointer() {
         start();
         QImage picture(2000, 1500, QImage::Format_RGB888);
