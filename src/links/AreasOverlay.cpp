@@ -148,6 +148,7 @@ void AreasOverlay::setAreas(const QList<std::optional<AreaGeometry>>& shapes, co
             rows_.append(rowOf(shapes[i], hidden.value(i)));
         if (selected_ >= rows_.size())
             selected_ = -1;
+        layer_ = QImage();
         update();
         return;
     }
@@ -160,6 +161,8 @@ void AreasOverlay::setAreas(const QList<std::optional<AreaGeometry>>& shapes, co
         rows_[i] = rowOf(shapes[i], h);
         dirty += onView(rows_[i].bounds);
     }
+    for (const QRect& r : dirty)
+        refreshLayer(r);
     dirty += selectionBefore;
     dirty += selectionBounds();
     update(dirty);
@@ -179,9 +182,14 @@ void AreasOverlay::setSelected(int row) {
     if (next == selected_)
         return;
     update(selectionBounds());
+    const int before = selected_;
     selected_ = next;
     preview_.reset();
     selectedPoint_ = -1;
+    // The selected area is drawn over the others' layer, and not in it.
+    for (int r : {before, next})
+        if (r >= 0)
+            refreshLayer(onView(rows_[r].bounds));
     update(selectionBounds());
 }
 
@@ -212,37 +220,80 @@ bool AreasOverlay::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void AreasOverlay::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    const int p = percent();
-    // The outlines are drawn in picture coordinates with pens of one screen pixel.
-    const qreal scale = p / 100.0;
-    // Zoomed, the overlay is far larger than what the scroll view shows of it.
+QRect AreasOverlay::shownRect() const {
     const auto* view = qobject_cast<const PictureView*>(parentWidget());
-    const QRect seen = p == 100 || !view ? event->rect() : event->rect() & view->shownRect();
-    const QRect dirty = p == 100 ? seen
-                                 : QRectF(QPointF(seen.topLeft()) / scale, QSizeF(seen.size()) / scale)
-                                       .toAlignedRect()
-                                       .adjusted(-1, -1, 1, 1);
-    if (p != 100)
-        painter.scale(scale, scale);
+    return view ? view->shownRect() : rect();
+}
+
+// The picture pixels a rectangle of the overlay shows, with a pixel to spare.
+QRect AreasOverlay::onPicture(const QRect& view, int percent) {
+    if (percent == 100)
+        return view;
+    const qreal scale = percent / 100.0;
+    return QRectF(QPointF(view.topLeft()) / scale, QSizeF(view.size()) / scale)
+        .toAlignedRect()
+        .adjusted(-1, -1, 1, 1);
+}
+
+// The outlines of the areas other than the selected one that touch the picture
+// rectangle, in picture coordinates with pens of one screen pixel.
+void AreasOverlay::drawRows(QPainter& painter, const QRect& picture, int percent) const {
+    if (percent != 100)
+        painter.scale(percent / 100.0, percent / 100.0);
     QPen light(Qt::white, 1);
     QPen dark(Qt::black, 1, Qt::CustomDashLine);
     dark.setDashPattern({3, 3});
     QPen red(hiddenColor(), 1, Qt::CustomDashLine);
     red.setDashPattern({3, 3});
-    QPen selectedPen(highlightColor(), 2);
-    for (QPen* pen : {&light, &dark, &red, &selectedPen})
-        pen->setCosmetic(p != 100);
+    for (QPen* pen : {&light, &dark, &red})
+        pen->setCosmetic(percent != 100);
     for (int i = 0; i < rows_.size(); ++i) {
         const Row& row = rows_[i];
-        if (i == selected_ || !row.shape || !row.bounds.intersects(dirty))
+        if (i == selected_ || !row.shape || !row.bounds.intersects(picture))
             continue;
         painter.strokePath(row.path, light);
         painter.strokePath(row.path, row.hidden ? red : dark);
     }
+}
+
+// Draws a rectangle of the layer again after the areas in it changed.
+void AreasOverlay::refreshLayer(const QRect& view) {
+    const QRect r = view & layerRect_;
+    if (layer_.isNull() || r.isEmpty())
+        return;
+    QPainter painter(&layer_);
+    const QRect onLayer = r.translated(-layerRect_.topLeft());
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.fillRect(onLayer, Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setClipRect(onLayer);
+    painter.translate(-layerRect_.topLeft());
+    drawRows(painter, onPicture(r, layerPercent_), layerPercent_);
+}
+
+void AreasOverlay::paintEvent(QPaintEvent* event) {
+    const int p = percent();
+    // The outlines of the unselected areas are kept drawn in a layer of what the scroll
+    // view shows, so that a repaint that changes none of them costs one copy.
+    const QRect shown = shownRect();
+    if (layer_.isNull() || layerRect_ != shown || layerPercent_ != p) {
+        layer_ = QImage(shown.size(), QImage::Format_ARGB32_Premultiplied);
+        layer_.fill(Qt::transparent);
+        layerRect_ = shown;
+        layerPercent_ = p;
+        QPainter painter(&layer_);
+        painter.translate(-shown.topLeft());
+        drawRows(painter, onPicture(shown, p), p);
+    }
+    QPainter painter(this);
+    const QRect seen = event->rect() & shown;
+    painter.drawImage(seen.topLeft(), layer_, seen.translated(-shown.topLeft()));
     if (selected_ < 0 || !rows_[selected_].shape)
         return;
+    if (p != 100)
+        painter.scale(p / 100.0, p / 100.0);
+    QPen selectedPen(highlightColor(), 2);
+    selectedPen.setCosmetic(p != 100);
     const Row& row = preview_ ? *preview_ : rows_[selected_];
     QColor wash = highlightColor();
     wash.setAlpha(70);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QPainterPath>
 #include <QWidget>
@@ -64,6 +65,10 @@ private:
     QRect selectionBounds() const;
     int percent() const;
     void paintHandles(QPainter& painter, const AreaGeometry& shape, int percent);
+    QRect shownRect() const;
+    static QRect onPicture(const QRect& view, int percent);
+    void drawRows(QPainter& painter, const QRect& picture, int percent) const;
+    void refreshLayer(const QRect& view);
     // A rectangle of the picture as it lies on this overlay, at the zoom.
     QRect onView(const QRect& picture) const;
 
@@ -72,4 +77,8 @@ private:
     bool handlesShown_ = false;
     std::optional<Row> preview_;
     int selectedPoint_ = -1;
+    // The unselected areas' outlines as last drawn, over layerRect_ at layerPercent_.
+    QImage layer_;
+    QRect layerRect_;
+    int layerPercent_ = 100;
 };
