@@ -175,7 +175,7 @@ void ViewZoom::showPointer(QPoint pixel) {
         if (f.ToolMode == 2)
             text += QStringLiteral("    circle at %1, radius %2").arg(at).arg(outline->boxWidth() / 2);
         else
-            text += QStringLiteral("    %1, %2 \u00d7 %3")
+            text += QStringLiteral("    %1  %2 \u00d7 %3")
                         .arg(at)
                         .arg(outline->boxWidth())
                         .arg(outline->boxHeight());

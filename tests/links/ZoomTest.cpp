@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -22,6 +23,7 @@
 #include "links/AreaShaper.h"
 #include "links/AreasOverlay.h"
 #include "links/LinkWindow.h"
+#include "links/OverlayShape.h"
 #include "project/ProjectCommands.h"
 #include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
@@ -235,6 +237,36 @@ private slots:
         zoom().zoomTo(percent);
         perform(tool);
         QCOMPARE(areaLines(), atFull);
+    }
+
+    // The pointer line tells the picture pixel under the pointer, and while an
+    // outline is drawn where it starts and its size.
+    void thePointerLineShowsPicturePixelsAndTheOutline() {
+        start();
+        zoom().zoomTo(400);
+        QLabel* line = zoom().PointerLine;
+        QVERIFY(!line->accessibleName().isEmpty());
+        const QPoint over = at({37, 21});
+        QMouseEvent move(QEvent::MouseMove, over, f().Image1->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(f().Image1, &move);
+        QCOMPARE(line->text(), QString("37, 21"));
+        QTest::mouseClick(f().SpeedButton2, Qt::LeftButton);
+        QTest::mousePress(f().Image1, Qt::LeftButton, {}, at({100, 50}));
+        QTest::mouseMove(f().Image1, at({140, 70}));
+        QCOMPARE(line->text(), QString("140, 70    100, 50  %1 \u00d7 %2")
+                                   .arg(f().Shape1->boxWidth())
+                                   .arg(f().Shape1->boxHeight()));
+        QCOMPARE(f().Shape1->boxWidth(), 38);  // the outline tools' own measure, in picture pixels
+        QTest::mouseRelease(f().Image1, Qt::LeftButton, {}, at({140, 70}));
+        QTest::mouseClick(app->form2().Button3, Qt::LeftButton);  // "Cancel"
+
+        QTest::mouseClick(f().SpeedButton1, Qt::LeftButton);
+        QTest::mousePress(f().Image1, Qt::LeftButton, {}, at({100, 50}));
+        QTest::mouseMove(f().Image1, at({120, 60}));
+        QVERIFY2(line->text().endsWith(QString("radius %1").arg(f().Shape1->boxWidth() / 2)),
+                 qPrintable(line->text()));
+        QTest::mouseRelease(f().Image1, Qt::LeftButton, {}, at({120, 60}));
     }
 
     // The emboss text is placed on the pressed picture pixel, as at 100 %.
