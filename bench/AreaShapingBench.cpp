@@ -120,6 +120,47 @@ void mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
     QApplication::sendEvent(w, &e);
 }
 
+// A page whose hidden check is slow whatever is done: 10,000 different thin slanted
+// slivers over a 4000x3000 picture, each owning a few pixels of most rows it crosses.
+// The page replaced at once is read on the window's thread and checked on a worker:
+// the window's time is compared with the check's own (what the window would spend
+// waiting if it counted itself).
+void slowCheckPage(TForm1& f, int runs) {
+    QImage big(4000, 3000, QImage::Format_RGB888);
+    big.fill(QColor(200, 210, 220));
+    f.Work.setPicture(big);
+    PageDocument page;
+    initmemo(page);
+    const qsizetype marker = page.indexOfContaining(areaMarker);
+    QList<std::optional<AreaGeometry>> shapes;
+    for (int i = 0; i < 10000; ++i) {
+        const int x = (i * 7919) % 5000 - 1000;
+        const int lean = 600 + (i * 131) % 900;
+        const QByteArray line = "<AREA SHAPE=\"POLY\" COORDS=" + QByteArray::number(x) + ",0," +
+                                QByteArray::number(x + 3) + ",0," + QByteArray::number(x + 3 + lean) +
+                                ",2999," + QByteArray::number(x + lean) +
+                                ",2999 HREF=\"s.html\" TARGET=\"_self\" >";
+        page.insert(marker + 1 + i, line);
+        shapes << AreaGeometry::of(*parseAreaLine(line));
+    }
+    AreaEditor& editor = *f.Areas;
+    double answer = 0;
+    const double window = medianMs(
+        runs, [&](int) { f.Memo1.setLines(page.lines()); },
+        [&](int) {
+            f.Memo1.setLines({});
+            QApplication::processEvents();
+        });
+    const auto start = std::chrono::steady_clock::now();
+    while (!editor.hiddenCheckSettled())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    answer = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double check = medianMs(runs, [&](int) { findHiddenAreas(shapes, big.size()); });
+    std::printf(
+        "slivers  median %8.3f ms on the window's thread for 10,000 slivers   ratio to %.0f ms: %.3f   "
+        "the check on its worker %.1f ms (window / check %.3f); last answer after %.1f ms more\n",
+        window, budgetMs, window / budgetMs, check, window / check, answer);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -243,5 +284,6 @@ int main(int argc, char** argv) {
             int(findHiddenAreas(shapes, QSize(880, 440)).size()));
     }
     std::printf("hidden   %d areas take %.1f times as long as 500\n", count, hidden[1] / hidden[0]);
+    slowCheckPage(f, runs > 5 ? 5 : runs);
     return 0;
 }

@@ -11,10 +11,11 @@
 //                 every band of rows keeps unclaimed pixels, and a copy of an
 //                 earlier shape is passed over without its rows, goal 50 ms;
 //   full/varied   the same with 10,000 different circles (each a pixel wider and
-//                 its centre a pixel further left, the right edge where it was):
-//                 each circle works through all its rows, as circles and polygons
-//                 do wherever unclaimed pixels remain (shown beside 50 ms; the
-//                 check does not meet that here);
+//                 its centre a pixel further left, the right edge where it was),
+//                 which no copy is passed over for, goal 50 ms;
+//   full/slanted  10,000 different quadrilaterals over the picture whose right
+//                 edges slant by up to 96 pixels from 10 pixels short of the
+//                 picture's right side, goal 50 ms;
 //   full/page     the whole check of 10,000 areas of 8 to 40 pixels on 880x440, goal 50 ms;
 //   edit/first    one change of a 5,000-area page of rectangles that each cover the
 //                 4000x3000 picture: the first area shrinks to a corner or grows
@@ -49,20 +50,24 @@ using Shapes = QList<std::optional<AreaGeometry>>;
 const QSize bigPicture(4000, 3000);
 const QSize pagePicture(880, 440);
 
-enum class Layout { Covering, OpenColumn, Edge, VariedEdge };
+enum class Layout { Covering, OpenColumn, Edge, VariedEdge, SlantedEdge };
 
 // count areas, each a little larger than the picture: rectangles or circles that
 // cover all of it, rectangles that leave out its last column, or circles of a
 // radius of a million pixels whose right edge stops about 10 pixels short of the
-// picture's right side. Their outlines differ from their neighbours'; in seven
-// shapes that repeat, or all different for VariedEdge.
+// picture's right side, or quadrilaterals whose right edge slants by up to 96
+// pixels from 10 pixels short of the picture's right side. Their outlines differ
+// from their neighbours'; in seven shapes that repeat, or all different for
+// VariedEdge and SlantedEdge.
 Shapes large(int count, AreaFields::Shape shape, Layout layout = Layout::Covering) {
     Shapes shapes;
     for (int i = 0; i < count; ++i) {
         const int d = i % 7;
         const int w = bigPicture.width();
         const int h = bigPicture.height();
-        if (layout == Layout::VariedEdge)
+        if (layout == Layout::SlantedEdge)
+            shapes << AreaGeometry::poly({{-1 - i, -1}, {w - 10, -1}, {w - 11 - i % 97, h + 1}, {-1, h + 1}});
+        else if (layout == Layout::VariedEdge)
             shapes << AreaGeometry::circle(w - 10 - 1000000 - i, h / 2, 1000000 + i);
         else if (layout == Layout::Edge)
             shapes << AreaGeometry::circle(w - 10 - 1000000 + d, h / 2, 1000000);
@@ -125,8 +130,8 @@ struct Goal {
     double ms;
 };
 const Goal goals[] = {{"full/rects", 50},  {"full/circles", 50}, {"full/open", 50}, {"full/edge", 50},
-                      {"full/varied", 50}, {"full/page", 50},    {"edit/first", 8}, {"edit/middle", 8},
-                      {"edit/open", 8},    {"edit/page", 8}};
+                      {"full/varied", 50}, {"full/slanted", 50}, {"full/page", 50}, {"edit/first", 8},
+                      {"edit/middle", 8},  {"edit/open", 8},     {"edit/page", 8}};
 
 }  // namespace
 
@@ -138,6 +143,7 @@ int main(int argc, char** argv) {
     const Shapes open10k = large(10000, AreaFields::Shape::Rect, Layout::OpenColumn);
     const Shapes edge10k = large(10000, AreaFields::Shape::Circle, Layout::Edge);
     const Shapes varied10k = large(10000, AreaFields::Shape::Circle, Layout::VariedEdge);
+    const Shapes slanted10k = large(10000, AreaFields::Shape::Poly, Layout::SlantedEdge);
     const Shapes page10k = page(10000);
     const Shapes rects5k = large(5000, AreaFields::Shape::Rect);
     const Shapes open5k = large(5000, AreaFields::Shape::Rect, Layout::OpenColumn);
@@ -153,6 +159,7 @@ int main(int argc, char** argv) {
     add("full/open", [&](benchmark::State& s) { fullCheck(s, open10k, bigPicture); });
     add("full/edge", [&](benchmark::State& s) { fullCheck(s, edge10k, bigPicture); });
     add("full/varied", [&](benchmark::State& s) { fullCheck(s, varied10k, bigPicture); });
+    add("full/slanted", [&](benchmark::State& s) { fullCheck(s, slanted10k, bigPicture); });
     add("full/page", [&](benchmark::State& s) { fullCheck(s, page10k, pagePicture); });
     add("edit/first", [&](benchmark::State& s) { edit(s, rects5k, bigPicture, 0, corner); });
     add("edit/middle", [&](benchmark::State& s) { edit(s, rects5k, bigPicture, 2500, corner); });

@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QImage>
 
-#include "areas/AreaTag.h"
+#include "ThousandAreas.h"
 #include "document/PageDocument.h"
 #include "document/PageTemplate.h"
 #include "imaging/JpegCodec.h"
@@ -23,24 +23,7 @@ int main(int argc, char** argv) {
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
     QDir().mkpath(folder);
 
-    PageDocument page;
-    initmemo(page);
-    const qsizetype tags = page.indexOfEqual("<! area tags >");
-    for (int i = 0; i < 1000; ++i) {
-        AreaFields area;
-        area.shape = static_cast<AreaFields::Shape>(i % 3);
-        area.left = (i * 37) % 840;
-        area.top = (i * 53) % 400;
-        area.width = 40;
-        area.height = 30;
-        area.outlineWidth = 24;
-        area.points = QByteArray::number(area.left) + ',' + QByteArray::number(area.top) + ',' +
-                      QByteArray::number(area.left + 30) + ',' + QByteArray::number(area.top + 10) + ',' +
-                      QByteArray::number(area.left + 10) + ',' + QByteArray::number(area.top + 30);
-        area.alt = "Area number " + QByteArray::number(i);
-        area.url = "https://example.com/shop/item" + QByteArray::number(i) + ".html";
-        page.insert(tags + 1 + i, areaLine(area));
-    }
+    const PageDocument page = thousandAreasPage();
     page.saveToFile(folder + QStringLiteral("site.iicr"));
 
     // Smooth gradients with some texture, as a photo has, so the encoder's work is typical.

@@ -90,9 +90,20 @@ void PageInfoPanel::build() {
     CheckBox6 = tick(p, 384, 168, true);
     Label12 = placedLabelFittedWhenShown(p, 16, 200, QStringLiteral("e-mail address"));
     CheckBox7 = tick(p, 488, 200, true);
-    // In the free strip left of "Undo Emboss", below the e-mail row.
+    // In the free strip left of "Undo Emboss", below the e-mail row: three rows of
+    // ticks for the whole page, the first left of the e-mail address's "Emboss".
+    CheckBox9 = new QCheckBox(QStringLiteral("Show areas on hover and focus"), p);
+    CheckBox9->setGeometry(16, 221, 249, 14);
     CheckBox8 = new QCheckBox(QStringLiteral("Fit small screens (areas scale with the picture)"), p);
-    CheckBox8->setGeometry(16, 236, 344, 17);
+    CheckBox8->setGeometry(16, 235, 344, 15);
+    CheckBox10 = new QCheckBox(QStringLiteral("Show ALT text as a tooltip"), p);
+    CheckBox10->setGeometry(16, 250, 344, 14);
+    CheckBox9->setToolTip(
+        QStringLiteral("The published page outlines the area under the pointer or with "
+                       "keyboard focus"));
+    CheckBox10->setToolTip(
+        QStringLiteral("Every area of the published page shows its ALT text when the "
+                       "pointer rests on it"));
 
     Button7 = new QPushButton(QStringLiteral("Cancel"), p);
     Button7->setGeometry(8, 8, 49, 25);
@@ -133,8 +144,9 @@ void PageInfoPanel::build() {
 }
 
 PageInfoTexts PageInfoPanel::boxTexts() const {
-    return {Edit1->text(), Edit2->text(),       Edit3->text(),       Edit4->text(),
-            Edit5->text(), form_.Edit7->text(), form_.Edit8->text(), CheckBox8->isChecked()};
+    return {Edit1->text(),          Edit2->text(),          Edit3->text(),       Edit4->text(),
+            Edit5->text(),          form_.Edit7->text(),    form_.Edit8->text(), CheckBox8->isChecked(),
+            CheckBox9->isChecked(), CheckBox10->isChecked()};
 }
 
 void PageInfoPanel::followWork() {
@@ -148,10 +160,12 @@ void PageInfoPanel::followWork() {
             if (!showingWork_)
                 form_.Work.setPageInfoText(field, boxTexts());
         });
-    connect(CheckBox8, &QCheckBox::toggled, this, [this] {
-        if (!showingWork_)
-            form_.Work.setPageInfoText(7, boxTexts());
-    });
+    const QCheckBox* ticks[] = {CheckBox8, CheckBox9, CheckBox10};
+    for (int field = 7; field < 10; ++field)
+        connect(ticks[field - 7], &QCheckBox::toggled, this, [this, field] {
+            if (!showingWork_)
+                form_.Work.setPageInfoText(field, boxTexts());
+        });
     connect(&work, &Project::pageInfoChanged, this, [this] {
         const PageInfoTexts& info = form_.Work.pageInfo();
         showingWork_ = true;
@@ -163,6 +177,8 @@ void PageInfoPanel::followWork() {
             if (box->text() != text)
                 box->setText(text);
         CheckBox8->setChecked(info.fitSmallScreens);
+        CheckBox9->setChecked(info.showAreas);
+        CheckBox10->setChecked(info.altTooltips);
         showingWork_ = false;
     });
 }

@@ -49,6 +49,10 @@ public:
     // "Fit small screens (areas scale with the picture)": "Done" makes the page fit
     // narrow screens, or takes that out again when unticked.
     QCheckBox* CheckBox8 = nullptr;
+    // "Show areas on hover and focus" and "Show ALT text as a tooltip": what "Save as
+    // web page" adds to the page it writes for its visitors (links/PublishedAreas).
+    QCheckBox* CheckBox9 = nullptr;
+    QCheckBox* CheckBox10 = nullptr;
     // Commands.
     QPushButton* Button7 = nullptr;        // "Cancel"
     QPushButton* Button2 = nullptr;        // "Done"

@@ -6,23 +6,13 @@
 #include <QPushButton>
 
 #include "app/MainWindow.h"
+#include "areas/AreaChecks.h"
 #include "areas/AreaParser.h"
+#include "areas/PublishedAreas.h"
 #include "document/PageInfo.h"
 #include "links/LinkWindow.h"
+#include "project/Project.h"
 #include "web/MiniBrowserWindow.h"
-
-namespace {
-
-// Added to the status text when areas of the page have no ALT text.
-QString missingAltNote(int count) {
-    if (count == 0)
-        return QString();
-    if (count == 1)
-        return QStringLiteral(" - 1 area has no ALT text");
-    return QStringLiteral(" - %1 areas have no ALT text").arg(count);
-}
-
-}  // namespace
 
 PagePublisher::PagePublisher(TForm1& form) : QObject(&form), form_(form) {
     form_.bwebsave->setToolTip(
@@ -40,7 +30,21 @@ void PagePublisher::bwebsaveClick() {
         return;
     }
     const QString pagePath = pagePathForImage(imagePath);
-    form_.Memo1.saveToFile(pagePath);
+    const PageInfoTexts& info = form_.Work.pageInfo();
+    const AreaExtras extras{info.showAreas, info.altTooltips};
+    if (extras.any()) {
+        PageDocument page;
+        page.setLines(form_.Memo1.lines());
+        applyAreaExtras(page, extras);
+        page.saveToFile(pagePath);
+    } else {
+        form_.Memo1.saveToFile(pagePath);
+    }
+    // The checks of the areas, against the folder the page was written to, are
+    // summed up in the status text; they hold nothing back.
+    AreaChecks checks(
+        {form_.Work.picture().size(), info.fitSmallScreens, QFileInfo(pagePath).absolutePath()});
+    checks.run(form_.Memo1);
     form_.Form6->loadwebfile(pagePath);
     form_.Form2->CaptureMode = 0;
     form_.Form6->show();
@@ -49,5 +53,5 @@ void PagePublisher::bwebsaveClick() {
     form_.Label2->show();
     form_.Label17->show();
     form_.Form6->setStatusText(QStringLiteral("RIGHT CLICK ON YOUR NEW WEB PAGE TO MAKE IT A DESKTOP ITEM") +
-                               missingAltNote(countAreasWithoutAlt(form_.Memo1)));
+                               checks.summary());
 }

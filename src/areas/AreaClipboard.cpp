@@ -13,7 +13,8 @@ namespace {
 // comes from elsewhere, so each area is cleaned (areaOfElement) and written anew by
 // the writer; only a line in the writer's own form that lost nothing is taken byte
 // for byte. Tags that are no area the writer can write (no HREF, DEFAULT,
-// coordinates that make no shape) are left out.
+// coordinates that make no shape, texts too long for one line of the page) are left
+// out.
 void appendPastedTags(const QByteArray& line, const std::optional<QByteArray>& ownLine,
                       QList<QByteArray>& lines) {
     HtmlReader reader;
@@ -23,10 +24,13 @@ void appendPastedTags(const QByteArray& line, const std::optional<QByteArray>& o
                 return true;
             AreaCleaning cleaning;
             const std::optional<ParsedArea> area = areaOfElement(node, nullptr, &cleaning);
-            if (ownLine && !cleaning.any())
+            if (ownLine && !cleaning.any()) {
                 lines << *ownLine;
-            else if (area && !area->wholePicture)
-                lines << areaLine(areaFieldsOf(*area));
+            } else if (area && !area->wholePicture) {
+                QByteArray written = areaLine(areaFieldsOf(*area));
+                if (readsBackAsOneLine(written))
+                    lines << std::move(written);
+            }
             // A line of the writer's own form holds one area.
             return !ownLine;
         });

@@ -13,7 +13,8 @@ QString areaClipboardText(const QList<QByteArray>& lines);
 // The AREA lines in pasted text, in order. Pasted text comes from elsewhere: every
 // area tag in it (in any form HTML accepts: areaOfElement) with an HREF and a shape
 // the writer can write is cleaned, keeping only the attributes on the allow-list and
-// emptying an HREF that would run script, and written anew by the writer. A line the
+// emptying an HREF that would run script, and written anew by the writer (left out
+// when its line would be too long to read back: readsBackAsOneLine). A line the
 // writer wrote and cleaning left whole is taken byte for byte. Everything else in
 // the text is ignored.
 QList<QByteArray> areaLinesFromClipboard(const QString& text);

@@ -175,6 +175,7 @@ void AreaGeometry::appendSpans(int y, int width, QList<PixelSpan>& out) const {
 void SpanScanner::reset(const AreaGeometry& shape, int width) {
     shape_ = shape.shape();
     width_ = width;
+    otherRow_ = std::nullopt;
     const QList<qint64>& n = shape.numbers();
     edges_.clear();
     switch (shape_) {
@@ -243,33 +244,18 @@ void SpanScanner::row(int y, std::vector<PixelSpan>& out) {
             return;
         }
         case AreaFields::Shape::Poly: {
-            // Corners sit on whole rows and centres between them, so no centre line
-            // passes through a corner. Where an edge crosses it:
-            // t = ((2ax - 1) dy + (y2 - 2ay) dx) / (2 dy).
-            const qint64 y2 = 2 * qint64(y) + 1;
-            crossings_.clear();
-            for (const Edge& e : edges_) {
-                if (!(2 * e.ay < y2 && y2 < 2 * e.by))
-                    continue;
-                if (exact_) {
-                    const qint64 num = (2 * e.ax - 1) * e.dy + (y2 - 2 * e.ay) * e.dx;
-                    const qint64 den = 2 * e.dy;
-                    const qint64 right = floorDiv(num, den);
-                    const qint64 left = num - right * den != 0 ? right + 1 : right;
-                    // t only orders the crossings; the bounds are exact.
-                    crossings_.push_back({double(num) / double(den), left, right});
-                } else {
-                    const long double t =
-                        ((2.0L * e.ax - 1) * e.dy + (long double)(y2 - 2 * e.ay) * e.dx) / (2.0L * e.dy);
-                    crossings_.push_back({double(t), qint64(std::ceil(t)), qint64(std::floor(t))});
-                }
-            }
+            cross(y);
+            // Along the row, a crossing with a smaller floor lies before one with a
+            // larger, and of two with the same floor a whole one before one that is
+            // not; two with the same bounds give the same pixels either way round.
+            const auto before = [](const Crossing& l, const Crossing& r) {
+                return l.right != r.right ? l.right < r.right : l.left < r.left;
+            };
             if (crossings_.size() == 2) {
-                if (crossings_[1].t < crossings_[0].t)
+                if (before(crossings_[1], crossings_[0]))
                     std::swap(crossings_[0], crossings_[1]);
             } else {
-                std::sort(crossings_.begin(), crossings_.end(),
-                          [](const Crossing& l, const Crossing& r) { return l.t < r.t; });
+                std::sort(crossings_.begin(), crossings_.end(), before);
             }
             // Even-odd: inside between the first and second crossing, the third and
             // fourth, and so on; a centre on an edge is inside.
@@ -279,6 +265,123 @@ void SpanScanner::row(int y, std::vector<PixelSpan>& out) {
             return;
         }
     }
+}
+
+void SpanScanner::cross(int y) {
+    // Corners sit on whole rows and centres between them, so no centre line passes
+    // through a corner. Where an edge crosses it:
+    // t = ((2ax - 1) dy + (y2 - 2ay) dx) / (2 dy).
+    const qint64 y2 = 2 * qint64(y) + 1;
+    crossings_.clear();
+    for (const Edge& e : edges_) {
+        if (!(2 * e.ay < y2 && y2 < 2 * e.by))
+            continue;
+        if (exact_) {
+            const qint64 num = (2 * e.ax - 1) * e.dy + (y2 - 2 * e.ay) * e.dx;
+            const qint64 den = 2 * e.dy;
+            const qint64 right = floorDiv(num, den);
+            crossings_.push_back({num - right * den != 0 ? right + 1 : right, right});
+        } else {
+            const long double t =
+                ((2.0L * e.ax - 1) * e.dy + (long double)(y2 - 2 * e.ay) * e.dx) / (2.0L * e.dy);
+            crossings_.push_back({qint64(std::ceil(t)), qint64(std::floor(t))});
+        }
+    }
+}
+
+namespace {
+
+// How many rows, from one whose centre line an edge crosses at num / den, the
+// bounds of the crossing stay the same, while num moves by step a row (not 0); at
+// most max. Bounds off the picture count as at its sides (0 and -1 at the left,
+// width and width - 1 at the right), where they give the same pixels on it.
+qint64 rowsAlike(qint64 num, qint64 den, qint64 step, qint64 width, qint64 max) {
+    const qint64 last = (width - 1) * den;  // a crossing through the last column
+    qint64 distance = 0;                    // how far num moves before they change
+    if (step > 0) {
+        if (num > last)
+            return max;
+        distance = num < 0 ? -num : num % den == 0 ? 1 : ceilDiv(num, den) * den - num;
+    } else {
+        if (num < 0)
+            return max;
+        distance = num > last ? num - last : num % den == 0 ? 1 : num - floorDiv(num, den) * den;
+        step = -step;
+    }
+    return std::min(max, ceilDiv(distance, step));
+}
+
+}  // namespace
+
+int SpanScanner::lastOfRun(int y, int limit, std::vector<PixelSpan>& spans) {
+    const int last = runEnd(y, limit);
+    if (shape_ == AreaFields::Shape::Circle)
+        spans = first_;  // made while the run was measured
+    else
+        row(y, spans);
+    return last;
+}
+
+int SpanScanner::runEnd(int y, int limit) {
+    qint64 end = limit;  // the run ends before end at the latest
+    switch (shape_) {
+        case AreaFields::Shape::Rect:
+            // Rows above, within and below the rectangle.
+            for (const qint64 edge : {yl_, yh_})
+                if (y < edge)
+                    end = std::min(end, edge);
+            return int(end - 1);
+        case AreaFields::Shape::Circle:
+            // Rows above its centre widen downwards, the others narrow; each side
+            // keeps the rows of the same pixels together.
+            if (y < cy_)
+                end = std::min(end, cy_);
+            break;
+        case AreaFields::Shape::Poly: {
+            if (!exact_)
+                return y;
+            // Up to the next corner the rows cross the same edges, each further
+            // along one way, and have the same spans while every crossing keeps
+            // its bounds.
+            const qint64 y2 = 2 * qint64(y) + 1;
+            for (const Edge& e : edges_) {
+                for (const qint64 v : {e.ay, e.by})
+                    if (v > y)
+                        end = std::min(end, v);
+                if (2 * e.ay < y2 && y2 < 2 * e.by && e.dx != 0) {
+                    const qint64 num = (2 * e.ax - 1) * e.dy + (y2 - 2 * e.ay) * e.dx;
+                    end = y + rowsAlike(num, 2 * e.dy, 2 * e.dx, width_, end - y);
+                }
+            }
+            return int(end - 1);
+        }
+    }
+    // A circle's rows: those with the same spans as row y on its side lie together.
+    // The row that ended the last run starts this one, its spans already made.
+    if (y == otherRow_)
+        first_.swap(other_);
+    else
+        row(y, first_);
+    otherRow_ = std::nullopt;
+    const auto same = [this](int r) {
+        row(r, other_);
+        otherRow_ = r;
+        return other_ == first_;
+    };
+    int last = y;  // the last row known to have the spans of row y
+    int step = 1;
+    while (last + step < end && same(last + step)) {
+        last += step;
+        step *= 2;
+    }
+    for (qint64 other = std::min<qint64>(last + step, end); other - last > 1;) {
+        const int mid = int(last + (other - last) / 2);
+        if (same(mid))
+            last = mid;
+        else
+            other = mid;
+    }
+    return last;
 }
 
 QRect AreaGeometry::pixelBounds() const {

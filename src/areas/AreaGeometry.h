@@ -99,17 +99,24 @@ public:
     void reset(const AreaGeometry& shape, int width);
     // The spans of row y, left to right, within 0..width-1; out is emptied first.
     void row(int y, std::vector<PixelSpan>& out);
+    // The last row of the run from row y on (before limit) whose rows all have the
+    // spans of row y, which spans is set to; found in steps that double and then
+    // halve, so a long run of rows with the same pixels costs a few rows.
+    int lastOfRun(int y, int limit, std::vector<PixelSpan>& spans);
 
 private:
     struct Edge {
         qint64 ax, ay, by, dx, dy;  // from (ax, ay) down to row by, dx across
     };
-    struct Crossing {
-        double t;
+    struct Crossing {  // where an edge crosses a row's centre line, at t
         qint64 left;   // ceil(t)
         qint64 right;  // floor(t)
     };
     void add(std::vector<PixelSpan>& out, qint64 lo, qint64 hi) const;
+    // lastOfRun without the spans; for a circle, leaves those of row y in first_.
+    int runEnd(int y, int limit);
+    // The crossings of row y's centre line, in the order of the edges.
+    void cross(int y);
 
     AreaFields::Shape shape_ = AreaFields::Shape::Rect;
     int width_ = 0;
@@ -118,6 +125,8 @@ private:
     std::vector<Edge> edges_;                   // a polygon
     bool exact_ = true;
     std::vector<Crossing> crossings_;
+    std::vector<PixelSpan> first_, other_;  // rows compared for a run
+    std::optional<int> otherRow_;           // the row whose spans other_ holds
 };
 
 // Reads the text of the list's Coordinates cell for an area of the given shape,

@@ -51,6 +51,12 @@ void AreaListModel::setEntries(const QList<AreaEntry>& entries, const QList<int>
     endResetModel();
 }
 
+void AreaListModel::setChecks(const AreaChecks& checks) {
+    checks_ = checks;
+    if (!entries_.isEmpty())
+        emit dataChanged(index(0, ChecksColumn), index(int(entries_.size()) - 1, ChecksColumn));
+}
+
 int AreaListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(entries_.size());
 }
@@ -93,6 +99,18 @@ QVariant AreaListModel::data(const QModelIndex& index, int role) const {
         return {};
     const AreaEntry& entry = entries_[index.row()];
     const int column = index.column();
+    if (column == ChecksColumn) {
+        const int row = index.row();
+        if (!checks_ || row >= checks_->findings().size() || checks_->findings()[row].isEmpty())
+            return {};
+        if (role == Qt::DisplayRole)
+            return checks_->columnText(row);
+        if (role == Qt::ToolTipRole)
+            return checks_->reasons(row);
+        if (role == Qt::ForegroundRole)
+            return QColor(Qt::darkRed);
+        return {};
+    }
     if (column == ReachColumn) {
         if (!isHidden(index.row()))
             return {};
@@ -154,6 +172,8 @@ QVariant AreaListModel::headerData(int section, Qt::Orientation orientation, int
             return QStringLiteral("ALT");
         case ReachColumn:
             return QStringLiteral("Reach");
+        case ChecksColumn:
+            return QStringLiteral("Checks");
     }
     return {};
 }

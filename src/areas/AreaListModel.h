@@ -5,16 +5,17 @@
 #include <QAbstractTableModel>
 #include <QList>
 
+#include "areas/AreaChecks.h"
 #include "areas/AreaParser.h"
 
-// The areas of the page as a table: shape, coordinates, URL, ALT text, and whether a
-// click can reach the area. The coordinates, the URL and the ALT text of a readable
-// area can be edited; an edit is not applied here but asked for, and the table
-// follows once the page has changed.
+// The areas of the page as a table: shape, coordinates, URL, ALT text, whether a
+// click can reach the area, and what the checks before publishing found (AreaChecks). The coordinates, the
+// URL and the ALT text of a readable area can be edited; an edit is not applied here but asked for, and the
+// table follows once the page has changed.
 class AreaListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { ShapeColumn, CoordsColumn, UrlColumn, AltColumn, ReachColumn, ColumnCount };
+    enum Column { ShapeColumn, CoordsColumn, UrlColumn, AltColumn, ReachColumn, ChecksColumn, ColumnCount };
 
     using QAbstractTableModel::QAbstractTableModel;
 
@@ -31,6 +32,9 @@ public:
         rowsInFront_ = std::move(rowsInFront);
     }
     const QList<AreaEntry>& entries() const { return entries_; }
+    // The checks' findings for the rows, as the last setEntries gave them; the rows
+    // are told of the change.
+    void setChecks(const AreaChecks& checks);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -49,5 +53,6 @@ private:
 
     QList<AreaEntry> entries_;
     QList<bool> hidden_;
+    std::optional<AreaChecks> checks_;
     std::function<QList<int>(int row)> rowsInFront_;
 };

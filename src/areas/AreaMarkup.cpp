@@ -342,3 +342,7 @@ std::optional<ParsedArea> readAreaLine(const QByteArray& line) {
         return own;
     return parseHtmlAreaLine(line);
 }
+
+bool readsBackAsOneLine(const QByteArray& line) {
+    return line.size() <= maxHtmlAreaLine || readAreaLine(line).has_value();
+}

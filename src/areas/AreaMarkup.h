@@ -49,6 +49,12 @@ inline constexpr qsizetype maxHtmlAreaLine = 64 * 1024;
 // any form HTML accepts (parseHtmlAreaLine).
 std::optional<ParsedArea> readAreaLine(const QByteArray& line);
 
+// Whether a line the writer wrote for an area that came from elsewhere reads back
+// as that area: a line longer than maxHtmlAreaLine does only in the writer's own
+// form, which long texts written as references can take past the limit. Such an
+// area is left out (and counted where the user is told what was left out).
+bool readsBackAsOneLine(const QByteArray& line);
+
 // Text as page text in the writer's form, from UTF-8 with its references already
 // decoded: "&" "<" ">" and '"' as references, control characters (line breaks
 // among them) and every character outside ASCII as numeric references. Reads back

@@ -261,6 +261,58 @@ private:
     std::unordered_map<const AreaGeometry*, int, Hash, Same> first_;
 };
 
+// Claims the pixels of a circle or polygon in a box of the region, over the bands of
+// rows that still have unclaimed pixels there, a run of rows with the same pixels at
+// a time (SpanScanner::lastOfRun): each span of a run is claimed as one box. A shape
+// whose edges run long and nearly straight, close to what earlier areas claimed,
+// thus costs a few boxes, not a step per row.
+class ShapeClaim {
+public:
+    // Columns x0..x1-1 of the region whose top left pixel is origin in the picture.
+    // The scanner, set to the shape, and the spans are the caller's, for their memory.
+    ShapeClaim(Coverage& claimed, SpanScanner& scanner, std::vector<PixelSpan>& spans, QPoint origin, int x0,
+               int x1)
+        : claimed_(claimed), scanner_(scanner), spans_(spans), origin_(origin), x0_(x0), x1_(x1) {}
+
+    // Claims the shape's pixels in rows y0..y1-1 and returns how many were unclaimed.
+    qint64 rows(int y0, int y1) {
+        qint64 fresh = 0;
+        const int lastBand = (y1 - 1) / tileSide;
+        for (int band = y0 / tileSide; band <= lastBand; ++band) {
+            if (!claimed_.open(band, x0_, x1_))
+                continue;  // nothing left to claim in these rows
+            const int first = band;
+            while (band < lastBand && claimed_.open(band + 1, x0_, x1_))
+                ++band;
+            fresh += runs(std::max(y0, first * tileSide), std::min(y1, (band + 1) * tileSide));
+        }
+        return fresh;
+    }
+
+private:
+    qint64 runs(int y0, int y1) {
+        qint64 fresh = 0;
+        for (int y = y0; y < y1;) {
+            const int end = scanner_.lastOfRun(y + origin_.y(), y1 + origin_.y(), spans_) - origin_.y() + 1;
+            for (const PixelSpan& s : spans_) {
+                const int a = std::max(s.x0 - origin_.x(), x0_);
+                const int b = std::min(s.x1 - origin_.x(), x1_);
+                if (a < b)
+                    fresh += end == y + 1 ? claimed_.claimSpan(y, a, b) : claimed_.claimBox(a, y, b, end);
+            }
+            y = end;
+        }
+        return fresh;
+    }
+
+    Coverage& claimed_;
+    SpanScanner& scanner_;
+    std::vector<PixelSpan>& spans_;
+    QPoint origin_;
+    int x0_;
+    int x1_;
+};
+
 // Removes the pixels of cut from spans (both sorted); true when some were there.
 bool subtract(std::vector<PixelSpan>& spans, const std::vector<PixelSpan>& cut) {
     bool hit = false;
@@ -343,22 +395,8 @@ void HiddenAreaCheck::countOwned(const QRect& region, int sign) {
         if (shapesSeen.firstOf(*shapes[i], i) < i)
             continue;
         scanner.reset(*shapes[i], picture_.width());
-        qint64 fresh = 0;
-        for (int band = part.top() / tileSide; band <= part.bottom() / tileSide; ++band) {
-            if (!claimed.open(band, x0, x1))
-                continue;  // nothing left to claim in these rows
-            const int y1 = std::min(part.bottom() + 1, (band + 1) * tileSide);
-            for (int y = std::max(part.top(), band * tileSide); y < y1; ++y) {
-                scanner.row(y + region.top(), spans);
-                for (const PixelSpan& s : spans) {
-                    const int s0 = std::max(s.x0 - region.left(), x0);
-                    const int s1 = std::min(s.x1 - region.left(), x1);
-                    if (s0 < s1)
-                        fresh += claimed.claimSpan(y, s0, s1);
-                }
-            }
-        }
-        owned_[i] += sign * fresh;
+        ShapeClaim claim(claimed, scanner, spans, region.topLeft(), x0, x1);
+        owned_[i] += sign * claim.rows(part.top(), part.bottom() + 1);
     }
 }
 

@@ -18,9 +18,10 @@
 // tiles of 64 x 64 pixels, a tile whose pixels are all claimed is passed over, and
 // the areas after the one that completes the picture are not looked at. A rectangle
 // costs a few word tests per 64 rows it spans, whatever its size, and a circle or
-// polygon works through its rows only where they lie over unclaimed pixels; a copy
-// of an earlier area's shape owns nothing and is not worked through at all. Nothing
-// grows with the number of pairs of areas.
+// polygon, over the bands of 64 rows that still have unclaimed pixels, claims each
+// run of rows with the same pixels as one box per span; a copy of an earlier area's
+// shape owns nothing and is not worked through at all. Nothing grows with the
+// number of pairs of areas.
 QList<int> findHiddenAreas(const QList<std::optional<AreaGeometry>>& shapes, QSize picture);
 
 // The same check kept up to date as single areas change their shape. For every area

@@ -210,7 +210,7 @@ void takeAreas(ImportedPage& page, const QList<AreaRead>& areas, const MapRead& 
         }
         QByteArray line = areaLine(areaFieldsOf(*read.area));
         // A line the page would not read back as an area is not imported.
-        if (line.size() > maxHtmlAreaLine && !readAreaLine(line)) {
+        if (!readsBackAsOneLine(line)) {
             ++page.tooLongAreas;
             continue;
         }

@@ -12,10 +12,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "app/MainWindow.h"
+#include "areas/AreaChecks.h"
 #include "areas/AreaClipboard.h"
 #include "areas/AreaCommands.h"
 #include "areas/AreaListModel.h"
@@ -89,6 +92,10 @@ AreaEditor::AreaEditor(TForm1& form) : QObject(&form), f(form) {
          {BringToFrontAction, SendToBackAction, DuplicateAction, CutAction, CopyAction, PasteAction})
         PictureMenu->addAction(a);
 
+    checkTimer_ = new QTimer(this);
+    checkTimer_->setSingleShot(true);
+    checkTimer_->setInterval(150);
+    connect(checkTimer_, &QTimer::timeout, this, &AreaEditor::runChecks);
     Overlay = new AreasOverlay(f.Image1);
     f.Image1->installEventFilter(this);
     connect(&f.Work, &Project::pictureChanged, this, [this] {
@@ -97,6 +104,11 @@ AreaEditor::AreaEditor(TForm1& form) : QObject(&form), f(form) {
         refresh();
     });
     connect(&f.Work, &Project::documentChanged, this, &AreaEditor::documentChanged);
+    // The small-screen tick changes the size the checks measure areas at.
+    connect(&f.Work, &Project::pageInfoChanged, this, [this] {
+        if (f.Work.pageInfo().fitSmallScreens != checkedFit_)
+            refresh();
+    });
     refresh();
 }
 
@@ -160,7 +172,11 @@ bool AreaEditor::takeChangedLines() {
         const ReadLine& r = readLine(e.line);
         e.area = r.area;
         shapes_[row] = r.shape;
-        hidden_.reshape(row, r.shape);
+        // While a worker counts, the change waits to be applied to its answer.
+        if (checkPending_)
+            reshapesWaiting_.append({row, r.shape});
+        else
+            hidden_.reshape(row, r.shape);
     }
     seen_ = lines;
     return true;
@@ -175,18 +191,79 @@ void AreaEditor::refresh() {
         shapes_.resize(entries_.size());
         for (qsizetype i = 0; i < entries_.size(); ++i)
             shapes_[i] = readLine(entries_[i].line).shape;
-        hidden_.reset(shapes_, pictureSize());
         seen_ = f.Memo1.lines();
+        if (shapes_.size() >= backgroundCheckAreas) {
+            startHiddenCheck();
+        } else {
+            // A worker still counting an older page is not waited for.
+            checkPending_ = false;
+            checkAgain_ = false;
+            hidden_.reset(shapes_, pictureSize());
+        }
     }
-    const QList<int> hiddenRows = hidden_.hidden();
+    showAreas();
+}
+
+void AreaEditor::showAreas() {
+    const QList<int> hiddenRows = checkPending_ ? QList<int>() : hidden_.hidden();
     QList<bool> hidden(entries_.size(), false);
     for (int row : hiddenRows)
         hidden[row] = true;
     model_->setEntries(entries_, hiddenRows);
+    // The checks before publishing look at every area and at files on disk: they
+    // follow a moment after changes come to rest, so shaping stays smooth.
+    checkTimer_->start();
     Overlay->setAreas(shapes_, hidden);
     if (selected_ >= entries_.size())
         setSelection(-1, false);
     updateActions();
+}
+
+void AreaEditor::startHiddenCheck() {
+    checkPending_ = true;
+    if (!checkWatcher_) {
+        checkWatcher_ = new QFutureWatcher<HiddenAreaCheck>(this);
+        connect(checkWatcher_, &QFutureWatcherBase::finished, this, &AreaEditor::hiddenCheckDone);
+    }
+    if (checkWatcher_->isRunning()) {
+        checkAgain_ = true;
+        return;
+    }
+    checkAgain_ = false;
+    reshapesWaiting_.clear();
+    // The worker gets copies: nothing it reads changes under it.
+    checkWatcher_->setFuture(QtConcurrent::run([shapes = shapes_, picture = pictureSize()] {
+        HiddenAreaCheck check;
+        check.reset(shapes, picture);
+        return check;
+    }));
+}
+
+void AreaEditor::hiddenCheckDone() {
+    if (checkAgain_) {
+        startHiddenCheck();
+        return;
+    }
+    if (!checkPending_)
+        return;  // a later, smaller page was checked at once
+    hidden_ = checkWatcher_->result();
+    for (const auto& [row, shape] : std::exchange(reshapesWaiting_, {}))
+        hidden_.reshape(row, shape);
+    checkPending_ = false;
+    showAreas();
+}
+
+void AreaEditor::runChecks() {
+    checkTimer_->stop();
+    // Link targets are looked for in the project's folder, where the page is
+    // published; before a project is open there is none.
+    const PageInfoTexts& info = f.Work.pageInfo();
+    checkedFit_ = info.fitSmallScreens;
+    AreaChecks checks({pictureSize(), info.fitSmallScreens, f.ProjectOpen ? f.ProjectsFolder : QString()});
+    // While a worker counts, hidden areas are not known yet; the checks run again
+    // when its answer arrives.
+    checks.run(entries_, shapes_, checkPending_ ? QList<int>() : hidden_.hidden());
+    model_->setChecks(checks);
 }
 
 void AreaEditor::push(QUndoCommand* command) {
@@ -401,6 +478,8 @@ void AreaEditor::highlight(int row) {
 }
 
 void AreaEditor::openList() {
+    if (checkTimer_->isActive())
+        runChecks();
     if (!window_) {
         window_ = new AreasWindow(
             *model_, {UndoAction, RedoAction},

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include <QFutureWatcher>
 #include <QHash>
 #include <QObject>
 
@@ -13,6 +14,7 @@
 class QAction;
 class QCheckBox;
 class QMenu;
+class QTimer;
 class QToolButton;
 class QUndoCommand;
 class QUndoStack;
@@ -123,6 +125,18 @@ protected:
 private:
     void documentChanged(bool replaced);
     void refresh();
+    // Marks the hidden areas in the list and on the picture; none while the check
+    // of the page as it is has not answered yet.
+    void showAreas();
+    // The hidden check of a large page runs on a worker thread, so that the window
+    // stays responsive while it counts; its marks arrive when it is done. One check
+    // runs at a time. An area reshaped meanwhile is applied to its answer when it
+    // arrives; any other change of the page starts a fresh check once it ends, and
+    // the answer for the older page is dropped.
+    void startHiddenCheck();
+    void hiddenCheckDone();
+    // The checks before publishing, for the list's Checks column.
+    void runChecks();
     void push(QUndoCommand* command);
     void pushLineCommand(AreaLineCommand* command);
     void selectLine(qsizetype line);
@@ -137,6 +151,9 @@ private:
     std::function<bool()> selectToolActive_;
     QList<std::optional<AreaGeometry>> shapes_;
     int selected_ = -1;
+    // The small-screen tick the checks last measured with.
+    bool checkedFit_ = false;
+    QTimer* checkTimer_ = nullptr;
     // Lines read before, with their shapes: a change of the page reads only the
     // lines it changed.
     struct ReadLine {
@@ -150,4 +167,19 @@ private:
     QList<QByteArray> seen_;
     QList<AreaEntry> entries_;
     HiddenAreaCheck hidden_;
+    QFutureWatcher<HiddenAreaCheck>* checkWatcher_ = nullptr;
+    // hidden_ does not hold the answer for the page as it is; a worker is counting.
+    bool checkPending_ = false;
+    // The page changed its areas while the worker counted: its answer is for an
+    // older page.
+    bool checkAgain_ = false;
+    // Areas that changed their shape (and nothing else) while the worker counted,
+    // in order: applied to its answer when it arrives.
+    QList<std::pair<int, std::optional<AreaGeometry>>> reshapesWaiting_;
+
+public:
+    // Pages with at least this many areas are checked on a worker thread.
+    static constexpr qsizetype backgroundCheckAreas = 500;
+    // Whether the hidden marks shown are the answer for the page as it is.
+    bool hiddenCheckSettled() const { return !checkPending_; }
 };

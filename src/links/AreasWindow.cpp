@@ -20,7 +20,7 @@ AreasWindow::AreasWindow(AreaListModel& model, const QList<QAction*>& historyAct
     : QWidget(parent, Qt::Tool), model_(model) {
     setWindowTitle(QStringLiteral("Areas"));
     setAccessibleName(QStringLiteral("Areas"));
-    resize(560, 240);
+    resize(700, 240);
 
     Table = new QTableView(this);
     Table->setAccessibleName(QStringLiteral("Areas of the page"));
@@ -115,6 +115,8 @@ void AreasWindow::fitColumns() {
     const int available = Table->viewport()->width();
     const int shape = wanted(AreaListModel::ShapeColumn);
     const int reach = wanted(AreaListModel::ReachColumn);
+    // What the checks found; the reasons in full are the cell's tooltip.
+    const int checks = std::min(wanted(AreaListModel::ChecksColumn), available / 4);
     // A traced outline's many points would crowd out the rest; its cell shows the
     // whole list as its tooltip.
     const int coords = std::min(wanted(AreaListModel::CoordsColumn), available * 2 / 5);
@@ -122,7 +124,7 @@ void AreasWindow::fitColumns() {
     const int alt = wanted(AreaListModel::AltColumn);
     // The URL and the ALT text share what is left in proportion to their content,
     // never below their headings; with room to spare both grow.
-    const int rest = available - shape - reach - coords;
+    const int rest = available - shape - reach - checks - coords;
     const int urlWidth = std::max(header->sectionSizeHint(AreaListModel::UrlColumn),
                                   url + alt > 0 ? int(qint64(rest) * url / (url + alt)) : rest / 2);
     const int altWidth = std::max(header->sectionSizeHint(AreaListModel::AltColumn), rest - urlWidth);
@@ -131,6 +133,7 @@ void AreasWindow::fitColumns() {
     header->resizeSection(AreaListModel::UrlColumn, urlWidth);
     header->resizeSection(AreaListModel::AltColumn, altWidth);
     header->resizeSection(AreaListModel::ReachColumn, reach);
+    header->resizeSection(AreaListModel::ChecksColumn, checks);
 }
 
 int AreasWindow::currentRow() const {

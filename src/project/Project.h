@@ -12,8 +12,9 @@
 class QUndoCommand;
 class QUndoStack;
 
-// The texts of the page-information panel and its small-screen tick, as a project
-// keeps them.
+// The texts of the page-information panel and its ticks for the whole page (fit small
+// screens, show areas on hover and focus, ALT text as tooltips), as a project keeps
+// them.
 struct PageInfoTexts {
     QString author;
     QString classification;
@@ -23,6 +24,8 @@ struct PageInfoTexts {
     QString copyright;
     QString email;
     bool fitSmallScreens = false;
+    bool showAreas = false;
+    bool altTooltips = false;
     bool operator==(const PageInfoTexts&) const = default;
 };
 

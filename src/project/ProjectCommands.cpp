@@ -54,6 +54,10 @@ QStringList ProjectCommands::projectLines(const QString& documentPath, const QSt
                          info.title,   pictureName, info.copyright,      info.email};
     if (info.fitSmallScreens)
         lines << QLatin1String(ProjectFile::kFitSmallScreensLine);
+    if (info.showAreas)
+        lines << QLatin1String(ProjectFile::kShowAreasLine);
+    if (info.altTooltips)
+        lines << QLatin1String(ProjectFile::kAltTooltipsLine);
     return lines;
 }
 
@@ -237,8 +241,9 @@ ProjectCommands::ReadResult ProjectCommands::readProjectFile(const QString& file
                     info.copyright = lines[7];
                 if (lines.size() >= 9)
                     info.email = lines[8];
-                info.fitSmallScreens =
-                    lines.size() >= 10 && lines[9] == QLatin1String(ProjectFile::kFitSmallScreensLine);
+                info.fitSmallScreens = ProjectFile::hasTickLine(lines, ProjectFile::kFitSmallScreensLine);
+                info.showAreas = ProjectFile::hasTickLine(lines, ProjectFile::kShowAreasLine);
+                info.altTooltips = ProjectFile::hasTickLine(lines, ProjectFile::kAltTooltipsLine);
                 work.setPageInfo(info);
             },
             true);

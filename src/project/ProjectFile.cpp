@@ -102,4 +102,11 @@ QString projectNameOf(const QString& projectFilePath) {
     return dot < 0 ? name : name.left(dot);
 }
 
+bool hasTickLine(const QStringList& lines, const char* tickLine) {
+    for (qsizetype i = 9; i < lines.size(); ++i)
+        if (lines[i] == QLatin1String(tickLine))
+            return true;
+    return false;
+}
+
 }  // namespace ProjectFile

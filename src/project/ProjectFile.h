@@ -15,9 +15,15 @@ namespace ProjectFile {
 // The extension of project files, upper-cased as the extension test compares it.
 inline const char* const kExtension = ".ZDLP";
 
-// The tenth line, written only when "Fit small screens" is ticked; readers that
-// know nine lines ignore it, and a file without it opens with the box unticked.
+// Lines after the ninth, one for each tick of the page-information panel that is on,
+// in this order: readers that know nine lines ignore them, and a file without one
+// opens with its box unticked. The tenth line was first only the small-screen one.
 inline const char* const kFitSmallScreensLine = "FitSmallScreens=1";
+inline const char* const kShowAreasLine = "ShowAreasOnHoverAndFocus=1";
+inline const char* const kAltTooltipsLine = "AltTextAsTooltip=1";
+
+// Whether one of the lines after the ninth is the given tick line.
+bool hasTickLine(const QStringList& lines, const char* tickLine);
 
 // Files larger than these cannot be projects; they are refused before being read.
 constexpr qint64 kMaxProjectFileSize = qint64(1) << 20;

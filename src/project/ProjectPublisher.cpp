@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "areas/PublishedAreas.h"
 #include "base/AppError.h"
 #include "base/Folders.h"
 #include "document/PageDocument.h"
@@ -150,10 +151,12 @@ Published publish(const QString& projectPath, const QString& outputFolder,
     written.picture = folder + pictureName;
     writeJpegBytes(jpeg, picturePath, written.picture);
     writeImageName(page, pictureName.toLocal8Bit());
-    if (line(10) == QLatin1String(ProjectFile::kFitSmallScreensLine))
+    if (ProjectFile::hasTickLine(lines, ProjectFile::kFitSmallScreensLine))
         addSmallScreenFit(page);
     else
         removeSmallScreenFit(page);
+    applyAreaExtras(page, {ProjectFile::hasTickLine(lines, ProjectFile::kShowAreasLine),
+                           ProjectFile::hasTickLine(lines, ProjectFile::kAltTooltipsLine)});
     written.page = pagePathForImage(written.picture);
     page.saveToFile(written.page);
     return written;

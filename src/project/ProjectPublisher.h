@@ -7,8 +7,10 @@
 // Publishing a project without a window: the page and its picture as "&Open Existing
 // Project", then "Done" answered with OK and "Save as web page" write them, with the
 // picture under the name the project keeps for it. The project file does not keep
-// the panel's ticks: the rows ticked are the title, the copyright and every other
-// row whose text the user changed, or the rows asked for.
+// the panel's row ticks: the rows ticked are the title, the copyright and every other
+// row whose text the user changed, or the rows asked for. The ticks for the whole
+// page (fit small screens, show areas on hover and focus, ALT text as tooltips) are
+// taken from the project file's lines after the ninth.
 namespace ProjectPublisher {
 
 // The files a publish wrote.

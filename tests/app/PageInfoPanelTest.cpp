@@ -13,6 +13,8 @@
 #include "app/AppWindows.h"
 #include "app/PageInfoPanel.h"
 #include "app/PagePublisher.h"
+#include "areas/AreaTag.h"
+#include "areas/PublishedAreas.h"
 #include "base/PictureView.h"
 #include "document/FittedPageLines.h"
 #include "document/PageTemplate.h"
@@ -194,17 +196,47 @@ private slots:
         QCOMPARE(readFile(page), form().Memo1.toBytes());
     }
 
-    void fitSmallScreensBoxSitsInAFreeSpot() {
-        QCheckBox* box = panel().CheckBox8;
-        QCOMPARE(box->text(), QString("Fit small screens (areas scale with the picture)"));
-        QVERIFY(!box->isChecked());
-        QCOMPARE(box->geometry(), QRect(16, 236, 344, 17));
-        QVERIFY(box->sizeHint().width() <= box->width());  // the caption is not cut
-        QVERIFY(form().Panel4->rect().contains(box->geometry()));
-        for (QWidget* other : form().Panel4->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (other != box && !other->isHidden())
-                QVERIFY2(!other->geometry().intersects(box->geometry()), qPrintable(other->objectName()));
+    // The ticks for the whole page share the strip below the e-mail row, unticked.
+    void pageTicksSitInAFreeSpot() {
+        panel().Label4Click();  // the labels are fitted to their texts when shown
+        QTRY_VERIFY(!form().Timer2->isActive());
+        const std::pair<QCheckBox*, const char*> boxes[] = {
+            {panel().CheckBox9, "Show areas on hover and focus"},
+            {panel().CheckBox8, "Fit small screens (areas scale with the picture)"},
+            {panel().CheckBox10, "Show ALT text as a tooltip"}};
+        for (const auto& [box, caption] : boxes) {
+            QCOMPARE(box->text(), QString(caption));
+            QVERIFY(!box->isChecked());
+            QVERIFY(box->sizeHint().width() <= box->width());  // the caption is not cut
+            QVERIFY(form().Panel4->contentsRect().contains(box->geometry()));
+            for (QWidget* other : form().Panel4->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (other != box && !other->isHidden())
+                    QVERIFY2(!other->geometry().intersects(box->geometry()), caption);
+            }
         }
+    }
+
+    // The page published with the outline and tooltip ticks is the page document with
+    // those extras; the page document itself stays as "Done" left it.
+    void outlineAndTooltipTicksChooseThePublishedBytes() {
+        panel().Label4Click();
+        panel().CheckBox9->setChecked(true);
+        panel().CheckBox10->setChecked(true);
+        insertBelowAreaMarkers(
+            form().Memo1,
+            R"(<AREA SHAPE="RECT" ALT="Shop" COORDS="0,0,100,100" HREF="x.html" TARGET="_self" >)");
+        done(Dialogs::Ok, "page.jpg");
+        const QList<QByteArray> document = form().Memo1.lines();
+        QTest::mouseClick(form().bwebsave, Qt::LeftButton);
+        QCOMPARE(form().Memo1.lines(), document);
+        PageDocument expected;
+        expected.setLines(document);
+        applyAreaExtras(expected, {true, true});
+        QCOMPARE(readFile(projects() + "page.html"), expected.toBytes());
+        QVERIFY(expected.toBytes().contains(R"(TARGET="_self" TITLE="Shop" >)"));
+        // The checks are summed up after the usual hint: x.html is not in the folder.
+        QCOMPARE(app->form6().StatusText->text(), QString("RIGHT CLICK ON YOUR NEW WEB PAGE TO MAKE IT A "
+                                                          "DESKTOP ITEM - 1 area links to a missing file"));
     }
 
     // The published page for each way of pressing "Done": the page as the Parts

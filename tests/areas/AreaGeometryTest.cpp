@@ -10,6 +10,7 @@
 #include "areas/AreaClipboard.h"
 #include "areas/AreaCommands.h"
 #include "areas/AreaGeometry.h"
+#include "areas/AreaMarkup.h"
 #include "areas/AreaParser.h"
 #include "areas/AreaTag.h"
 #include "areas/HiddenAreas.h"
@@ -108,12 +109,14 @@ QList<int> hiddenByPixels(const QList<std::optional<AreaGeometry>>& shapes, QSiz
 
 // Areas as large as the picture or larger, laid over one another: rectangles over
 // all of it or all but a row or column, copies of earlier areas, large circles and
-// polygons, and a few small areas.
+// polygons, circles so large that their edges cross the picture nearly straight and
+// polygons with slanting edges, a pixel or so from earlier ones, and a few small
+// areas.
 std::optional<AreaGeometry> layeredShape(std::mt19937& rng, QSize picture,
                                          const QList<std::optional<AreaGeometry>>& before) {
     const int w = picture.width();
     const int h = picture.height();
-    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_int_distribution<int> kind(0, 11);
     std::uniform_int_distribution<int> x(-20, w + 20);
     std::uniform_int_distribution<int> y(-20, h + 20);
     std::uniform_int_distribution<int> coin(0, 1);
@@ -137,6 +140,26 @@ std::optional<AreaGeometry> layeredShape(std::mt19937& rng, QSize picture,
             return AreaGeometry::circle(x(rng), y(rng), std::uniform_int_distribution<int>(1, w)(rng));
         case 7:
             return randomShape(rng, picture, std::max(w, h));
+        case 10:
+        case 11: {
+            // Its edge on the right, left, bottom or top side of the picture.
+            const int r = std::uniform_int_distribution<int>(3 * w, 3 * w + 8)(rng);
+            const int edge = std::uniform_int_distribution<int>(0, std::max(w, h) / 8)(rng);
+            const int across = std::uniform_int_distribution<int>(-2, 2)(rng);
+            switch (std::uniform_int_distribution<int>(0, 4)(rng)) {
+                case 4:  // a polygon's right edge slanting a few pixels
+                    return AreaGeometry::poly(
+                        {{-5, -5}, {w - edge, -5}, {w - edge + 3 * across, h + 5}, {-5 - across, h + 5}});
+                case 0:
+                    return AreaGeometry::circle(w - edge - r, h / 2 + across, r);
+                case 1:
+                    return AreaGeometry::circle(edge + r, h / 2 + across, r);
+                case 2:
+                    return AreaGeometry::circle(w / 2 + across, h - edge - r, r);
+                default:
+                    return AreaGeometry::circle(w / 2 + across, edge + r, r);
+            }
+        }
         default:
             return randomShape(rng, picture, 20);
     }
@@ -152,17 +175,33 @@ QByteArray line(const QByteArray& shape, const QByteArray& coords) {
 // The pixels of every row are exactly those whose centres the shape holds, and the
 // pixel box holds them all: rectangles either way round, circles, polygons that cross
 // themselves and have 45-degree edges through pixel centres, partly off the picture.
+// The rows of a run the scanner finds have the same pixels.
 TEST(AreaGeometry, RowSpansAreThePixelsWhoseCentresTheShapeHolds) {
     std::mt19937 rng(22);
     const QSize picture(60, 40);
     QList<AreaGeometry> shapes = {AreaGeometry::poly({{10, 10}, {30, 30}, {10, 30}}),  // diagonal
                                   AreaGeometry::rect(20, 5, 5, 25), AreaGeometry::circle(0, 0, 7),
-                                  AreaGeometry::poly({{0, 0}, {50, 30}, {50, 0}, {0, 30}})};
+                                  AreaGeometry::poly({{0, 0}, {50, 30}, {50, 0}, {0, 30}}),
+                                  // Long nearly straight edges, some beyond the picture's sides.
+                                  AreaGeometry::circle(-170, 20, 200), AreaGeometry::circle(230, 25, 200),
+                                  AreaGeometry::poly({{-40, -3}, {58, -3}, {61, 45}, {-45, 44}}),
+                                  AreaGeometry::poly({{5, -20}, {59, -18}, {62, 60}, {0, 65}})};
     for (int i = 0; i < 300; ++i)
         shapes << randomShape(rng, picture, 30);
+    std::vector<PixelSpan> first;
+    std::vector<PixelSpan> other;
     for (const AreaGeometry& g : shapes) {
         const QRect box = g.pixelBounds();
+        SpanScanner scanner(g, picture.width());
         for (int y = -12; y < picture.height() + 12; ++y) {
+            const int last = scanner.lastOfRun(y, picture.height() + 12, first);
+            ASSERT_GE(last, y);
+            ASSERT_LT(last, picture.height() + 12);
+            ASSERT_TRUE(QList<PixelSpan>(first.begin(), first.end()) == g.spans(y, picture.width()));
+            for (int r = y + 1; r <= last; ++r) {
+                scanner.row(r, other);
+                ASSERT_TRUE(other == first) << "rows " << y << " and " << r;
+            }
             QList<bool> row(picture.width(), false);
             for (const PixelSpan& s : g.spans(y, picture.width())) {
                 ASSERT_LT(s.x0, s.x1);
@@ -533,6 +572,16 @@ TEST(AreaClipboard, LinesRoundTripAndOtherSpellingsAreWrittenAnew) {
             R"(<AREA SHAPE="RECT" COORDS="1,2,3,4" HREF="d.html" TARGET="_self" >)",
             R"(<AREA SHAPE="POLY" COORDS=1,2,3,4,5,6 HREF="e.html" TARGET="_self" >)"}));
     EXPECT_TRUE(areaLinesFromClipboard("nothing here").isEmpty());
+
+    // An area whose texts, written as references, make a line longer than the page
+    // reads back as an area is left out; one whose line is a little shorter comes in.
+    const QList<QByteArray> pasted = areaLinesFromClipboard(
+        "<area coords=1,2,3,4 href=a.html title=\"" + QString(30000, QChar(0xE9)) +
+        "\"><area coords=5,6,7,8 href=b.html title=\"" + QString(10000, QChar(0xE9)) + "\">");
+    ASSERT_EQ(pasted.size(), 1);
+    const std::optional<ParsedArea> area = readAreaLine(pasted[0]);
+    ASSERT_TRUE(area.has_value());
+    EXPECT_EQ(area->url, "b.html");
 }
 
 // Moving a line and inserting lines are undone and redone byte for byte, and a step

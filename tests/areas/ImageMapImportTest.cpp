@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include "areas/AreaMarkup.h"
 #include "areas/AreaParser.h"
 #include "areas/AreaTag.h"
 #include "areas/ImageMapImport.h"
@@ -208,6 +209,28 @@ TEST(ImageMapImport, AreasGoIntoAFreshPageInOrder) {
         EXPECT_EQ(entries[i].line, page.areaLines[i]);
     EXPECT_EQ(document.count(), fresh.size() + 3);
     EXPECT_EQ(entries[0].lineIndex, document.indexOfContaining(areaMarker) + 1);
+}
+
+// An area whose texts, written as references, make a line longer than the page reads
+// back as an area is left out and counted; one whose line is a little shorter is
+// imported and reads back.
+TEST(ImageMapImport, AnAreaTooLongForOneLineOfThePageIsSkippedAndCounted) {
+    const QByteArray tooLong = repeated("\xc3\xa9", 30000);  // 180,000 bytes as references
+    const QByteArray fits = repeated("\xc3\xa9", 10000);
+    const ImportedPage page = importOf(
+        "<meta charset=utf-8><img src=a.jpg usemap=#m><map name=m>"
+        "<area coords=1,1,5,5 href=a title=\"" +
+        tooLong +
+        "\">"
+        "<area coords=1,1,9,9 href=b title=\"" +
+        fits + "\"></map>");
+    EXPECT_EQ(page.tooLongAreas, 1);
+    ASSERT_EQ(page.areaLines.size(), 1);
+    const std::optional<ParsedArea> area = readAreaLine(page.areaLines[0]);
+    ASSERT_TRUE(area.has_value());
+    EXPECT_EQ(area->url, "b");
+    EXPECT_EQ(importSummary(page),
+              QStringLiteral("1 area imported; 1 skipped: an area too long for one line of the page"));
 }
 
 // Hostile pages are refused with a message, within time and memory that grow with

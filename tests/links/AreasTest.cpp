@@ -140,6 +140,12 @@ class AreasTest : public QObject {
         QImage image(440, 220, QImage::Format_RGB888);
         image.fill(QColor(240, 230, 200));
         form.Work.setPicture(image);
+        // The pages linked to are there, so the checks find only what the ALT text leaves.
+        for (const char* name : {"one.html", "two.html"}) {
+            QFile target(form.ProjectsFolder + name);
+            if (!target.open(QIODevice::WriteOnly))
+                return {};
+        }
         outline(form, form.SpeedButton2, QPoint(20, 30), QPoint(140, 110));
         writeLink(run.form2(), "one.html", "One");
         outline(form, form.SpeedButton1, QPoint(250, 40), QPoint(330, 120));
@@ -180,6 +186,34 @@ private slots:
         QVERIFY(areas().ShowBox->isChecked());
         QCOMPARE(f().sbut4->geometry(), QRect(464, 1, 25, 25));
         QCOMPARE(f().SpeedButton15->geometry(), QRect(168, 0, 25, 25));
+    }
+
+    // The Checks column beside Reach, a moment after the page changed: the findings,
+    // their reasons as tooltip, and the small-screen tick measuring again.
+    void checksColumnShowsWhatTheChecksFind() {
+        QImage image(880, 440, QImage::Format_RGB888);
+        image.fill(QColor(240, 230, 200));
+        f().Work.setPicture(image);
+        insertBelowAreaMarkers(
+            f().Memo1,
+            "<AREA SHAPE=\"RECT\" ALT=\"Big\" COORDS=\"100,100,160,160\" HREF=\"#b\" TARGET=\"_self\" >");
+        insertBelowAreaMarkers(f().Memo1,
+                               "<AREA SHAPE=\"RECT\" ALT=\"Dot\" COORDS=\"0,0,10,10\" "
+                               "HREF=\"file:///x/a.html\" TARGET=\"_self\" >");
+        QCOMPARE(list().headerData(AreaListModel::ChecksColumn, Qt::Horizontal).toString(),
+                 QString("Checks"));
+        const auto cell = [this](int row, int role) {
+            return list().data(list().index(row, AreaListModel::ChecksColumn), role).toString();
+        };
+        QTRY_COMPARE(cell(0, Qt::DisplayRole),
+                     QString("Smaller than 24x24 px; Address on this computer only"));
+        QVERIFY(cell(0, Qt::ToolTipRole).contains("relative address a.html instead"));
+        QTRY_COMPARE(cell(1, Qt::DisplayRole), QString());
+        f().PageInfo->CheckBox8->setChecked(true);
+        QTRY_COMPARE(cell(1, Qt::DisplayRole), QString("Smaller than 24x24 px"));
+        QVERIFY(cell(1, Qt::ToolTipRole).contains("320-px-wide screen"));
+        f().PageInfo->CheckBox8->setChecked(false);
+        QTRY_COMPARE(cell(1, Qt::DisplayRole), QString());
     }
 
     void undoAndRedoGiveThePageBackByteForByte() {
@@ -320,6 +354,63 @@ private slots:
         QVERIFY(f().screen()
                     ->grabWindow(0, both.x(), both.y(), both.width(), both.height())
                     .save(shots + "/areas.png"));
+    }
+
+    // A large page is checked on a worker thread: the window goes on at once, and the
+    // marks arrive for the page as it is when the answer comes, never for an older one.
+    void aLargePageIsCheckedOffTheWindowsThread() {
+        setGrayPicture();
+        openList();
+        const auto square = [](int x, int y) {
+            return QByteArray(
+                       "<AREA SHAPE=\"RECT\" COORDS=\"%1,%2,%3,%4\" HREF=\"a.html\" TARGET=\"_self\" >")
+                .replace("%1", QByteArray::number(x))
+                .replace("%2", QByteArray::number(y))
+                .replace("%3", QByteArray::number(x + 4))
+                .replace("%4", QByteArray::number(y + 4));
+        };
+        const auto reach = [this](int row) {
+            return list().data(list().index(row, AreaListModel::ReachColumn)).toString();
+        };
+        // Squares of their own, the last one a copy of the first and so hidden.
+        const int n = int(AreaEditor::backgroundCheckAreas) + 20;
+        const qsizetype marker = f().Memo1.indexOfContaining("<! area tags >");
+        for (int i = 0; i < n - 1; ++i)
+            f().Memo1.insert(marker + 1 + i, square((i % 100) * 4, (i / 100) * 4));
+        f().Memo1.insert(marker + n, square(0, 0));
+        QVERIFY(!areas().hiddenCheckSettled());
+        QCOMPARE(reach(n - 1), QString());
+        QTRY_VERIFY(areas().hiddenCheckSettled());
+        QCOMPARE(reach(n - 1), AreaListModel::hiddenText());
+        QCOMPARE(reach(0), QString());
+
+        // An area added while the check runs: the answer counted for the page before
+        // is not shown, the one for the page as it is is.
+        f().Memo1.insert(marker + 1, square(420, 200));
+        QVERIFY(!areas().hiddenCheckSettled());
+        f().Memo1.remove(marker + 1);
+        QTRY_VERIFY(areas().hiddenCheckSettled());
+        QCOMPARE(reach(n - 1), AreaListModel::hiddenText());
+
+        // The first square moves away in place while a check runs, and back, and
+        // away again: the moves are applied to the answer when it arrives.
+        f().Memo1.insert(marker + 1, square(420, 200));
+        f().Memo1.remove(marker + 1);
+        QVERIFY(!areas().hiddenCheckSettled());
+        f().Memo1.put(marker + 1, square(420, 200));
+        f().Memo1.put(marker + 1, square(0, 0));
+        f().Memo1.put(marker + 1, square(416, 200));
+        QTRY_VERIFY(areas().hiddenCheckSettled());
+        QCOMPARE(reach(n - 1), QString());
+        f().Memo1.put(marker + 1, square(0, 0));
+        QVERIFY(areas().hiddenCheckSettled());
+        QCOMPARE(reach(n - 1), AreaListModel::hiddenText());
+
+        // A small page is checked at once again.
+        while (list().rowCount() >= AreaEditor::backgroundCheckAreas)
+            f().Memo1.remove(marker + 2);
+        QVERIFY(areas().hiddenCheckSettled());
+        QCOMPARE(reach(list().rowCount() - 1), AreaListModel::hiddenText());
     }
 
     void theListFollowsTheDocument() {

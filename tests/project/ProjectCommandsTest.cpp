@@ -233,6 +233,38 @@ private slots:
         QCOMPARE(texts(), QStringList({"a", "b", "c", "d", "e", "", "g", "h"}));
     }
 
+    // The page's other ticks follow as lines of their own, in the panel's order, each
+    // only when ticked; any of them may come first.
+    void pageTicksAreLinesAfterTheNinth() {
+        QCheckBox* fit = f().PageInfo->CheckBox8;
+        QCheckBox* outlines = f().PageInfo->CheckBox9;
+        QCheckBox* tooltips = f().PageInfo->CheckBox10;
+        const struct {
+            const char* name;
+            QList<QCheckBox*> ticked;
+            QByteArray tail;
+        } cases[] = {
+            {"outlines", {outlines}, "ShowAreasOnHoverAndFocus=1\r\n"},
+            {"tooltips", {tooltips}, "AltTextAsTooltip=1\r\n"},
+            {"all",
+             {fit, outlines, tooltips},
+             "FitSmallScreens=1\r\nShowAreasOnHoverAndFocus=1\r\nAltTextAsTooltip=1\r\n"},
+        };
+        setTexts({"a", "b", "c", "d", "e", "", "g", "h"});
+        for (const auto& c : cases) {
+            for (QCheckBox* box : {fit, outlines, tooltips})
+                box->setChecked(c.ticked.contains(box));
+            const QString file = projectsFolder() + c.name + ".zdlp";
+            QCOMPARE(saveProjectAs(file), quint8(1));
+            QVERIFY2(fileBytes(file).endsWith("\r\nh\r\n" + c.tail), c.name);
+            for (QCheckBox* box : {fit, outlines, tooltips})
+                box->setChecked(!c.ticked.contains(box));
+            QCOMPARE(projects().readProjectFile(file), ProjectCommands::ReadResult::Read);
+            for (QCheckBox* box : {fit, outlines, tooltips})
+                QVERIFY2(box->isChecked() == c.ticked.contains(box), c.name);
+        }
+    }
+
     void shortAndForeignProjectFiles() {
         setTexts({"a", "b", "c", "d", "e", "", "g", "h"});
         // Six lines: the picture name and the two texts after it stay.

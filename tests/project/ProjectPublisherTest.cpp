@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QImage>
 
+#include "areas/AreaTag.h"
+#include "areas/PublishedAreas.h"
 #include "base/AppError.h"
 #include "document/PageDocument.h"
 #include "document/PageInfo.h"
@@ -143,6 +145,35 @@ TEST(ProjectPublisher, WritesThePageInformationPictureNameAndFit) {
         // The project's own files stay as they were, the picture among them.
         EXPECT_EQ(fileBytes(p.folder.file("site.iicr")), templ.toBytes());
         EXPECT_EQ(fileBytes(written.picture), picture);
+    }
+}
+
+// The page's other ticks come from the lines after the ninth, in any order and
+// without the small-screen line: the page is the one without them, with the extras.
+TEST(ProjectPublisher, PublishesTheOutlineAndTooltipTicksOfTheProject) {
+    Project p;
+    PageDocument page;
+    initmemo(page);
+    insertBelowAreaMarkers(
+        page, R"(<AREA SHAPE="RECT" ALT="Shop" COORDS="0,0,90,90" HREF="x.html" TARGET="_self" >)");
+    page.saveToFile(p.folder.file("site.iicr"));
+    const QString plain = ProjectPublisher::publish(p.write(p.lines())).page;
+    PageDocument expected;
+    expected.setLines(pageLines(plain));
+    const struct {
+        QStringList tail;
+        AreaExtras extras;
+    } cases[] = {
+        {{ProjectFile::kShowAreasLine}, {true, false}},
+        {{ProjectFile::kAltTooltipsLine}, {false, true}},
+        {{ProjectFile::kAltTooltipsLine, ProjectFile::kShowAreasLine}, {true, true}},
+        {{}, {false, false}},
+    };
+    for (const auto& c : cases) {
+        PageDocument want = expected;
+        applyAreaExtras(want, c.extras);
+        const QString published = ProjectPublisher::publish(p.write(p.lines() + c.tail)).page;
+        EXPECT_EQ(fileBytes(published), want.toBytes()) << c.tail.join(' ').toStdString();
     }
 }
 

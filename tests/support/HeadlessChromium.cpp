@@ -167,9 +167,32 @@ bool HeadlessChromium::click(int x, int y) {
     return true;
 }
 
+bool HeadlessChromium::moveMouse(int x, int y) {
+    const QJsonObject reply =
+        command(QStringLiteral("Input.dispatchMouseEvent"), {{"type", "mouseMoved"}, {"x", x}, {"y", y}});
+    return !reply.isEmpty() && !reply.contains("error");
+}
+
+bool HeadlessChromium::pressKey(const QString& key) {
+    const int code = key == QLatin1String("Tab") ? 9 : key == QLatin1String("Enter") ? 13 : 27;
+    QJsonObject down{{"type", "keyDown"}, {"key", key}, {"code", key}, {"windowsVirtualKeyCode", code}};
+    // Enter follows a link through the character it types.
+    if (code == 13)
+        down.insert("text", "\r");
+    for (const QJsonObject& event :
+         {down,
+          QJsonObject{{"type", "keyUp"}, {"key", key}, {"code", key}, {"windowsVirtualKeyCode", code}}}) {
+        const QJsonObject reply = command(QStringLiteral("Input.dispatchKeyEvent"), event);
+        if (reply.isEmpty() || reply.contains("error"))
+            return false;
+    }
+    return true;
+}
+
 QJsonValue HeadlessChromium::evaluate(const QString& expression) {
     const QJsonObject reply =
-        command(QStringLiteral("Runtime.evaluate"), {{"expression", expression}, {"returnByValue", true}});
+        command(QStringLiteral("Runtime.evaluate"),
+                {{"expression", expression}, {"returnByValue", true}, {"awaitPromise", true}});
     return reply.value("result").toObject().value("result").toObject().value("value");
 }
 

@@ -27,7 +27,12 @@ public:
     bool setViewport(int width, int height, bool mobile = false);
     // Presses and releases the left mouse button at a point of the page's viewport.
     bool click(int x, int y);
-    // Evaluates a JavaScript expression in the page; its value, or a null value.
+    // Moves the mouse pointer to a point of the page's viewport, no button pressed.
+    bool moveMouse(int x, int y);
+    // Presses and releases a key: "Tab", "Enter" or "Escape".
+    bool pressKey(const QString& key);
+    // Evaluates a JavaScript expression in the page; its value (a promise's once it
+    // settles), or a null value.
     QJsonValue evaluate(const QString& expression);
     // The page's first picture's place and size in the viewport, in CSS pixels; an
     // empty rectangle when the page has no picture.

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+#include <gumbo.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "areas/AreaChecks.h"
+#include "areas/AreaTag.h"
+#include "areas/PublishedAreas.h"
+#include "document/PageDocument.h"
+#include "document/PageInfo.h"
+#include "document/PageTemplate.h"
+#include "document/SmallScreenFit.h"
+
+namespace {
+
+QByteArray rect(const char* coords, const char* href, const char* alt = "A") {
+    QByteArray line = R"(<AREA SHAPE="RECT")";
+    if (*alt)
+        line += QByteArray(" ALT=\"") + alt + '"';
+    return line + " COORDS=\"" + coords + "\" HREF=\"" + href + R"(" TARGET="_self" >)";
+}
+
+PageDocument mapOf(const QList<QByteArray>& areas) {
+    PageDocument doc;
+    doc.setLines(QList<QByteArray>{"<MAP NAME=\"DOC1\">", "<! area tags >"} + areas +
+                 QList<QByteArray>{"</MAP>"});
+    return doc;
+}
+
+struct ChecksCase {
+    const char* name;
+    QList<QByteArray> areas;
+    QSize picture;
+    bool fit;
+    QStringList expected;  // the Checks column, row by row
+};
+
+class AreaChecksTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        for (const char* name : {"present.html", "my page.html"}) {
+            QFile f(folder.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(AreaChecksTest, TableOfMaps) {
+    const QSize page(440, 220);
+    const ChecksCase cases[] = {
+        {"large area linking elsewhere", {rect("0,0,100,100", "https://example.com/")}, page, false, {""}},
+        {"tiny area", {rect("10,10,30,50", "mailto:a@b.c")}, page, false, {"Smaller than 24x24 px"}},
+        {"tiny circle",
+         {R"(<AREA SHAPE="CIRCLE" ALT="c" COORDS="50,50,11" HREF="#top" TARGET="_self" >)"},
+         page,
+         false,
+         {"Smaller than 24x24 px"}},
+        {"missing local file", {rect("0,0,100,100", "missing.html")}, page, false, {"Link target missing"}},
+        {"missing file in a folder",
+         {rect("0,0,100,100", "sub/present.html?x=1")},
+         page,
+         false,
+         {"Link target missing"}},
+        {"present file, with query and fragment",
+         {rect("0,0,100,100", "present.html"), rect("100,0,200,100", "present.html?a=1#part"),
+          rect("200,0,300,100", "my%20page.html")},
+         page,
+         false,
+         {"", "", ""}},
+        {"mailto, #top, other site, site root",
+         {rect("0,0,50,50", "mailto:me@example.com"), rect("50,0,100,50", "#top"),
+          rect("100,0,150,50", "//example.com/x.html"), rect("150,0,200,50", "/x.html")},
+         page,
+         false,
+         {"", "", "", ""}},
+        {"duplicate",
+         {rect("0,0,100,100", "present.html"), rect("100,100,0,0", "present.html"),
+          rect("0,0,100,100", "present.html")},
+         page,
+         false,
+         {"", "Hidden by areas in front; Same as area 1", "Hidden by areas in front; Same as area 1"}},
+        {"no ALT text", {rect("0,0,100,100", "present.html", "")}, page, false, {"No ALT text"}},
+        {"fit: fine at 440, small on a 320-px screen",
+         {rect("0,0,60,60", "present.html")},
+         QSize(880, 440),
+         true,
+         {"Smaller than 24x24 px"}},
+        {"no fit: the same area is fine", {rect("0,0,60,60", "present.html")}, QSize(880, 440), false, {""}},
+        {"fit: a picture narrower than the screen is not shrunk",
+         {rect("0,0,30,30", "present.html")},
+         QSize(300, 200),
+         true,
+         {""}},
+    };
+    for (const ChecksCase& c : cases) {
+        AreaChecks checks({c.picture, c.fit, folder.path()});
+        checks.run(mapOf(c.areas));
+        QStringList got;
+        for (int row = 0; row < c.areas.size(); ++row)
+            got << checks.columnText(row);
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
+}
+
+TEST_F(AreaChecksTest, LocalAddressNamesTheRelativeAddress) {
+    const QString page = QUrl::fromLocalFile(folder.filePath("my page.html")).toString(QUrl::FullyEncoded);
+    const QString nested = QUrl::fromLocalFile(folder.filePath("a/b.html")).toString() + "#x";
+    AreaChecks checks({QSize(440, 220), false, folder.path()});
+    checks.run(mapOf({rect("0,0,100,100", page.toLatin1()), rect("100,0,200,100", nested.toUtf8())}));
+    EXPECT_EQ(checks.columnText(0), "Address on this computer only");
+    EXPECT_TRUE(checks.reasons(0).contains("relative address my%20page.html instead"))
+        << checks.reasons(0).toStdString();
+    EXPECT_TRUE(checks.reasons(1).contains("relative address a/b.html#x instead"))
+        << checks.reasons(1).toStdString();
+}
+
+TEST_F(AreaChecksTest, WithoutAFolderLinkTargetsAreNotLookedFor) {
+    AreaChecks checks({QSize(440, 220), false, QString()});
+    checks.run(mapOf({rect("0,0,100,100", "missing.html")}));
+    EXPECT_EQ(checks.columnText(0), "");
+}
+
+TEST_F(AreaChecksTest, SummaryCountsAreasPerKind) {
+    AreaChecks checks({QSize(440, 220), false, folder.path()});
+    checks.run(mapOf({rect("0,0,10,10", "missing.html", ""), rect("100,0,110,10", "gone.html"),
+                      rect("200,0,300,100", "file:///x/y.html")}));
+    EXPECT_EQ(checks.summary(),
+              " - 1 area has no ALT text - 2 areas are smaller than 24x24 px - 2 areas link to "
+              "missing files - 1 area links to an address on this computer only");
+    AreaChecks none({QSize(440, 220), false, folder.path()});
+    none.run(mapOf({rect("0,0,100,100", "present.html")}));
+    EXPECT_EQ(none.summary(), "");
+}
+
+// A page as "Done" leaves it, with an area of each shape.
+PageDocument donePage() {
+    PageDocument doc;
+    initmemo(doc);
+    for (const QByteArray& line :
+         {rect("10,10,110,60", "one.html", "Tom &amp; &quot;Jerry&quot;"),
+          QByteArray(R"(<AREA SHAPE="CIRCLE" COORDS="200,100,30" HREF="two.html" TARGET="_self" >)"),
+          QByteArray(R"(<area shape=poly coords="300,10 400,10 350,90" alt='Peak' href=three.html>)"),
+          QByteArray(
+              R"(<AREA SHAPE="RECT" ALT="Own" COORDS="0,0,5,5" HREF="x" TARGET="_self" title="Mine" >)"),
+          QByteArray(R"(<area shape=default alt="All" href="all.html">)")})
+        insertBelowAreaMarkers(doc, line);
+    PageInfoValues v;
+    v.title = "Shop";
+    writePageInfo(doc, v);
+    writeImageName(doc, "page.jpg");
+    return doc;
+}
+
+TEST(PublishedAreasTest, TooltipsRepeatTheAltTextAsWritten) {
+    PageDocument page = donePage();
+    const QList<QByteArray> before = page.lines();
+    applyAreaExtras(page, {false, true});
+    const qsizetype at = before.indexOf("<! area tags >") + 1;
+    // Areas are inserted below the marker, so the page holds them last first.
+    EXPECT_EQ(page.line(at), before[at]);          // DEFAULT: no coordinates to write
+    EXPECT_EQ(page.line(at + 1), before[at + 1]);  // a TITLE of its own
+    EXPECT_EQ(page.line(at + 2),
+              R"(<AREA SHAPE="POLY" ALT="Peak" COORDS=300,10,400,10,350,90 HREF="three.html" TARGET="_self" )"
+              R"(TITLE="Peak" >)");
+    EXPECT_EQ(page.line(at + 3), before[at + 3]);  // no ALT text
+    EXPECT_EQ(page.line(at + 4),
+              R"(<AREA SHAPE="RECT" ALT="Tom &amp; &quot;Jerry&quot;" COORDS="10,10,110,60" )"
+              R"(HREF="one.html" TARGET="_self" TITLE="Tom &amp; &quot;Jerry&quot;" >)");
+    for (qsizetype i = 0; i < page.count(); ++i)
+        if (i < at || i > at + 4)
+            EXPECT_EQ(page.line(i), before[i]);
+
+    // A line in the writer's shape with a TITLE of its own written in by hand keeps it.
+    PageDocument own =
+        mapOf({R"(<AREA SHAPE="RECT" ALT="Hand" COORDS="1,1,50,50" HREF="h" Title="Own" TARGET="_self" >)"});
+    const QList<QByteArray> ownBefore = own.lines();
+    applyAreaExtras(own, {false, true});
+    EXPECT_EQ(own.lines(), ownBefore);
+}
+
+TEST(PublishedAreasTest, ScriptGoesBelowThePictureAndTheSmallScreenScript) {
+    const QList<QByteArray>& script = areaHighlightScript();
+    for (bool fitted : {false, true}) {
+        PageDocument page = donePage();
+        if (fitted)
+            addSmallScreenFit(page);
+        const QList<QByteArray> before = page.lines();
+        applyAreaExtras(page, {true, false});
+        qsizetype at = before.indexOf("</BODY>");
+        ASSERT_EQ(page.count(), before.size() + script.size());
+        EXPECT_EQ(page.lines().mid(at, script.size()), script) << fitted;
+        EXPECT_EQ(page.lines().mid(0, at), before.mid(0, at));
+        EXPECT_EQ(page.lines().mid(at + script.size()), before.mid(at));
+    }
+    // Without the template's image lines the script goes above "</BODY>".
+    PageDocument other;
+    other.setLines({"<html><body>", "<map name=m></map><img usemap=#m src=a.jpg>", "</body></html>"});
+    applyAreaExtras(other, {true, false});
+    EXPECT_EQ(other.line(2), script.first());
+    EXPECT_EQ(other.line(other.count() - 1), "</body></html>");
+    PageDocument neither;
+    neither.setLines({"<p>no body end"});
+    applyAreaExtras(neither, {true, true});
+    EXPECT_EQ(neither.lines(), QList<QByteArray>{"<p>no body end"});
+}
+
+// How many parse errors the HTML5 parser finds in a page.
+unsigned parseErrors(const QByteArray& html) {
+    GumboOutput* out = gumbo_parse_with_options(&kGumboDefaultOptions, html.constData(), size_t(html.size()));
+    const unsigned errors = out->errors.length;
+    gumbo_destroy_output(&kGumboDefaultOptions, out);
+    return errors;
+}
+
+// The template is an HTML 4 page whose marker lines the parser reports; what the
+// extras add must bring no error of its own.
+TEST(PublishedAreasTest, ExtrasAddNoParseError) {
+    for (bool fitted : {false, true}) {
+        PageDocument page = donePage();
+        if (fitted)
+            addSmallScreenFit(page);
+        const unsigned plain = parseErrors(page.toBytes());
+        applyAreaExtras(page, {true, true});
+        EXPECT_EQ(parseErrors(page.toBytes()), plain) << fitted;
+    }
+    PageDocument clean;
+    clean.setLines({"<!DOCTYPE html>", "<html><head><title>t</title></head><body>", "<map name=\"m\">",
+                    "<area shape=\"rect\" alt=\"A\" coords=\"0,0,9,9\" href=\"a.html\">", "</map>",
+                    "<img src=\"a.jpg\" alt=\"\" usemap=\"#m\">", "</body></html>"});
+    ASSERT_EQ(parseErrors(clean.toBytes()), 0u);
+    applyAreaExtras(clean, {true, true});
+    EXPECT_EQ(parseErrors(clean.toBytes()), 0u);
+}
+
+}  // namespace
