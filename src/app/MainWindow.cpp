@@ -27,6 +27,7 @@
 #include "app/PageInfoPanel.h"
 #include "app/PagePublisher.h"
 #include "app/PictureFiles.h"
+#include "app/ViewZoom.h"
 #include "base/Controls.h"
 #include "base/Folders.h"
 #include "base/PictureView.h"
@@ -114,6 +115,7 @@ TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialog
     createAreaTools();
     Import = new WebPageImport(*this);
     Layout = new MainWindowLayout(*this);
+    Zoom = new ViewZoom(*this);
     connect(&Work, &Project::historyDropped, this, [this] {
         showHint(
             QStringLiteral("The oldest steps were dropped from the undo history to keep its pictures "
@@ -463,6 +465,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    Zoom->store();
     if (sizeSettings_) {
         sizeSettings_->setValue(QStringLiteral("MainWindow/size"), normalGeometry().size());
         sizeSettings_->setValue(QStringLiteral("MainWindow/maximized"), isMaximized());
@@ -479,7 +482,7 @@ void TForm1::rememberSizeIn(QSettings* settings) {
         QList<QRect> screens;
         for (const QScreen* s : QGuiApplication::screens())
             screens << s->availableGeometry();
-        setGeometry(placedOnScreens(QRect(pos(), size.expandedTo(minimumSize())), screens, minimumSize()));
+        setGeometry(startGeometry(QRect(pos(), MainWindowLayout::specifiedWindowSize()), size, screens));
     }
     if (settings->value(QStringLiteral("MainWindow/maximized")).toBool())
         setWindowState(windowState() | Qt::WindowMaximized);

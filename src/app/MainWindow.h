@@ -37,6 +37,7 @@ class ProjectCommands;
 class TForm2;
 class TForm6;
 class TraceTool;
+class ViewZoom;
 
 // A label that reports clicks (the "HTML Menu" labels).
 class ClickLabel : public QLabel {
@@ -209,6 +210,8 @@ public:
 
     // Lays the window out for its size: the picture view grows in a larger window.
     MainWindowLayout* Layout = nullptr;
+    // Zooming the picture view, and the pointer's place on the picture.
+    ViewZoom* Zoom = nullptr;
 
     // Opens a file given to the program (dropped on the window or named on the command
     // line): a picture as "Open image file from disk" opens the file chosen in its

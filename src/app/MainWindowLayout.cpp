@@ -29,7 +29,7 @@ MainWindowLayout::MainWindowLayout(TForm1& form) : QObject(&form), f(form) {
 QSize MainWindowLayout::largestViewSize() const {
     // The picture is drawn at the control's top-left corner and clipped to the
     // control; the scrolled surface bounds what there is to see.
-    const QRect picture(f.Image1->pos(), f.Image1->picture().size().boundedTo(f.Image1->size()));
+    const QRect picture(f.Image1->pos(), f.Image1->shownSize().boundedTo(f.Image1->size()));
     const QSize content = f.ScrollContent->size();
     const QSize seen(std::min(picture.right() + 1, content.width()),
                      std::min(picture.bottom() + 1, content.height()));
@@ -38,6 +38,10 @@ QSize MainWindowLayout::largestViewSize() const {
     const QSize box = seen + QSize(extent + frame, extent + frame);
     // The frame panel keeps its margins around the scroll view.
     return box + (frameAt_.size() - boxSize_);
+}
+
+void MainWindowLayout::addBelowView(QWidget* widget) {
+    below_.append({widget, widget->pos() - QPoint(0, f.Panel1->height() - frameAt_.height())});
 }
 
 void MainWindowLayout::apply() {

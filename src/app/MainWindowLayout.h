@@ -24,6 +24,8 @@ public:
 
     // The picture view's frame at its largest useful size for the current picture.
     QSize largestViewSize() const;
+    // A control added under the view, which moves down with the view's bottom edge.
+    void addBelowView(QWidget* widget);
 
 public slots:
     // Places the controls for the window's current size and picture.

@@ -45,6 +45,15 @@ QRect placedOnScreens(const QRect& wanted, const QList<QRect>& screens, const QS
     return QRect(QPoint(left, top), size);
 }
 
+QRect startGeometry(const QRect& specified, const QSize& remembered, const QList<QRect>& screens) {
+    if (!remembered.isValid())
+        return specified;
+    const QSize size = remembered.expandedTo(specified.size());
+    if (size == specified.size())
+        return specified;
+    return placedOnScreens(QRect(specified.topLeft(), size), screens, specified.size());
+}
+
 QString fileToOpenAtStart(const QStringList& arguments) {
     if (arguments.size() != 1 || arguments.first().isEmpty())
         return QString();

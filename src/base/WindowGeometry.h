@@ -20,6 +20,12 @@ QSize viewGrowth(const QSize& window, const QSize& specifiedWindow, const QSize&
 // first), and shrunk to fit it but not below the minimum size.
 QRect placedOnScreens(const QRect& wanted, const QList<QRect>& screens, const QSize& minimum);
 
+// Where a window whose specified place and size (also its smallest size) are given
+// starts with a remembered size: no size, or the specified one, starts it at its
+// specified place whatever the screens, as a first start; any other size is brought
+// onto a screen as placedOnScreens does.
+QRect startGeometry(const QRect& specified, const QSize& remembered, const QList<QRect>& screens);
+
 // The file named on the command line (the arguments without the program's name):
 // one argument is a file to open at start, as an absolute path; none or more than
 // one names nothing.

@@ -534,7 +534,7 @@ bool AreaEditor::eventFilter(QObject* watched, QEvent* event) {
             if (event->type() == QEvent::MouseButtonPress) {
                 // With the select tool the menu acts on the area under the pointer.
                 if (selectToolActive()) {
-                    const int row = areaAt(mouse->position().toPoint());
+                    const int row = areaAt(f.Image1->toPicture(mouse->position()));
                     if (row >= 0)
                         select(row);
                 }

@@ -1,12 +1,15 @@
 #include "links/AreaShaper.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
+#include <QWindow>
+#include <QtMath>
 
 #include "app/MainWindow.h"
 #include "areas/AreaListModel.h"
@@ -62,10 +65,11 @@ AreaShaper::AreaShaper(TForm1& form, AreaEditor& editor) : QObject(&editor), f(f
     SelectButton->setIcon(arrowGlyph());
     SelectButton->setToolTip(caption() + QStringLiteral(" (V)"));
     SelectButton->setAccessibleName(caption());
-    connect(SelectButton, &QToolButton::clicked, this, [this](bool checked) {
-        if (checked)
-            choose();
-        else
+    // A click always chooses the tool, as a click on one of the shape tools does;
+    // letting go of it is left to the other tools, which uncheck the button.
+    connect(SelectButton, &QToolButton::clicked, this, &AreaShaper::choose);
+    connect(SelectButton, &QToolButton::toggled, this, [this](bool on) {
+        if (!on)
             toolChanged();
     });
     for (QToolButton* tool : {f.SpeedButton2, f.SpeedButton1, f.SpeedButton3})
@@ -83,6 +87,11 @@ AreaShaper::AreaShaper(TForm1& form, AreaEditor& editor) : QObject(&editor), f(f
     connect(EscapeAction, &QAction::triggered, this, &AreaShaper::escape);
     f.addAction(SelectAction);
     f.addAction(EscapeAction);
+    // Qt lets a tool window's shortcuts reach its parent and the parent's reach the
+    // tool window, so Escape would be claimed twice while the Areas list is active and
+    // neither would run. The main window's Escape lives only while it is itself active.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this,
+            [this](QWindow* focused) { EscapeAction->setEnabled(!focused || focused == f.windowHandle()); });
 
     connect(&editor_, &AreaEditor::selectionChanged, this, [this] { setSelectedPoint(-1); });
     f.Image1->installEventFilter(this);
@@ -138,13 +147,15 @@ void AreaShaper::setSelectedPoint(int point) {
     editor_.Overlay->setSelectedPoint(point);
 }
 
-int AreaShaper::handleAt(QPoint pixel) const {
+int AreaShaper::handleAt(QPointF view) const {
     const std::optional<AreaGeometry>& shape = editor_.shapeOf(editor_.selected());
     if (!shape)
         return -1;
-    const QList<QPoint> handles = shape->handles();
+    const QList<QPoint> handles = AreasOverlay::handleSpots(*shape, f.Image1->zoom());
+    // The pixel under the pointer, on the control.
+    const QPoint pixel(qFloor(view.x()), qFloor(view.y()));
     int best = -1;
-    qint64 bestDistance = AreasOverlay::handleRadius + 1;
+    qint64 bestDistance = AreasOverlay::handleReach;
     for (int h = 0; h < handles.size(); ++h) {
         // Handles of far-off shapes lie near the ends of the int range.
         const qint64 distance = std::max(std::abs(qint64(pixel.x()) - handles[h].x()),
@@ -166,7 +177,9 @@ bool AreaShaper::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove: {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            const QPoint p = mouse->position().toPoint();
+            // Shapes are changed in picture pixels; handles are taken on screen.
+            view_ = mouse->position();
+            const QPoint p = f.Image1->toPicture(view_);
             if (event->type() == QEvent::MouseMove) {
                 drag(p);
                 return true;
@@ -191,7 +204,7 @@ bool AreaShaper::eventFilter(QObject* watched, QEvent* event) {
 void AreaShaper::press(QPoint p) {
     f.Image1->setFocus(Qt::MouseFocusReason);
     const int selected = editor_.selected();
-    const int handle = handleAt(p);
+    const int handle = handleAt(view_);
     if (handle >= 0) {
         gesture_ = Gesture::Handle;
         row_ = selected;
@@ -247,7 +260,8 @@ void AreaShaper::doubleClick(QPoint p) {
     const std::optional<AreaGeometry>& shape = editor_.shapeOf(editor_.selected());
     if (!shape || shape->shape() != AreaFields::Shape::Poly)
         return;
-    const int edge = shape->edgeNear(p, AreasOverlay::handleRadius + 1);
+    const int reach = std::max(1, (AreasOverlay::handleRadius + 1) * 100 / f.Image1->zoom());
+    const int edge = shape->edgeNear(p, reach);
     if (edge < 0)
         return;
     editor_.reshape(editor_.selected(), shape->withPointInserted(edge, p, editor_.pictureSize()),
@@ -305,7 +319,7 @@ bool AreaShaper::key(QKeyEvent* event) {
 }
 
 void AreaShaper::hover(QPoint p) {
-    const int handle = handleAt(p);
+    const int handle = handleAt(view_);
     if (handle >= 0) {
         f.Image1->setCursor(handleCursor(editor_.shapeOf(editor_.selected())->shape(), handle));
         return;

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointF>
 
 #include "areas/AreaGeometry.h"
 
@@ -34,8 +35,9 @@ public:
     QAction* EscapeAction = nullptr;  // Escape
 
     bool isActive() const;
-    // The handle a press at the pixel would take on the selected area; -1 for none.
-    int handleAt(QPoint pixel) const;
+    // The handle a press at this point of the picture control (not of the picture:
+    // handles keep their size on screen) would take on the selected area; -1 for none.
+    int handleAt(QPointF view) const;
     int selectedPoint() const { return selectedPoint_; }
 
 public slots:
@@ -63,6 +65,7 @@ private:
     int row_ = -1;
     int handle_ = -1;
     QPoint start_;
+    QPointF view_;  // the pointer on the picture control at the event in hand
     std::optional<AreaGeometry> before_;
     std::optional<AreaGeometry> now_;
     int selectedPoint_ = -1;

@@ -1,8 +1,13 @@
 #include "links/AreasOverlay.h"
 
+#include <cmath>
+
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
+
+#include "base/PictureView.h"
+#include "base/ZoomSteps.h"
 
 namespace {
 
@@ -27,13 +32,94 @@ QPainterPath outlineOf(const AreaGeometry& shape) {
     return path;
 }
 
+// The shape's extent in picture coordinates.
+QRectF extentOf(const AreaGeometry& shape) {
+    const QList<qint64>& n = shape.numbers();
+    switch (shape.shape()) {
+        case AreaFields::Shape::Rect:
+            return QRectF(QPointF(n[0], n[1]), QPointF(n[2], n[3])).normalized();
+        case AreaFields::Shape::Circle:
+            return QRectF(n[0] - n[2], n[1] - n[2], 2.0 * n[2], 2.0 * n[2]);
+        case AreaFields::Shape::Poly:
+            return QPolygonF(QPolygon(shape.points())).boundingRect();
+    }
+    return {};
+}
+
+// Which way a handle lies from the shape's centre, -1, 0 or 1 along each axis.
+QPoint sideOf(const AreaGeometry& shape, int h, QPoint at, QPointF centre) {
+    static const int dx[] = {-1, 0, 1, 1, 1, 0, -1, -1};
+    static const int dy[] = {-1, -1, -1, 0, 1, 1, 1, 0};
+    switch (shape.shape()) {
+        case AreaFields::Shape::Rect:
+            return {dx[h % 8], dy[h % 8]};
+        case AreaFields::Shape::Circle:
+            return {1, 0};
+        case AreaFields::Shape::Poly:
+            break;
+    }
+    return {at.x() < centre.x()   ? -1
+            : at.x() > centre.x() ? 1
+                                  : 0,
+            at.y() < centre.y()   ? -1
+            : at.y() > centre.y() ? 1
+                                  : 0};
+}
+
+// A handle pushed away from the centre to at least the given distance.
+int pushedOut(int at, qreal centre, int side, int distance) {
+    if (side == 0)
+        return at;
+    return qRound(centre + side * std::max<qreal>(distance, std::abs(at - centre)));
+}
+
 }  // namespace
+
+QList<QPoint> AreasOverlay::handleSpots(const AreaGeometry& shape, int percent) {
+    const QList<QPoint> handles = shape.handles();
+    const qreal scale = percent / 100.0;
+    const QRectF extent = extentOf(shape);
+    const QPointF centre = extent.center() * scale;
+    // A shape narrower (lower) on screen than three handles side by side gets its
+    // handles pushed out to the sides (above and below), clear of its inside.
+    const int side = 2 * handleRadius + 1;
+    const bool narrow = extent.width() * scale < 3 * side;
+    const bool low = extent.height() * scale < 3 * side;
+    QList<QPoint> spots;
+    spots.reserve(handles.size());
+    for (int h = 0; h < handles.size(); ++h) {
+        QPoint at = ZoomSteps::toView(handles[h], percent);
+        const QPoint away = sideOf(shape, h, at, centre);
+        if (narrow)
+            at.rx() = pushedOut(at.x(), centre.x(), away.x(), side);
+        if (low)
+            at.ry() = pushedOut(at.y(), centre.y(), away.y(), side);
+        spots << at;
+    }
+    return spots;
+}
 
 AreasOverlay::AreasOverlay(QWidget* picture) : QWidget(picture) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setGeometry(picture->rect());
     picture->installEventFilter(this);
+    if (auto* view = qobject_cast<PictureView*>(picture))
+        connect(view, &PictureView::zoomChanged, this, qOverload<>(&QWidget::update));
+}
+
+int AreasOverlay::percent() const {
+    const auto* view = qobject_cast<const PictureView*>(parentWidget());
+    return view ? view->zoom() : 100;
+}
+
+QRect AreasOverlay::onView(const QRect& picture) const {
+    const int p = percent();
+    if (p == 100 || picture.isNull())
+        return picture;
+    const QPoint first = ZoomSteps::toView(picture.topLeft(), p);
+    const QPoint last = ZoomSteps::toView(picture.bottomRight() + QPoint(1, 1), p);
+    return QRect(first, last).adjusted(-2, -2, 2, 2);
 }
 
 AreasOverlay::Row AreasOverlay::rowOf(const std::optional<AreaGeometry>& shape, bool hidden) {
@@ -62,6 +148,7 @@ void AreasOverlay::setAreas(const QList<std::optional<AreaGeometry>>& shapes, co
             rows_.append(rowOf(shapes[i], hidden.value(i)));
         if (selected_ >= rows_.size())
             selected_ = -1;
+        layer_ = QImage();
         update();
         return;
     }
@@ -70,10 +157,12 @@ void AreasOverlay::setAreas(const QList<std::optional<AreaGeometry>>& shapes, co
         const bool h = hidden.value(i);
         if (rows_[i].shape == shapes[i] && rows_[i].hidden == h)
             continue;
-        dirty += rows_[i].bounds;
+        dirty += onView(rows_[i].bounds);
         rows_[i] = rowOf(shapes[i], h);
-        dirty += rows_[i].bounds;
+        dirty += onView(rows_[i].bounds);
     }
+    for (const QRect& r : dirty)
+        refreshLayer(r);
     dirty += selectionBefore;
     dirty += selectionBounds();
     update(dirty);
@@ -83,8 +172,9 @@ QRect AreasOverlay::selectionBounds() const {
     if (selected_ < 0 || selected_ >= rows_.size())
         return {};
     const Row& row = preview_ ? *preview_ : rows_[selected_];
-    const int grow = handleRadius + 2;
-    return row.bounds.adjusted(-grow, -grow, grow, grow);
+    // Handles may be pushed out by a handle's side beyond the shape.
+    const int grow = 3 * handleRadius + 4;
+    return onView(row.bounds).adjusted(-grow, -grow, grow, grow);
 }
 
 void AreasOverlay::setSelected(int row) {
@@ -92,9 +182,14 @@ void AreasOverlay::setSelected(int row) {
     if (next == selected_)
         return;
     update(selectionBounds());
+    const int before = selected_;
     selected_ = next;
     preview_.reset();
     selectedPoint_ = -1;
+    // The selected area is drawn over the others' layer, and not in it.
+    for (int r : {before, next})
+        if (r >= 0)
+            refreshLayer(onView(rows_[r].bounds));
     update(selectionBounds());
 }
 
@@ -125,31 +220,93 @@ bool AreasOverlay::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void AreasOverlay::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    const QRect dirty = event->rect();
-    const QPen light(Qt::white, 1);
+QRect AreasOverlay::shownRect() const {
+    const auto* view = qobject_cast<const PictureView*>(parentWidget());
+    return view ? view->shownRect() : rect();
+}
+
+// The picture pixels a rectangle of the overlay shows, with a pixel to spare.
+QRect AreasOverlay::onPicture(const QRect& view, int percent) {
+    if (percent == 100)
+        return view;
+    const qreal scale = percent / 100.0;
+    return QRectF(QPointF(view.topLeft()) / scale, QSizeF(view.size()) / scale)
+        .toAlignedRect()
+        .adjusted(-1, -1, 1, 1);
+}
+
+// The outlines of the areas other than the selected one that touch the picture
+// rectangle, in picture coordinates with pens of one screen pixel.
+void AreasOverlay::drawRows(QPainter& painter, const QRect& picture, int percent) const {
+    if (percent != 100)
+        painter.scale(percent / 100.0, percent / 100.0);
+    QPen light(Qt::white, 1);
     QPen dark(Qt::black, 1, Qt::CustomDashLine);
     dark.setDashPattern({3, 3});
     QPen red(hiddenColor(), 1, Qt::CustomDashLine);
     red.setDashPattern({3, 3});
+    for (QPen* pen : {&light, &dark, &red})
+        pen->setCosmetic(percent != 100);
     for (int i = 0; i < rows_.size(); ++i) {
         const Row& row = rows_[i];
-        if (i == selected_ || !row.shape || !row.bounds.intersects(dirty))
+        if (i == selected_ || !row.shape || !row.bounds.intersects(picture))
             continue;
         painter.strokePath(row.path, light);
         painter.strokePath(row.path, row.hidden ? red : dark);
     }
+}
+
+// Draws a rectangle of the layer again after the areas in it changed.
+void AreasOverlay::refreshLayer(const QRect& view) {
+    const QRect r = view & layerRect_;
+    if (layer_.isNull() || r.isEmpty())
+        return;
+    QPainter painter(&layer_);
+    const QRect onLayer = r.translated(-layerRect_.topLeft());
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.fillRect(onLayer, Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setClipRect(onLayer);
+    painter.translate(-layerRect_.topLeft());
+    drawRows(painter, onPicture(r, layerPercent_), layerPercent_);
+}
+
+void AreasOverlay::paintEvent(QPaintEvent* event) {
+    const int p = percent();
+    // The outlines of the unselected areas are kept drawn in a layer of what the scroll
+    // view shows, so that a repaint that changes none of them costs one copy.
+    const QRect shown = shownRect();
+    if (layer_.isNull() || layerRect_ != shown || layerPercent_ != p) {
+        layer_ = QImage(shown.size(), QImage::Format_ARGB32_Premultiplied);
+        layer_.fill(Qt::transparent);
+        layerRect_ = shown;
+        layerPercent_ = p;
+        QPainter painter(&layer_);
+        painter.translate(-shown.topLeft());
+        drawRows(painter, onPicture(shown, p), p);
+    }
+    QPainter painter(this);
+    const QRect seen = event->rect() & shown;
+    painter.drawImage(seen.topLeft(), layer_, seen.translated(-shown.topLeft()));
     if (selected_ < 0 || !rows_[selected_].shape)
         return;
+    if (p != 100)
+        painter.scale(p / 100.0, p / 100.0);
+    QPen selectedPen(highlightColor(), 2);
+    selectedPen.setCosmetic(p != 100);
     const Row& row = preview_ ? *preview_ : rows_[selected_];
     QColor wash = highlightColor();
     wash.setAlpha(70);
     painter.fillPath(row.path, wash);
-    painter.strokePath(row.path, QPen(highlightColor(), 2));
-    if (!handlesShown_)
-        return;
-    const QList<QPoint> handles = row.shape->handles();
+    painter.strokePath(row.path, selectedPen);
+    if (handlesShown_)
+        paintHandles(painter, *row.shape, p);
+}
+
+// The handles keep their size on screen at any zoom.
+void AreasOverlay::paintHandles(QPainter& painter, const AreaGeometry& shape, int percent) {
+    painter.resetTransform();
+    const QList<QPoint> handles = handleSpots(shape, percent);
     painter.setPen(QPen(Qt::black, 1));
     const QRect shown = rect().adjusted(-handleRadius, -handleRadius, handleRadius, handleRadius);
     for (int h = 0; h < handles.size(); ++h) {

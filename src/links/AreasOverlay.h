@@ -3,9 +3,12 @@
 #include <optional>
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QPainterPath>
 #include <QWidget>
+
+class QPainter;
 
 #include "areas/AreaGeometry.h"
 
@@ -22,8 +25,14 @@ public:
 
     static QColor highlightColor() { return QColor(255, 128, 0); }
     static QColor hiddenColor() { return QColor(220, 0, 0); }
-    // Half the side of a handle's square, in pixels.
-    static constexpr int handleRadius = 3;
+    // Half the side of a handle's square, in screen pixels, at any zoom.
+    static constexpr int handleRadius = 4;
+    // How near a press must come to a handle, in screen pixels, to take it.
+    static constexpr int handleReach = 6;
+    // Where the shape's handles are drawn, in the picture control's pixels at the
+    // zoom: on the shape, or pushed outside it where the shape is too small on screen
+    // to hold them apart.
+    static QList<QPoint> handleSpots(const AreaGeometry& shape, int percent);
 
     // The areas by row of the list: their shapes (none for a line that cannot be
     // drawn) and which of them no click reaches. Only what changed is drawn again.
@@ -54,10 +63,22 @@ private:
     static Row rowOf(const std::optional<AreaGeometry>& shape, bool hidden);
     // What the selected area covers on screen, handles included.
     QRect selectionBounds() const;
+    int percent() const;
+    void paintHandles(QPainter& painter, const AreaGeometry& shape, int percent);
+    QRect shownRect() const;
+    static QRect onPicture(const QRect& view, int percent);
+    void drawRows(QPainter& painter, const QRect& picture, int percent) const;
+    void refreshLayer(const QRect& view);
+    // A rectangle of the picture as it lies on this overlay, at the zoom.
+    QRect onView(const QRect& picture) const;
 
     QList<Row> rows_;
     int selected_ = -1;
     bool handlesShown_ = false;
     std::optional<Row> preview_;
     int selectedPoint_ = -1;
+    // The unselected areas' outlines as last drawn, over layerRect_ at layerPercent_.
+    QImage layer_;
+    QRect layerRect_;
+    int layerPercent_ = 100;
 };

@@ -41,14 +41,18 @@ OutlineTools::OutlineTools(TForm1& form) : QObject(&form), f(form) {
     connect(f.SpeedButton2, &QToolButton::clicked, this, &OutlineTools::SpeedButton2Click);
     connect(f.SpeedButton1, &QToolButton::clicked, this, &OutlineTools::SpeedButton1Click);
     connect(f.SpeedButton3, &QToolButton::clicked, this, &OutlineTools::SpeedButton3Click);
+    // The tools work in picture pixels whatever the zoom.
     connect(f.Image1, &PictureView::mousePressed, this, [this](QMouseEvent* e) {
-        Image1MouseDown(e->position().toPoint().x(), e->position().toPoint().y());
+        const QPoint p = f.Image1->toPicture(e->position());
+        Image1MouseDown(p.x(), p.y());
     });
     connect(f.Image1, &PictureView::mouseMoved, this, [this](QMouseEvent* e) {
-        Image1MouseMove(e->position().toPoint().x(), e->position().toPoint().y());
+        const QPoint p = f.Image1->toPicture(e->position());
+        Image1MouseMove(p.x(), p.y());
     });
     connect(f.Image1, &PictureView::mouseReleased, this, [this](QMouseEvent* e) {
-        Image1MouseUp(e->position().toPoint().x(), e->position().toPoint().y());
+        const QPoint p = f.Image1->toPicture(e->position());
+        Image1MouseUp(p.x(), p.y());
     });
     connect(f.butfin, &QPushButton::clicked, this, &OutlineTools::butfinClick);
     connect(f.butstart, &QPushButton::clicked, this, &OutlineTools::butstartClick);
@@ -227,10 +231,12 @@ void OutlineTools::Image1MouseUp(int px, int py) {
         x += 10;
         y += 10;
     }
+    // The link window opens beside the pointer on screen, whatever the zoom.
+    const QPoint off = f.Image1->toView(QPoint(px, py)) - QPoint(px, py);
     if (f.ToolMode != 3)
-        showLinkWindowAt(f.x() + x + 40, f.y() + y + 40);
-    f.LastPointX = x + 81;
-    f.LastPointY = y + 31;
+        showLinkWindowAt(f.x() + x + off.x() + 40, f.y() + y + off.y() + 40);
+    f.LastPointX = x + off.x() + 81;
+    f.LastPointY = y + off.y() + 31;
     if (f.ToolMode == 3)
         return;
     // A circle keeps the diameter of its last drag step.

@@ -12,6 +12,12 @@
 // a drag to the left of or above the start gives a negative width or height, and
 // that value is what the outline tools read back and hand on. On screen the box is
 // drawn from its two corners whichever way round they lie.
+//
+// Once it follows a picture control, its box is in the surface's coordinates as
+// they are at 100 %: on screen the box is placed and sized at the control's zoom
+// around the control's top-left corner (a filled marker keeps its size).
+class PictureView;
+
 class OverlayShape : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +32,7 @@ public:
     void setFill(const QColor& color);
 
     void setBox(int left, int top, int width, int height);
+    void followZoomOf(const PictureView* view);
     void moveBox(int left, int top) { setBox(left, top, width_, height_); }
     void resizeBox(int width, int height) { setBox(left_, top_, width, height); }
     int boxLeft() const { return left_; }
@@ -44,4 +51,5 @@ private:
     int top_ = 0;
     int width_ = 0;
     int height_ = 0;
+    const PictureView* view_ = nullptr;
 };

@@ -113,10 +113,8 @@ void TraceTool::choose() {
         TraceButton->setChecked(false);
         return;
     }
-    // The select tool lets go of the picture as when its button is released.
-    QToolButton* select = f.Areas->Shaper->SelectButton;
-    if (select->isChecked())
-        select->click();
+    // The select tool lets go of the picture once its button is released.
+    f.Areas->Shaper->SelectButton->setChecked(false);
     for (QToolButton* tool : {f.SpeedButton2, f.SpeedButton1, f.SpeedButton3})
         tool->setChecked(false);
     // No polygon laid by hand under way; what a trace gives is written as a polygon.
@@ -163,7 +161,7 @@ bool TraceTool::eventFilter(QObject* watched, QEvent* event) {
             if (mouse->button() == Qt::RightButton)
                 return false;
             if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
-                traceAt(mouse->position().toPoint());
+                traceAt(f.Image1->toPicture(mouse->position()));
             return true;
         }
         default:
@@ -199,8 +197,9 @@ void TraceTool::traceAt(QPoint pixel) {
         f.bwebsave->setEnabled(false);
     link->CaptureMode = 0;
     f.Projects->pageEdited();
-    f.LastPointX = pixel.x() - f.Outline->scrollH() + 81;
-    f.LastPointY = pixel.y() - f.Outline->scrollV() + 31;
+    const QPoint seen = f.Image1->toView(pixel);
+    f.LastPointX = seen.x() - f.Outline->scrollH() + 81;
+    f.LastPointY = seen.y() - f.Outline->scrollV() + 31;
     f.Outline->showFinishedPolygon(r.points);
     link->removeEventFilter(this);
     link->installEventFilter(this);

@@ -17,6 +17,7 @@ public:
     void setPolygon(const QList<QPoint>& points);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

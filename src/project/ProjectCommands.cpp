@@ -137,6 +137,7 @@ void ProjectCommands::projectWritten(const QString& projectFile) {
     // The page and the project are written; the work is saved when its picture is too.
     if (form1.Work.pictureOnDisk() || !form1.Work.hasUserPicture())
         form1.Work.markSaved();
+    emit projectFileChanged(projectFile);
 }
 
 quint8 ProjectCommands::dosave() {
@@ -252,6 +253,7 @@ ProjectCommands::ReadResult ProjectCommands::readProjectFile(const QString& file
         return ReadResult::Failed;
     }
     form1.ProjectOpen = 1;
+    emit projectFileChanged(fileName);
     return ReadResult::Read;
 }
 

@@ -75,6 +75,10 @@ public:
     // offers to restore it into the page document.
     void offerRecovery();
 
+signals:
+    // A project file was read or written: the work is now that project's.
+    void projectFileChanged(const QString& fileName);
+
 public slots:
     void BitBtn1Click();   // "&New Web Page Project"
     void BitBtn3Click();   // "&Open Existing Project"

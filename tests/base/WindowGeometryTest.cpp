@@ -55,6 +55,25 @@ TEST(PlacedOnScreens, BringsAWindowOffTheScreensBackOntoOne) {
         EXPECT_EQ(placedOnScreens(c.wanted, c.screens, minimum), c.expected) << c.name;
 }
 
+TEST(StartGeometry, KeepsTheSpecifiedPlaceUnlessAnotherSizeIsRemembered) {
+    const QRect specified(178, 9, 546, 606);
+    const QRect shortScreen(0, 0, 1024, 600);
+    const struct {
+        const char* name;
+        QSize remembered;
+        QList<QRect> screens;
+        QRect expected;
+    } cases[] = {
+        {"nothing remembered, short screen", QSize(), {shortScreen}, specified},
+        {"the specified size, short screen", QSize(546, 606), {shortScreen}, specified},
+        {"smaller than the specified size", QSize(300, 300), {shortScreen}, specified},
+        {"another size, short screen", QSize(600, 650), {shortScreen}, QRect(178, 0, 600, 606)},
+        {"another size that fits", QSize(800, 700), {QRect(0, 0, 1280, 1024)}, QRect(178, 9, 800, 700)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(startGeometry(specified, c.remembered, c.screens), c.expected) << c.name;
+}
+
 TEST(FileToOpenAtStart, IsTheOneArgumentAsAnAbsolutePath) {
     EXPECT_EQ(fileToOpenAtStart({}), QString());
     EXPECT_EQ(fileToOpenAtStart({"a.png", "b.png"}), QString());

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -277,6 +278,33 @@ private slots:
         QVERIFY(shaper().isActive());
         QCOMPARE(f().PolyPointCount, 0);
         QVERIFY(f().butfin->isHidden());
+    }
+
+    // A click on the chosen tool's button keeps it chosen, as the shape tools' do.
+    void aClickOnTheChosenSelectButtonKeepsItChosen() {
+        setAreas({kRect});
+        QToolButton* select = shaper().SelectButton;
+        QTest::mouseClick(select, Qt::LeftButton);
+        QTest::mouseClick(select, Qt::LeftButton);
+        QVERIFY(select->isChecked());
+        QVERIFY(shaper().isActive());
+        click({50, 50});
+        QCOMPARE(areas().selected(), 0);
+    }
+
+    // Escape in the Areas list closes the list and leaves the tools alone; in the main
+    // window it returns to the select tool.
+    void escapeBelongsToTheActiveWindow() {
+        QTest::failOnWarning(QRegularExpression("Ambiguous shortcut"));
+        setAreas({kRect});
+        QTest::mouseClick(f().SpeedButton2, Qt::LeftButton);
+        AreasWindow& w = openList();
+        shortcut(&w, Qt::Key_Escape);
+        QTRY_VERIFY(!w.isVisible());
+        QVERIFY(!shaper().SelectButton->isChecked());
+        QCOMPARE(f().ToolMode, 1);
+        shortcut(&f(), Qt::Key_Escape);
+        QVERIFY(shaper().SelectButton->isChecked());
     }
 
     void aPressWithTheSelectToolNeverStartsAnOutline() {

@@ -1,0 +1,223 @@
+// Timings of the zoomed picture view, in the running main window (offscreen unless a
+// display is given), with a 24-megapixel picture and 5,000 areas shown:
+//   paint   repainting the whole view at fit, 100 % and 800 %, beside its anchor: the
+//           visible part of the picture alone drawn with QPainter::drawImage at the
+//           same zoom into an image of the view's size (same run);
+//   step    one zoom step (Ctrl+= or Ctrl+-) with the repaint it brings.
+// After Google Benchmark's table, prints the medians in ms with their ratios to the
+// 16 ms frame, and each repaint's ratio to its anchor. The memory the process holds is printed before and
+// after zooming through every level: the view keeps no scaled copy of the picture.
+//
+//   zendolyn_zoom_bench [Google Benchmark options]
+
+#include <unistd.h>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include "BenchMedians.h"
+#include "app/AppWindows.h"
+#include "app/ViewZoom.h"
+#include "areas/AreaTag.h"
+#include "base/PictureView.h"
+#include "base/ZoomSteps.h"
+#include "document/PageTemplate.h"
+
+namespace {
+
+constexpr double frameMs = 16.0;
+const QSize pictureSize(6000, 4000);
+
+class NoDialogs : public Dialogs {
+public:
+    void message(const QString&, const QString&, Icon) override {}
+    Button question(const QString&, const QString&, int, Icon) override { return Cancel; }
+    QString openFile(const FileRequest&) override { return {}; }
+    QString saveFile(const FileRequest&) override { return {}; }
+};
+
+// Rectangles, circles and polygons of 20 to 200 pixels spread over the picture.
+QList<QByteArray> areaLines(int count, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> x(0, pictureSize.width() - 220);
+    std::uniform_int_distribution<int> y(0, pictureSize.height() - 220);
+    std::uniform_int_distribution<int> size(20, 200);
+    QList<QByteArray> lines;
+    for (int i = 0; i < count; ++i) {
+        AreaFields a;
+        a.left = x(rng);
+        a.top = y(rng);
+        a.url = "http://www.example.com/page" + QByteArray::number(i) + ".html";
+        const int s = size(rng);
+        switch (i % 3) {
+            case 0:
+                a.shape = AreaFields::Shape::Rect;
+                a.width = s;
+                a.height = s / 2 + 4;
+                break;
+            case 1:
+                a.shape = AreaFields::Shape::Circle;
+                a.outlineWidth = s;
+                break;
+            default:
+                a.shape = AreaFields::Shape::Poly;
+                a.points = QByteArray::number(a.left) + ',' + QByteArray::number(a.top) + ',' +
+                           QByteArray::number(a.left + s) + ',' + QByteArray::number(a.top + 3) + ',' +
+                           QByteArray::number(a.left + s / 2) + ',' + QByteArray::number(a.top + s);
+                break;
+        }
+        lines << areaLine(a);
+    }
+    return lines;
+}
+
+double residentMb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The main window with the picture and its areas, and the view's zoom levels.
+struct Scene {
+    TForm1& f;
+    QImage picture;
+    QWidget* viewport;
+    QImage target;
+    QImage frame;
+
+    // The view painted as the window paints it: its background, the picture control
+    // and the areas over it, into an image of the view's size.
+    void paintView() { viewport->render(&frame); }
+
+    void zoomTo(int percent) {
+        if (percent == 0)
+            f.Zoom->fit();
+        else
+            f.Zoom->zoomTo(percent);
+        // Somewhere in the middle of the picture.
+        f.Zoom->setScroll({f.ScrollBox1->horizontalScrollBar()->maximum() / 2,
+                           f.ScrollBox1->verticalScrollBar()->maximum() / 2});
+        QApplication::processEvents();
+    }
+    // The part of the picture the view shows, at the same zoom, drawn alone.
+    void drawAlone() {
+        const QPoint scroll = f.Zoom->scroll();
+        const QRect seen = QRect(scroll - f.Image1->pos(), viewport->size()).intersected(f.Image1->rect());
+        const int percent = f.Image1->zoom();
+        const QRect source = ZoomSteps::pictureRectSeen(seen, percent, picture.size());
+        const qreal s = percent / 100.0;
+        QPainter painter(&target);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, percent < 100);
+        painter.drawImage(QRectF(source.x() * s, source.y() * s, source.width() * s, source.height() * s)
+                              .translated(f.Image1->pos() - scroll),
+                          f.Image1->picture(), source);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    initializeWithRepetitions(argc, argv, 9);
+    const int count = qEnvironmentVariableIsSet("ZENDOLYN_BENCH_AREAS")
+                          ? qEnvironmentVariableIntValue("ZENDOLYN_BENCH_AREAS")
+                          : 5000;
+
+    QTemporaryDir folder;
+    NoDialogs dialogs;
+    AppWindows windows(dialogs, folder.filePath(QStringLiteral("Zendolyn")));
+    TForm1& f = windows.form1;
+    f.resize(1280, 960);
+    f.show();
+    f.Panel3->hide();
+    QImage picture(pictureSize, QImage::Format_RGB888);
+    for (int y = 0; y < picture.height(); ++y) {
+        uchar* line = picture.scanLine(y);
+        for (int x = 0; x < picture.width() * 3; ++x)
+            line[x] = uchar((x * 7 + y * 3) & 0xff);
+    }
+    f.Work.setPicture(picture);
+    PageDocument page;
+    initmemo(page);
+    const qsizetype marker = page.indexOfContaining(areaMarker);
+    const QList<QByteArray> lines = areaLines(count, 1);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        page.insert(marker + 1 + i, lines[i]);
+    f.Memo1.clear();
+    for (const QByteArray& l : page.lines())
+        f.Memo1.append(l);
+    QApplication::processEvents();
+    QWidget* viewport = f.ScrollBox1->viewport();
+    Scene scene{f, picture, viewport, QImage(viewport->size(), QImage::Format_RGB32),
+                QImage(viewport->size(), QImage::Format_RGB32)};
+    std::printf("%d areas on a %dx%d picture, view %dx%d\n", count, pictureSize.width(), pictureSize.height(),
+                viewport->width(), viewport->height());
+    const double before = residentMb();
+
+    auto add = [](const std::string& name, auto&& run) {
+        benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMillisecond)->UseRealTime();
+    };
+    const std::pair<std::string, int> levels[] = {{"fit", 0}, {"100", 100}, {"800", 800}};
+    for (const auto& [name, percent] : levels) {
+        add("view/" + name, [&scene, p = percent](benchmark::State& s) {
+            scene.zoomTo(p);
+            for (auto _ : s)
+                scene.paintView();
+        });
+        add("alone/" + name, [&scene, p = percent](benchmark::State& s) {
+            scene.zoomTo(p);
+            for (auto _ : s)
+                scene.drawAlone();
+        });
+    }
+    add("step", [&scene](benchmark::State& s) {
+        scene.zoomTo(100);
+        bool up = true;
+        for (auto _ : s) {
+            const int p = scene.f.Zoom->percent();
+            scene.f.Zoom->zoomTo(up ? ZoomSteps::stepUp(p) : ZoomSteps::stepDown(p));
+            scene.paintView();
+            up = !up;
+        }
+    });
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\n%-10s %12s %12s %10s %10s\n", "repaint", "median (ms)", "anchor (ms)", "to anchor",
+                "to 16 ms");
+    for (const auto& [name, percent] : levels) {
+        const auto view = reporter.medians.find("view/" + name);
+        const auto alone = reporter.medians.find("alone/" + name);
+        if (view == reporter.medians.end() || alone == reporter.medians.end())
+            continue;
+        std::printf("%-10s %12.3f %12.3f %10.3f %10.3f\n", name.c_str(), view->second.wallMs,
+                    alone->second.wallMs, view->second.wallMs / alone->second.wallMs,
+                    view->second.wallMs / frameMs);
+    }
+    if (const auto step = reporter.medians.find("step"); step != reporter.medians.end())
+        std::printf("%-10s %12.3f %12s %10s %10.3f\n", "step", step->second.wallMs, "", "",
+                    step->second.wallMs / frameMs);
+
+    for (int p = ZoomSteps::minPercent; p <= ZoomSteps::maxPercent; p = ZoomSteps::stepUp(p)) {
+        scene.zoomTo(p);
+        scene.paintView();
+        if (p == ZoomSteps::maxPercent)
+            break;
+    }
+    std::printf("\nmemory: the picture %.1f MB; resident %.1f MB before zooming, %.1f MB after every level\n",
+                double(picture.sizeInBytes()) / (1024.0 * 1024.0), before, residentMb());
+    benchmark::Shutdown();
+    return 0;
+}
