@@ -90,20 +90,7 @@ void PageInfoPanel::build() {
     CheckBox6 = tick(p, 384, 168, true);
     Label12 = placedLabelFittedWhenShown(p, 16, 200, QStringLiteral("e-mail address"));
     CheckBox7 = tick(p, 488, 200, true);
-    // In the free strip left of "Undo Emboss", below the e-mail row: three rows of
-    // ticks for the whole page, the first left of the e-mail address's "Emboss".
-    CheckBox9 = new QCheckBox(QStringLiteral("Show areas on hover and focus"), p);
-    CheckBox9->setGeometry(16, 221, 249, 14);
-    CheckBox8 = new QCheckBox(QStringLiteral("Fit small screens (areas scale with the picture)"), p);
-    CheckBox8->setGeometry(16, 235, 344, 15);
-    CheckBox10 = new QCheckBox(QStringLiteral("Show ALT text as a tooltip"), p);
-    CheckBox10->setGeometry(16, 250, 344, 14);
-    CheckBox9->setToolTip(
-        QStringLiteral("The published page outlines the area under the pointer or with "
-                       "keyboard focus"));
-    CheckBox10->setToolTip(
-        QStringLiteral("Every area of the published page shows its ALT text when the "
-                       "pointer rests on it"));
+    buildPageTicks(p);
 
     Button7 = new QPushButton(QStringLiteral("Cancel"), p);
     Button7->setGeometry(8, 8, 49, 25);
@@ -128,7 +115,27 @@ void PageInfoPanel::build() {
     Label15 = placedLabelFittedWhenShown(p, 368, 216, QStringLiteral("by search engines for display"));
     useTooltipColours(Label14);
     useTooltipColours(Label15);
+    connectControls();
+}
 
+// In the free strip left of "Undo Emboss", below the e-mail row: three rows of
+// ticks for the whole page, the first left of the e-mail address's "Emboss".
+void PageInfoPanel::buildPageTicks(QFrame* p) {
+    CheckBox9 = new QCheckBox(QStringLiteral("Show areas on hover and focus"), p);
+    CheckBox9->setGeometry(16, 221, 249, 14);
+    CheckBox8 = new QCheckBox(QStringLiteral("Fit small screens (areas scale with the picture)"), p);
+    CheckBox8->setGeometry(16, 235, 344, 15);
+    CheckBox10 = new QCheckBox(QStringLiteral("Show ALT text as a tooltip"), p);
+    CheckBox10->setGeometry(16, 250, 344, 14);
+    CheckBox9->setToolTip(
+        QStringLiteral("The published page outlines the area under the pointer or with "
+                       "keyboard focus"));
+    CheckBox10->setToolTip(
+        QStringLiteral("Every area of the published page shows its ALT text when the "
+                       "pointer rests on it"));
+}
+
+void PageInfoPanel::connectControls() {
     connect(Button2, &QPushButton::clicked, this, &PageInfoPanel::Button2Click);
     connect(Button7, &QPushButton::clicked, this, &PageInfoPanel::Button7Click);
     connect(SpeedButton4, &QToolButton::clicked, this, &PageInfoPanel::SpeedButton4Click);

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -83,6 +84,8 @@ protected:
 
 private:
     void build();
+    void buildPageTicks(QFrame* p);
+    void connectControls();
     void open(int startTop);
     void removeText(QLineEdit* box);
     PageInfoTexts boxTexts() const;
