@@ -26,7 +26,7 @@
 #include <QUrl>
 
 #include "BenchMedians.h"
-#include "ThousandAreas.h"
+#include "BenchPages.h"
 #include "areas/AreaTag.h"
 #include "areas/PublishedAreas.h"
 #include "document/PageDocument.h"
@@ -40,14 +40,7 @@
 namespace {
 
 void writePicture(const QString& path) {
-    QImage picture(880, 440, QImage::Format_RGB888);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixelColor(
-                x, y,
-                QColor(int(127 + 120 * std::sin(x / 40.0)) % 256,
-                       int(127 + 120 * std::cos(y / 25.0 + x / 90.0)) % 256, (x * y / 97) % 256));
-    JpegCodec::saveToFile(picture, path);
+    JpegCodec::saveToFile(photoLikePicture(QSize(880, 440)), path);
 }
 
 // The two projects, one without and one with the ticks, over the same files.

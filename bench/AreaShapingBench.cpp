@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 
+#include "BenchPages.h"
 #include "app/AppWindows.h"
 #include "areas/AreaTag.h"
 #include "areas/HiddenAreas.h"
@@ -36,51 +37,6 @@
 namespace {
 
 constexpr double budgetMs = 8.0;
-
-class NoDialogs : public Dialogs {
-public:
-    void message(const QString&, const QString&, Icon) override {}
-    Button question(const QString&, const QString&, int, Icon) override { return Cancel; }
-    QString openFile(const FileRequest&) override { return {}; }
-    QString saveFile(const FileRequest&) override { return {}; }
-};
-
-// Areas spread over an 880x440 picture: rectangles, circles and polygons of 8 to 40
-// pixels, some overlapping.
-QList<QByteArray> areaLines(int count, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> x(0, 840);
-    std::uniform_int_distribution<int> y(0, 400);
-    std::uniform_int_distribution<int> size(8, 40);
-    QList<QByteArray> lines;
-    for (int i = 0; i < count; ++i) {
-        AreaFields a;
-        a.left = x(rng);
-        a.top = y(rng);
-        a.url = "http://www.example.com/page" + QByteArray::number(i) + ".html";
-        a.alt = "Link " + QByteArray::number(i);
-        const int s = size(rng);
-        switch (i % 3) {
-            case 0:
-                a.shape = AreaFields::Shape::Rect;
-                a.width = s;
-                a.height = s / 2 + 4;
-                break;
-            case 1:
-                a.shape = AreaFields::Shape::Circle;
-                a.outlineWidth = s;
-                break;
-            default:
-                a.shape = AreaFields::Shape::Poly;
-                a.points = QByteArray::number(a.left) + ',' + QByteArray::number(a.top) + ',' +
-                           QByteArray::number(a.left + s) + ',' + QByteArray::number(a.top + 3) + ',' +
-                           QByteArray::number(a.left + s / 2) + ',' + QByteArray::number(a.top + s);
-                break;
-        }
-        lines << areaLine(a);
-    }
-    return lines;
-}
 
 template <typename F, typename Before = void (*)(int)>
 double medianMs(
@@ -184,7 +140,7 @@ int main(int argc, char** argv) {
     PageDocument page;
     initmemo(page);
     const qsizetype marker = page.indexOfContaining(areaMarker);
-    const QList<QByteArray> lines = areaLines(count, 1);
+    const QList<QByteArray> lines = spreadAreaLines(count, 1, QSize(880, 440), 8, 40, true);
     for (qsizetype i = 0; i < lines.size(); ++i)
         page.insert(marker + 1 + i, lines[i]);
     f.Memo1.clear();
@@ -262,7 +218,7 @@ int main(int argc, char** argv) {
     const int sizes[2] = {500, count};
     for (int k = 0; k < 2; ++k) {
         QList<std::optional<AreaGeometry>> shapes;
-        for (const QByteArray& l : areaLines(sizes[k], 1))
+        for (const QByteArray& l : spreadAreaLines(sizes[k], 1, QSize(880, 440), 8, 40, true))
             shapes << AreaGeometry::of(*parseAreaLine(l));
         hidden[k] = medianMs(runs, [&](int) { findHiddenAreas(shapes, QSize(880, 440)); });
         // The pixels the areas cover on the picture, each counted once per area.

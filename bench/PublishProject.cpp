@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QImage>
 
-#include "ThousandAreas.h"
+#include "BenchPages.h"
 #include "document/PageDocument.h"
 #include "document/PageTemplate.h"
 #include "imaging/JpegCodec.h"
@@ -26,15 +26,7 @@ int main(int argc, char** argv) {
     const PageDocument page = thousandAreasPage();
     page.saveToFile(folder + QStringLiteral("site.iicr"));
 
-    // Smooth gradients with some texture, as a photo has, so the encoder's work is typical.
-    QImage picture(880, 440, QImage::Format_RGB888);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixelColor(
-                x, y,
-                QColor(int(127 + 120 * std::sin(x / 40.0)) % 256,
-                       int(127 + 120 * std::cos(y / 25.0 + x / 90.0)) % 256, (x * y / 97) % 256));
-    JpegCodec::saveToFile(picture, folder + QStringLiteral("photo.jpg"));
+    JpegCodec::saveToFile(photoLikePicture(QSize(880, 440)), folder + QStringLiteral("photo.jpg"));
 
     const QStringList lines = {folder + QStringLiteral("site.iicr"),
                                QStringLiteral("Ann Example"),

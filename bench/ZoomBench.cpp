@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include "BenchMedians.h"
+#include "BenchPages.h"
 #include "app/AppWindows.h"
 #include "app/ViewZoom.h"
 #include "areas/AreaTag.h"
@@ -36,49 +37,6 @@ namespace {
 
 constexpr double frameMs = 16.0;
 const QSize pictureSize(6000, 4000);
-
-class NoDialogs : public Dialogs {
-public:
-    void message(const QString&, const QString&, Icon) override {}
-    Button question(const QString&, const QString&, int, Icon) override { return Cancel; }
-    QString openFile(const FileRequest&) override { return {}; }
-    QString saveFile(const FileRequest&) override { return {}; }
-};
-
-// Rectangles, circles and polygons of 20 to 200 pixels spread over the picture.
-QList<QByteArray> areaLines(int count, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> x(0, pictureSize.width() - 220);
-    std::uniform_int_distribution<int> y(0, pictureSize.height() - 220);
-    std::uniform_int_distribution<int> size(20, 200);
-    QList<QByteArray> lines;
-    for (int i = 0; i < count; ++i) {
-        AreaFields a;
-        a.left = x(rng);
-        a.top = y(rng);
-        a.url = "http://www.example.com/page" + QByteArray::number(i) + ".html";
-        const int s = size(rng);
-        switch (i % 3) {
-            case 0:
-                a.shape = AreaFields::Shape::Rect;
-                a.width = s;
-                a.height = s / 2 + 4;
-                break;
-            case 1:
-                a.shape = AreaFields::Shape::Circle;
-                a.outlineWidth = s;
-                break;
-            default:
-                a.shape = AreaFields::Shape::Poly;
-                a.points = QByteArray::number(a.left) + ',' + QByteArray::number(a.top) + ',' +
-                           QByteArray::number(a.left + s) + ',' + QByteArray::number(a.top + 3) + ',' +
-                           QByteArray::number(a.left + s / 2) + ',' + QByteArray::number(a.top + s);
-                break;
-        }
-        lines << areaLine(a);
-    }
-    return lines;
-}
 
 double residentMb() {
     std::ifstream statm("/proc/self/statm");
@@ -152,7 +110,7 @@ int main(int argc, char** argv) {
     PageDocument page;
     initmemo(page);
     const qsizetype marker = page.indexOfContaining(areaMarker);
-    const QList<QByteArray> lines = areaLines(count, 1);
+    const QList<QByteArray> lines = spreadAreaLines(count, 1, pictureSize, 20, 200, false, 220);
     for (qsizetype i = 0; i < lines.size(); ++i)
         page.insert(marker + 1 + i, lines[i]);
     f.Memo1.clear();
