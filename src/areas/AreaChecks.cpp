@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include <QDir>
@@ -62,37 +63,41 @@ void shapeNumbers(const AreaGeometry& shape, QVarLengthArray<qint64, 16>& n) {
     }
 }
 
+// Where the scheme that text begins with at from ends (the index of its ":"), or -1
+// when it begins with none: a letter, then letters, digits, "+", "." or "-".
+template <class Text>
+qsizetype schemeEnd(const Text& text, qsizetype from) {
+    const auto at = [&text](qsizetype i) -> char16_t {
+        if constexpr (std::is_same_v<Text, QString>)
+            return text[i].unicode();
+        else
+            return char16_t(static_cast<unsigned char>(text[i]));
+    };
+    if (from >= text.size() || !isAsciiLetter(QChar(at(from))))
+        return -1;
+    for (qsizetype i = from + 1; i < text.size(); ++i) {
+        const char16_t c = at(i);
+        if (c == u':')
+            return i;
+        if (!isAsciiLetter(QChar(c)) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'.' && c != u'-')
+            return -1;
+    }
+    return -1;
+}
+
 // Whether the raw HREF, as it stands in the line, begins with a scheme other than
 // "file:": such an address is neither looked for nor local, and needs no decoding.
 bool otherSchemeRaw(const QByteArray& url) {
-    qsizetype i = 0;
-    while (i < url.size() && (url[i] == ' ' || url[i] == '\t'))
-        ++i;
-    const qsizetype start = i;
-    if (i >= url.size() || !isAsciiLetter(QChar(url[i])))
-        return false;
-    for (++i; i < url.size(); ++i) {
-        const char c = url[i];
-        if (c == ':')
-            return !(i - start == 4 && qstrnicmp(url.constData() + start, "file", 4) == 0);
-        if (!isAsciiLetter(QChar(c)) && !(c >= '0' && c <= '9') && c != '+' && c != '.' && c != '-')
-            return false;
-    }
-    return false;
+    qsizetype start = 0;
+    while (start < url.size() && (url[start] == ' ' || url[start] == '\t'))
+        ++start;
+    const qsizetype end = schemeEnd(url, start);
+    return end >= 0 && !(end - start == 4 && qstrnicmp(url.constData() + start, "file", 4) == 0);
 }
 
 // Whether an address begins with a scheme ("mailto:", "https:").
 bool hasScheme(const QString& href) {
-    if (href.isEmpty() || !isAsciiLetter(href[0]))
-        return false;
-    for (qsizetype i = 1; i < href.size(); ++i) {
-        const QChar c = href[i];
-        if (c == u':')
-            return true;
-        if (!isAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'.' && c != u'-')
-            return false;
-    }
-    return false;
+    return schemeEnd(href, 0) >= 0;
 }
 
 QString sizeText(QSizeF size) {

@@ -117,13 +117,8 @@ const QList<QByteArray> kScript = {
 // image line that follows the first "</MAP>" line) and the small-screen script when
 // that follows; else above the first "</BODY>" line; -1 when the page has neither.
 qsizetype scriptPlace(const PageDocument& page) {
-    for (qsizetype i = 0; i + 3 < page.count(); ++i) {
-        if (page.line(i) != "</MAP>" || !page.line(i + 1).contains("<img src=\""))
-            continue;
-        const QByteArray& closing = page.line(i + 3);
-        if (!closing.startsWith('"') || !closing.endsWith('>'))
-            break;
-        qsizetype at = i + 4;
+    if (const qsizetype end = imageTagEnd(page); end >= 0) {
+        const qsizetype at = end + 1;
         const QList<QByteArray>& fit = smallScreenScript();
         qsizetype k = 0;
         while (k < fit.size() && at + k < page.count() && page.line(at + k) == fit[k])

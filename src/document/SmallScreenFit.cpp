@@ -51,25 +51,7 @@ const QList<QByteArray> kScript = {
     "</script>",
 };
 
-constexpr char kMapEnd[] = "</MAP>";
-constexpr char kImageLine[] = "<img src=\"";
 constexpr char kHeadEnd[] = "</HEAD>";
-
-// The line that closes the image tag: two below the image line that follows the
-// first "</MAP>" line (the pair writeImageName fills), when it is the template's
-// kind of closing line. -1 otherwise.
-qsizetype imageTagEnd(const PageDocument& document) {
-    for (qsizetype i = 0; i + 1 < document.count(); ++i) {
-        if (document.line(i) == kMapEnd && document.line(i + 1).contains(kImageLine)) {
-            const qsizetype end = i + 3;
-            if (end < document.count() && document.line(end).startsWith('"') &&
-                document.line(end).endsWith('>'))
-                return end;
-            return -1;
-        }
-    }
-    return -1;
-}
 
 // Removes every script block; a first line without its end line is left alone.
 void removeScripts(PageDocument& document) {
@@ -85,6 +67,22 @@ void removeScripts(PageDocument& document) {
 }
 
 }  // namespace
+
+// The line that closes the image tag: two below the image line that follows the
+// first "</MAP>" line (the pair writeImageName fills), when it is the template's
+// kind of closing line. -1 otherwise.
+qsizetype imageTagEnd(const PageDocument& document) {
+    for (qsizetype i = 0; i + 1 < document.count(); ++i) {
+        if (document.line(i) == "</MAP>" && document.line(i + 1).contains("<img src=\"")) {
+            const qsizetype end = i + 3;
+            if (end < document.count() && document.line(end).startsWith('"') &&
+                document.line(end).endsWith('>'))
+                return end;
+            return -1;
+        }
+    }
+    return -1;
+}
 
 const QList<QByteArray>& smallScreenScript() {
     return kScript;

@@ -35,6 +35,11 @@ void removeSmallScreenFit(PageDocument& document);
 // data-coords attribute.
 const QList<QByteArray>& smallScreenScript();
 
+// The line that closes the page's image tag: two below the image line that follows
+// the first "</MAP>" line (the pair writeImageName fills), when it is the template's
+// kind of closing line; -1 otherwise.
+qsizetype imageTagEnd(const PageDocument& document);
+
 // The viewport line and the attribute added to the image tag.
 inline constexpr char smallScreenViewport[] =
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">";

@@ -71,16 +71,22 @@ class AreaOutlinesInChromiumTest : public QObject {
         return QUrl::fromLocalFile(path).toString();
     }
 
-    // How far a point of the picture lies from an area's outline, in CSS pixels.
-    static double distanceToOutline(const Area& a, const QList<double>& c, QPointF p) {
-        if (a.shape == AreaFields::Shape::Circle)
-            return std::abs(QLineF(QPointF(c[0], c[1]), p).length() - c[2]);
+    // The corners of a rectangle or polygon, in CSS pixels.
+    static QList<QPointF> cornersOf(const Area& a, const QList<double>& c) {
         QList<QPointF> corners;
         if (a.shape == AreaFields::Shape::Rect)
             corners = {{c[0], c[1]}, {c[2], c[1]}, {c[2], c[3]}, {c[0], c[3]}};
         else
             for (qsizetype i = 0; i + 1 < c.size(); i += 2)
                 corners << QPointF(c[i], c[i + 1]);
+        return corners;
+    }
+
+    // How far a point of the picture lies from an area's outline, in CSS pixels.
+    static double distanceToOutline(const Area& a, const QList<double>& c, QPointF p) {
+        if (a.shape == AreaFields::Shape::Circle)
+            return std::abs(QLineF(QPointF(c[0], c[1]), p).length() - c[2]);
+        const QList<QPointF> corners = cornersOf(a, c);
         double best = 1e9;
         for (qsizetype i = 0; i < corners.size(); ++i) {
             const QPointF u = corners[i], v = corners[(i + 1) % corners.size()];
@@ -101,12 +107,7 @@ class AreaOutlinesInChromiumTest : public QObject {
                                   c[1] + c[2] * std::sin(2 * M_PI * k / n));
             return points;
         }
-        QList<QPointF> corners;
-        if (a.shape == AreaFields::Shape::Rect)
-            corners = {{c[0], c[1]}, {c[2], c[1]}, {c[2], c[3]}, {c[0], c[3]}};
-        else
-            for (qsizetype i = 0; i + 1 < c.size(); i += 2)
-                corners << QPointF(c[i], c[i + 1]);
+        const QList<QPointF> corners = cornersOf(a, c);
         for (qsizetype i = 0; i < corners.size(); ++i) {
             const QLineF edge(corners[i], corners[(i + 1) % corners.size()]);
             const int n = std::max(1, int(edge.length() / 3));
