@@ -1,8 +1,11 @@
 // Timings of the zoomed picture view, in the running main window (offscreen unless a
 // display is given), with a 24-megapixel picture and 5,000 areas shown:
-//   paint   repainting the whole view at fit, 100 % and 800 %, beside its anchor: the
+//   view    repainting the whole view at fit, 100 % and 800 %, beside its anchor: the
 //           visible part of the picture alone drawn with QPainter::drawImage at the
 //           same zoom into an image of the view's size (same run);
+//   scroll  a scroll by 16 pixels down or up, then the repaint of the whole view;
+//   redraw  every outline marked as changed, then the repaint of the whole view, which
+//           draws the picture and all the outlines in view anew;
 //   step    one zoom step (Ctrl+= or Ctrl+-) with the repaint it brings.
 // After Google Benchmark's table, prints the medians in ms with their ratios to the
 // 16 ms frame, and each repaint's ratio to its anchor. The memory the process holds is printed before and
@@ -57,6 +60,14 @@ struct Scene {
     // and the areas over it, into an image of the view's size.
     void paintView() { viewport->render(&frame); }
 
+    // The images painted into take the view's size once the window is laid out.
+    void fitImages() {
+        if (frame.size() == viewport->size())
+            return;
+        frame = QImage(viewport->size(), QImage::Format_RGB32);
+        target = QImage(viewport->size(), QImage::Format_RGB32);
+    }
+
     void zoomTo(int percent) {
         if (percent == 0)
             f.Zoom->fit();
@@ -66,6 +77,7 @@ struct Scene {
         f.Zoom->setScroll({f.ScrollBox1->horizontalScrollBar()->maximum() / 2,
                            f.ScrollBox1->verticalScrollBar()->maximum() / 2});
         QApplication::processEvents();
+        fitImages();
     }
     // The part of the picture the view shows, at the same zoom, drawn alone.
     void drawAlone() {
@@ -118,8 +130,8 @@ int main(int argc, char** argv) {
         f.Memo1.append(l);
     QApplication::processEvents();
     QWidget* viewport = f.ScrollBox1->viewport();
-    Scene scene{f, picture, viewport, QImage(viewport->size(), QImage::Format_RGB32),
-                QImage(viewport->size(), QImage::Format_RGB32)};
+    Scene scene{f, picture, viewport, QImage(), QImage()};
+    scene.zoomTo(100);
     std::printf("%d areas on a %dx%d picture, view %dx%d\n", count, pictureSize.width(), pictureSize.height(),
                 viewport->width(), viewport->height());
     const double before = residentMb();
@@ -139,6 +151,23 @@ int main(int argc, char** argv) {
             for (auto _ : s)
                 scene.drawAlone();
         });
+        add("scroll/" + name, [&scene, p = percent](benchmark::State& s) {
+            scene.zoomTo(p);
+            QScrollBar* bar = scene.f.ScrollBox1->verticalScrollBar();
+            int step = bar->value() + 16 <= bar->maximum() ? 16 : -16;
+            for (auto _ : s) {
+                bar->setValue(bar->value() + step);
+                step = -step;
+                scene.paintView();
+            }
+        });
+        add("redraw/" + name, [&scene, p = percent](benchmark::State& s) {
+            scene.zoomTo(p);
+            for (auto _ : s) {
+                scene.f.Image1->redrawDecoration();
+                scene.paintView();
+            }
+        });
     }
     add("step", [&scene](benchmark::State& s) {
         scene.zoomTo(100);
@@ -150,6 +179,13 @@ int main(int argc, char** argv) {
             up = !up;
         }
     });
+    // The frames each level's repaint makes, to look at.
+    if (const QString shots = qEnvironmentVariable("ZENDOLYN_BENCH_SHOTS"); !shots.isEmpty())
+        for (const auto& [name, percent] : levels) {
+            scene.zoomTo(percent);
+            scene.paintView();
+            scene.frame.save(shots + "/view-" + QString::fromStdString(name) + ".png");
+        }
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
@@ -164,6 +200,16 @@ int main(int argc, char** argv) {
                     alone->second.wallMs, view->second.wallMs / alone->second.wallMs,
                     view->second.wallMs / frameMs);
     }
+    for (const char* kind : {"scroll", "redraw"})
+        for (const auto& [name, percent] : levels) {
+            const std::string line = std::string(kind) + "/" + name;
+            const auto m = reporter.medians.find(line);
+            const auto alone = reporter.medians.find("alone/" + name);
+            if (m == reporter.medians.end() || alone == reporter.medians.end())
+                continue;
+            std::printf("%-10s %12.3f %12.3f %10.3f %10.3f\n", line.c_str(), m->second.wallMs, alone->second.wallMs,
+                        m->second.wallMs / alone->second.wallMs, m->second.wallMs / frameMs);
+        }
     if (const auto step = reporter.medians.find("step"); step != reporter.medians.end())
         std::printf("%-10s %12.3f %12s %10s %10.3f\n", "step", step->second.wallMs, "", "",
                     step->second.wallMs / frameMs);

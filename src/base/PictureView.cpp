@@ -1,5 +1,7 @@
 #include "base/PictureView.h"
 
+#include <cstring>
+
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -17,6 +19,7 @@ void PictureView::setPicture(const QImage& picture) {
         picture_ = picture.convertToFormat(QImage::Format_RGB888);
     if (zoomed_)
         resize(shownSize());
+    updateOpaque();
     update();
     emit pictureChanged();
 }
@@ -27,6 +30,7 @@ void PictureView::setZoom(int percent) {
     percent_ = percent;
     zoomed_ = true;
     resize(shownSize());
+    updateOpaque();
     update();
     if (changed)
         emit zoomChanged();
@@ -54,19 +58,146 @@ QSize PictureView::shownSize() const {
     return ZoomSteps::viewSize(picture_.size(), percent_);
 }
 
-void PictureView::paintEvent(QPaintEvent* event) {
-    if (isEmpty())
-        return;
-    QPainter painter(this);
-    if (percent_ == 100)
-        painter.drawImage(0, 0, picture_);
-    else  // only what the scroll view shows, however much was asked for
-        paintZoomed(painter, event->rect() & shownRect());
+QRect PictureView::pictureRect() const {
+    return isEmpty() ? QRect() : QRect(QPoint(0, 0), shownSize());
 }
 
-// Only the part of the picture the repainted rectangle shows is scaled, on the fly;
-// no scaled copy of the picture is kept.
-void PictureView::paintZoomed(QPainter& painter, const QRect& dirty) {
+void PictureView::setDecoration(Decoration decoration) {
+    decoration_ = std::move(decoration);
+    redrawDecoration();
+}
+
+void PictureView::redrawDecoration(const QRect& rect) {
+    const QRect r = rect & this->rect();
+    if (r.isEmpty())
+        return;
+    // Drawn when next painted: changes in a row cost one drawing.
+    stale_ += r;
+    update(r);
+}
+
+void PictureView::redrawDecoration() {
+    kept_ = QImage();
+    stale_ = QRegion();
+    update();
+}
+
+void PictureView::resizeEvent(QResizeEvent* event) {
+    updateOpaque();
+    QWidget::resizeEvent(event);
+}
+
+// Where the picture covers the whole control, nothing behind the control needs to
+// be drawn before it.
+void PictureView::updateOpaque() {
+    setAttribute(Qt::WA_OpaquePaintEvent, !isEmpty() && pictureRect().contains(rect()));
+}
+
+namespace {
+
+// Moves the pixels of a rectangle of the image to another place in it, overlapping
+// or not, as a scroll moves what stays in view.
+void movePixels(QImage& image, const QRect& from, QPoint to) {
+    const int bytes = from.width() * 4;
+    const int dy = to.y() - from.y();
+    const auto moveRow = [&](int y) {
+        std::memmove(image.scanLine(y + dy) + to.x() * 4, image.constScanLine(y) + from.x() * 4, size_t(bytes));
+    };
+    if (dy <= 0)
+        for (int y = from.top(); y <= from.bottom(); ++y)
+            moveRow(y);
+    else
+        for (int y = from.bottom(); y >= from.top(); --y)
+            moveRow(y);
+}
+
+}  // namespace
+
+void PictureView::keepCurrent() {
+    const QRect wanted = shownRect() & pictureRect();
+    const qint64 key = picture_.cacheKey();
+    const bool samePixels = !kept_.isNull() && keptKey_ == key && keptPercent_ == percent_;
+    QRegion missing;
+    if (samePixels && wanted == keptRect_) {
+        missing = stale_ & keptRect_;
+    } else if (wanted.isEmpty()) {
+        kept_ = QImage();
+        keptRect_ = QRect();
+    } else {
+        missing = wanted;
+        const QRect both = wanted & keptRect_;
+        if (samePixels && wanted.size() == keptRect_.size() && !both.isEmpty()) {
+            // Scrolled: what stays in view is moved over, only what came into view and
+            // what changed meanwhile are drawn.
+            movePixels(kept_, both.translated(-keptRect_.topLeft()), both.topLeft() - wanted.topLeft());
+            missing -= both;
+            missing += stale_ & both;
+        } else {
+            kept_ = QImage(wanted.size(), QImage::Format_RGB32);
+        }
+        keptRect_ = wanted;
+        keptKey_ = key;
+        keptPercent_ = percent_;
+    }
+    stale_ = QRegion();
+    // Many small changes are drawn as one rectangle around them.
+    if (missing.rectCount() > 16)
+        missing = missing.boundingRect();
+    for (const QRect& r : missing)
+        drawKept(r);
+}
+
+void PictureView::drawKept(const QRect& rect) {
+    QPainter painter(&kept_);
+    painter.translate(-keptRect_.topLeft());
+    painter.setClipRect(rect);
+    drawPicture(painter, rect);
+    if (decoration_)
+        decoration_(painter, rect);
+}
+
+void PictureView::paintEvent(QPaintEvent* event) {
+    keepCurrent();
+    QPainter painter(this);
+    const QRegion dirty = event->region();
+    for (const QRect& r : dirty & keptRect_)
+        painter.drawImage(r.topLeft(), kept_, r.translated(-keptRect_.topLeft()));
+    const QRegion rest = dirty - keptRect_;
+    if (rest.isEmpty())
+        return;
+    const QRect shown = shownRect();
+    for (const QRect& r : rest) {
+        painter.save();
+        painter.setClipRect(r);
+        // The picture beyond what the scroll view shows is drawn only at 100 %, where
+        // it costs nothing to scale, so a grab of the whole control shows it; zoomed,
+        // only the background is filled in there.
+        if (percent_ == 100)
+            drawPicture(painter, r);
+        else if (const QRect picture = r & pictureRect(); !picture.isEmpty())
+            painter.fillRect(picture, palette().window());
+        // Beside the picture, the decoration is drawn as it is asked for.
+        if (const QRect seen = r & shown; decoration_ && !seen.isEmpty()) {
+            painter.setClipRect(seen);
+            decoration_(painter, seen);
+        }
+        painter.restore();
+    }
+}
+
+void PictureView::drawPicture(QPainter& painter, const QRect& dirty) {
+    const QRect onPicture = dirty & pictureRect();
+    if (onPicture.isEmpty())
+        return;
+    if (percent_ == 100)
+        painter.drawImage(onPicture.topLeft(), picture_, onPicture);
+    else
+        drawZoomed(painter, onPicture);
+}
+
+// Only the part of the picture the rectangle shows is scaled, on the fly; no scaled
+// copy of the picture is kept.
+void PictureView::drawZoomed(QPainter& painter, const QRect& dirty) {
     const QRect source = ZoomSteps::pictureRectSeen(dirty, percent_, picture_.size());
     if (source.isEmpty())
         return;
@@ -78,7 +209,7 @@ void PictureView::paintZoomed(QPainter& painter, const QRect& dirty) {
         painter.drawImage(target, picture_, source);
         return;
     }
-    // The pixels with a one-pixel grid between them, made in an image of the repainted
+    // The pixels with a one-pixel grid between them, made in an image of the
     // rectangle: a grid of lines drawn one by one would cost far more than the pixels.
     const QRect area = dirty & target.toAlignedRect();
     QImage shown(area.size(), QImage::Format_RGB32);

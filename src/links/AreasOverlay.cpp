@@ -99,18 +99,39 @@ QList<QPoint> AreasOverlay::handleSpots(const AreaGeometry& shape, int percent) 
     return spots;
 }
 
-AreasOverlay::AreasOverlay(QWidget* picture) : QWidget(picture) {
+AreasOverlay::AreasOverlay(PictureView* picture) : QWidget(picture) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setGeometry(picture->rect());
     picture->installEventFilter(this);
-    if (auto* view = qobject_cast<PictureView*>(picture))
-        connect(view, &PictureView::zoomChanged, this, qOverload<>(&QWidget::update));
+    connect(picture, &PictureView::zoomChanged, this, qOverload<>(&QWidget::update));
+    // The picture control draws the outlines of the areas not selected into what it
+    // keeps of the picture, so a repaint that changes none of them copies them.
+    picture->setDecoration([this](QPainter& painter, const QRect& rect) {
+        if (!QWidget::isHidden())
+            drawRows(painter, onPicture(rect, percent()), percent());
+    });
+}
+
+AreasOverlay::~AreasOverlay() {
+    // While the picture control itself is being destroyed it is no PictureView any
+    // more and has no decoration left to drop.
+    if (PictureView* v = view())
+        v->setDecoration({});
+}
+
+PictureView* AreasOverlay::view() const {
+    return qobject_cast<PictureView*>(parentWidget());
 }
 
 int AreasOverlay::percent() const {
-    const auto* view = qobject_cast<const PictureView*>(parentWidget());
-    return view ? view->zoom() : 100;
+    const PictureView* v = view();
+    return v ? v->zoom() : 100;
+}
+
+void AreasOverlay::redrawRows(const QRect& view) {
+    if (PictureView* v = this->view())
+        v->redrawDecoration(view);
 }
 
 QRect AreasOverlay::onView(const QRect& picture) const {
@@ -148,7 +169,8 @@ void AreasOverlay::setAreas(const QList<std::optional<AreaGeometry>>& shapes, co
             rows_.append(rowOf(shapes[i], hidden.value(i)));
         if (selected_ >= rows_.size())
             selected_ = -1;
-        layer_ = QImage();
+        if (PictureView* v = view())
+            v->redrawDecoration();
         update();
         return;
     }
@@ -162,7 +184,7 @@ void AreasOverlay::setAreas(const QList<std::optional<AreaGeometry>>& shapes, co
         dirty += onView(rows_[i].bounds);
     }
     for (const QRect& r : dirty)
-        refreshLayer(r);
+        redrawRows(r);
     dirty += selectionBefore;
     dirty += selectionBounds();
     update(dirty);
@@ -186,10 +208,10 @@ void AreasOverlay::setSelected(int row) {
     selected_ = next;
     preview_.reset();
     selectedPoint_ = -1;
-    // The selected area is drawn over the others' layer, and not in it.
+    // The selected area is drawn over the others' outlines, and not with them.
     for (int r : {before, next})
         if (r >= 0)
-            refreshLayer(onView(rows_[r].bounds));
+            redrawRows(onView(rows_[r].bounds));
     update(selectionBounds());
 }
 
@@ -214,15 +236,19 @@ void AreasOverlay::setSelectedPoint(int point) {
     update(selectionBounds());
 }
 
+bool AreasOverlay::event(QEvent* event) {
+    // Shown or hidden, the overlay shows or hides every outline, not only the
+    // selected one.
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+        if (PictureView* v = view())
+            v->redrawDecoration();
+    return QWidget::event(event);
+}
+
 bool AreasOverlay::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parent() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
     return QWidget::eventFilter(watched, event);
-}
-
-QRect AreasOverlay::shownRect() const {
-    const auto* view = qobject_cast<const PictureView*>(parentWidget());
-    return view ? view->shownRect() : rect();
 }
 
 // The picture pixels a rectangle of the overlay shows, with a pixel to spare.
@@ -256,40 +282,11 @@ void AreasOverlay::drawRows(QPainter& painter, const QRect& picture, int percent
     }
 }
 
-// Draws a rectangle of the layer again after the areas in it changed.
-void AreasOverlay::refreshLayer(const QRect& view) {
-    const QRect r = view & layerRect_;
-    if (layer_.isNull() || r.isEmpty())
-        return;
-    QPainter painter(&layer_);
-    const QRect onLayer = r.translated(-layerRect_.topLeft());
-    painter.setCompositionMode(QPainter::CompositionMode_Clear);
-    painter.fillRect(onLayer, Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setClipRect(onLayer);
-    painter.translate(-layerRect_.topLeft());
-    drawRows(painter, onPicture(r, layerPercent_), layerPercent_);
-}
-
-void AreasOverlay::paintEvent(QPaintEvent* event) {
+void AreasOverlay::paintEvent(QPaintEvent*) {
     const int p = percent();
-    // The outlines of the unselected areas are kept drawn in a layer of what the scroll
-    // view shows, so that a repaint that changes none of them costs one copy.
-    const QRect shown = shownRect();
-    if (layer_.isNull() || layerRect_ != shown || layerPercent_ != p) {
-        layer_ = QImage(shown.size(), QImage::Format_ARGB32_Premultiplied);
-        layer_.fill(Qt::transparent);
-        layerRect_ = shown;
-        layerPercent_ = p;
-        QPainter painter(&layer_);
-        painter.translate(-shown.topLeft());
-        drawRows(painter, onPicture(shown, p), p);
-    }
-    QPainter painter(this);
-    const QRect seen = event->rect() & shown;
-    painter.drawImage(seen.topLeft(), layer_, seen.translated(-shown.topLeft()));
     if (selected_ < 0 || !rows_[selected_].shape)
         return;
+    QPainter painter(this);
     if (p != 100)
         painter.scale(p / 100.0, p / 100.0);
     QPen selectedPen(highlightColor(), 2);

@@ -3,12 +3,12 @@
 #include <optional>
 
 #include <QColor>
-#include <QImage>
 #include <QList>
 #include <QPainterPath>
 #include <QWidget>
 
 class QPainter;
+class PictureView;
 
 #include "areas/AreaGeometry.h"
 
@@ -17,11 +17,14 @@ class QPainter;
 // through. Each area is a thin outline in black and white dashes, seen on light and
 // dark pictures alike; an area no click can reach is dashed in red; the selected one
 // is drawn thicker in the highlight colour over a light wash of it, with the handles
-// the select tool offers when asked for.
+// the select tool offers when asked for. The outlines of the areas not selected are
+// the picture control's decoration, kept drawn with the picture; this widget paints
+// the selected area over them.
 class AreasOverlay : public QWidget {
     Q_OBJECT
 public:
-    explicit AreasOverlay(QWidget* picture);
+    explicit AreasOverlay(PictureView* picture);
+    ~AreasOverlay() override;
 
     static QColor highlightColor() { return QColor(255, 128, 0); }
     static QColor hiddenColor() { return QColor(220, 0, 0); }
@@ -51,6 +54,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -63,12 +67,13 @@ private:
     static Row rowOf(const std::optional<AreaGeometry>& shape, bool hidden);
     // What the selected area covers on screen, handles included.
     QRect selectionBounds() const;
+    PictureView* view() const;
     int percent() const;
     void paintHandles(QPainter& painter, const AreaGeometry& shape, int percent);
-    QRect shownRect() const;
     static QRect onPicture(const QRect& view, int percent);
     void drawRows(QPainter& painter, const QRect& picture, int percent) const;
-    void refreshLayer(const QRect& view);
+    // The outlines of the areas not selected changed within the rectangle.
+    void redrawRows(const QRect& view);
     // A rectangle of the picture as it lies on this overlay, at the zoom.
     QRect onView(const QRect& picture) const;
 
@@ -77,8 +82,4 @@ private:
     bool handlesShown_ = false;
     std::optional<Row> preview_;
     int selectedPoint_ = -1;
-    // The unselected areas' outlines as last drawn, over layerRect_ at layerPercent_.
-    QImage layer_;
-    QRect layerRect_;
-    int layerPercent_ = 100;
 };
