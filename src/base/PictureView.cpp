@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <QtMath>
+
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -116,7 +118,11 @@ void movePixels(QImage& image, const QRect& from, QPoint to) {
 void PictureView::keepCurrent() {
     const QRect wanted = shownRect() & pictureRect();
     const qint64 key = picture_.cacheKey();
-    const bool samePixels = !kept_.isNull() && keptKey_ == key && keptPercent_ == percent_;
+    // Kept at the screen's resolution, so that a picture reduced on a high-density
+    // screen keeps the detail its pixels give.
+    const qreal ratio = devicePixelRatioF();
+    const bool samePixels =
+        !kept_.isNull() && keptKey_ == key && keptPercent_ == percent_ && kept_.devicePixelRatio() == ratio;
     QRegion missing;
     if (samePixels && wanted == keptRect_) {
         missing = stale_ & keptRect_;
@@ -126,14 +132,18 @@ void PictureView::keepCurrent() {
     } else {
         missing = wanted;
         const QRect both = wanted & keptRect_;
-        if (samePixels && wanted.size() == keptRect_.size() && !both.isEmpty()) {
+        const int whole = int(ratio);
+        if (samePixels && wanted.size() == keptRect_.size() && !both.isEmpty() && whole == ratio) {
             // Scrolled: what stays in view is moved over, only what came into view and
             // what changed meanwhile are drawn.
-            movePixels(kept_, both.translated(-keptRect_.topLeft()), both.topLeft() - wanted.topLeft());
+            const QRect from = both.translated(-keptRect_.topLeft());
+            movePixels(kept_, QRect(from.topLeft() * whole, from.size() * whole),
+                       (both.topLeft() - wanted.topLeft()) * whole);
             missing -= both;
             missing += stale_ & both;
         } else {
-            kept_ = QImage(wanted.size(), QImage::Format_RGB32);
+            kept_ = QImage(qCeil(wanted.width() * ratio), qCeil(wanted.height() * ratio), QImage::Format_RGB32);
+            kept_.setDevicePixelRatio(ratio);
         }
         keptRect_ = wanted;
         keptKey_ = key;
@@ -160,8 +170,11 @@ void PictureView::paintEvent(QPaintEvent* event) {
     keepCurrent();
     QPainter painter(this);
     const QRegion dirty = event->region();
-    for (const QRect& r : dirty & keptRect_)
-        painter.drawImage(r.topLeft(), kept_, r.translated(-keptRect_.topLeft()));
+    const qreal ratio = kept_.devicePixelRatio();
+    for (const QRect& r : dirty & keptRect_) {
+        const QRectF from = QRectF(r.translated(-keptRect_.topLeft()));
+        painter.drawImage(QRectF(r), kept_, QRectF(from.topLeft() * ratio, from.size() * ratio));
+    }
     const QRegion rest = dirty - keptRect_;
     if (rest.isEmpty())
         return;

@@ -18,6 +18,11 @@ QImage pattern(QSize size) {
     return image;
 }
 
+// A pixel of a grab, by its place in the widget's own (device-independent) pixels.
+QRgb at(const QImage& image, QPoint p) {
+    return image.pixel((QPointF(p) * image.devicePixelRatio()).toPoint());
+}
+
 // A picture control in a scroll view, with the edges of boxes in picture pixels as its
 // decoration. The edges are filled rather than stroked: Qt's thin lines may end a
 // pixel apart where a clip cuts them, which would hide what is tested here.
@@ -107,7 +112,7 @@ private slots:
                 picture.setPixel(x, y, qRgb(0, 255, 0));
         s.view->update();
         kept = s.shown();
-        QCOMPARE(kept.pixel(s.view->toView({6, 6}) + QPoint(3, 3) + s.view->pos()), qRgb(0, 255, 0));
+        QCOMPARE(at(kept, s.view->toView({6, 6}) + QPoint(3, 3) + s.view->pos()), qRgb(0, 255, 0));
         QCOMPARE(kept, s.fresh());
     }
 
@@ -125,6 +130,21 @@ private slots:
         QVERIFY(s.shown() != before);
     }
 
+    // On a screen of two device pixels a point, a picture shown at 50 % keeps all its
+    // pixels: one device pixel each, not half as many blown up again.
+    void aReducedPictureKeepsTheScreensDetail() {
+        Scene s({300, 200}, 50);
+        s.boxes.clear();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.area));
+        const QImage shown = s.shown();
+        if (shown.devicePixelRatio() != 2)
+            QSKIP("for a screen of two device pixels a point (QT_SCALE_FACTOR=2)");
+        const QImage picture = pattern({300, 200});
+        for (int y = 4; y < 190; y += 7)
+            for (int x = 4; x < 290; x += 5)
+                QCOMPARE(shown.pixel(x, y), picture.pixel(x, y));
+    }
+
     // A picture smaller than its control leaves the scroll view's background beside
     // it, with the decoration drawn there too; one that covers the control (zoomed)
     // paints every pixel of it, so nothing behind it is drawn first.
@@ -135,10 +155,10 @@ private slots:
         QVERIFY(!s.view->testAttribute(Qt::WA_OpaquePaintEvent));
         const QImage shown = s.shown();
         const QColor background = s.area.viewport()->palette().color(s.area.viewport()->backgroundRole());
-        QCOMPARE(shown.pixelColor(200, 150), background);
-        QCOMPARE(shown.pixelColor(120, 40), QColor(Qt::red));  // the box's top edge, beside the picture
-        QCOMPARE(shown.pixelColor(80, 40), QColor(Qt::red));   // and on it
-        QCOMPARE(shown.pixel(30, 30), pattern({100, 80}).pixel(30, 30));
+        QCOMPARE(at(shown, {200, 150}), background.rgb());
+        QCOMPARE(at(shown, {120, 40}), QColor(Qt::red).rgb());  // the box's top edge, beside the picture
+        QCOMPARE(at(shown, {80, 40}), QColor(Qt::red).rgb());   // and on it
+        QCOMPARE(at(shown, {30, 30}), pattern({100, 80}).pixel(30, 30));
         s.view->setZoom(400);
         QVERIFY(s.view->testAttribute(Qt::WA_OpaquePaintEvent));
     }
