@@ -151,16 +151,17 @@ int main(int argc, char** argv) {
             for (auto _ : s)
                 scene.drawAlone();
         });
-        add("scroll/" + name, [&scene, p = percent](benchmark::State& s) {
-            scene.zoomTo(p);
-            QScrollBar* bar = scene.f.ScrollBox1->verticalScrollBar();
-            int step = bar->value() + 16 <= bar->maximum() ? 16 : -16;
-            for (auto _ : s) {
-                bar->setValue(bar->value() + step);
-                step = -step;
-                scene.paintView();
-            }
-        });
+        if (percent != 0)  // the fitted picture does not scroll
+            add("scroll/" + name, [&scene, p = percent](benchmark::State& s) {
+                scene.zoomTo(p);
+                QScrollBar* bar = scene.f.ScrollBox1->verticalScrollBar();
+                int step = bar->value() + 16 <= bar->maximum() ? 16 : -16;
+                for (auto _ : s) {
+                    bar->setValue(bar->value() + step);
+                    step = -step;
+                    scene.paintView();
+                }
+            });
         add("redraw/" + name, [&scene, p = percent](benchmark::State& s) {
             scene.zoomTo(p);
             for (auto _ : s) {
@@ -207,8 +208,9 @@ int main(int argc, char** argv) {
             const auto alone = reporter.medians.find("alone/" + name);
             if (m == reporter.medians.end() || alone == reporter.medians.end())
                 continue;
-            std::printf("%-10s %12.3f %12.3f %10.3f %10.3f\n", line.c_str(), m->second.wallMs, alone->second.wallMs,
-                        m->second.wallMs / alone->second.wallMs, m->second.wallMs / frameMs);
+            std::printf("%-10s %12.3f %12.3f %10.3f %10.3f\n", line.c_str(), m->second.wallMs,
+                        alone->second.wallMs, m->second.wallMs / alone->second.wallMs,
+                        m->second.wallMs / frameMs);
         }
     if (const auto step = reporter.medians.find("step"); step != reporter.medians.end())
         std::printf("%-10s %12.3f %12s %10s %10.3f\n", "step", step->second.wallMs, "", "",

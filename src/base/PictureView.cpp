@@ -73,9 +73,14 @@ void PictureView::redrawDecoration(const QRect& rect) {
     const QRect r = rect & this->rect();
     if (r.isEmpty())
         return;
-    // Drawn when next painted: changes in a row cost one drawing.
-    stale_ += r;
     update(r);
+    if (kept_.isNull())
+        return;  // all of it is drawn when next painted
+    // Drawn when next painted: changes in a row cost one drawing. Scattered ones are
+    // drawn as one rectangle around them, as the region of many would cost more.
+    stale_ += r;
+    if (stale_.rectCount() > 16)
+        stale_ = stale_.boundingRect();
 }
 
 void PictureView::redrawDecoration() {
@@ -103,7 +108,8 @@ void movePixels(QImage& image, const QRect& from, QPoint to) {
     const int bytes = from.width() * 4;
     const int dy = to.y() - from.y();
     const auto moveRow = [&](int y) {
-        std::memmove(image.scanLine(y + dy) + to.x() * 4, image.constScanLine(y) + from.x() * 4, size_t(bytes));
+        std::memmove(image.scanLine(y + dy) + to.x() * 4, image.constScanLine(y) + from.x() * 4,
+                     size_t(bytes));
     };
     if (dy <= 0)
         for (int y = from.top(); y <= from.bottom(); ++y)
@@ -142,7 +148,8 @@ void PictureView::keepCurrent() {
             missing -= both;
             missing += stale_ & both;
         } else {
-            kept_ = QImage(qCeil(wanted.width() * ratio), qCeil(wanted.height() * ratio), QImage::Format_RGB32);
+            kept_ =
+                QImage(qCeil(wanted.width() * ratio), qCeil(wanted.height() * ratio), QImage::Format_RGB32);
             kept_.setDevicePixelRatio(ratio);
         }
         keptRect_ = wanted;
@@ -150,9 +157,6 @@ void PictureView::keepCurrent() {
         keptPercent_ = percent_;
     }
     stale_ = QRegion();
-    // Many small changes are drawn as one rectangle around them.
-    if (missing.rectCount() > 16)
-        missing = missing.boundingRect();
     for (const QRect& r : missing)
         drawKept(r);
 }
@@ -171,7 +175,7 @@ void PictureView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRegion dirty = event->region();
     const qreal ratio = kept_.devicePixelRatio();
-    for (const QRect& r : dirty & keptRect_) {
+    for (const QRect& r : dirty& keptRect_) {
         const QRectF from = QRectF(r.translated(-keptRect_.topLeft()));
         painter.drawImage(QRectF(r), kept_, QRectF(from.topLeft() * ratio, from.size() * ratio));
     }

@@ -41,8 +41,9 @@ struct Scene {
         view->setDecoration([this](QPainter& painter, const QRect&) {
             for (const QRect& box : boxes) {
                 const QRect r(view->toView(box.topLeft()), view->toView(box.bottomRight()));
-                for (const QRect& edge : {QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
-                                          QRect(r.left(), r.top(), 1, r.height()), QRect(r.right(), r.top(), 1, r.height())})
+                for (const QRect& edge :
+                     {QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
+                      QRect(r.left(), r.top(), 1, r.height()), QRect(r.right(), r.top(), 1, r.height())})
                     painter.fillRect(edge, Qt::red);
             }
         });
@@ -50,7 +51,9 @@ struct Scene {
         area.show();
     }
     // The box on the control.
-    QRect onView(const QRect& box) const { return QRect(view->toView(box.topLeft()), view->toView(box.bottomRight())); }
+    QRect onView(const QRect& box) const {
+        return QRect(view->toView(box.topLeft()), view->toView(box.bottomRight()));
+    }
     QImage shown() { return area.viewport()->grab().toImage(); }
     // What the view shows once everything is drawn anew.
     QImage fresh() {
