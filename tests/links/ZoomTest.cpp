@@ -24,13 +24,14 @@
 #include "links/AreasOverlay.h"
 #include "links/LinkWindow.h"
 #include "links/OverlayShape.h"
+#include "links/TraceTool.h"
 #include "project/ProjectCommands.h"
 #include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
 
 namespace {
 
-enum class Tool { Rectangle, Circle, Polygon, Move, Handle, Nudge };
+enum class Tool { Rectangle, Circle, Polygon, Move, Handle, Nudge, Trace };
 
 const QByteArray kArea = R"(<AREA SHAPE="RECT" COORDS="40,40,120,80" HREF="a.html" TARGET="_self" >)";
 
@@ -97,6 +98,19 @@ class ZoomTest : public QObject {
                 QTest::mouseClick(f().butfin, Qt::LeftButton);
                 writeLink();
                 break;
+            case Tool::Trace: {
+                // A dark five-sided patch on the grey picture, traced from a pixel inside.
+                QImage picture = f().Work.picture();
+                for (int y = 40; y < 120; ++y)
+                    for (int x = 60; x < 160; ++x)
+                        if (x + y < 250)
+                            picture.setPixel(x, y, qRgb(30, 40, 50));
+                f().Work.setPicture(picture);
+                QTest::mouseClick(f().Trace->TraceButton, Qt::LeftButton);
+                QTest::mouseClick(f().Image1, Qt::LeftButton, {}, at({90, 70}));
+                writeLink();
+                break;
+            }
             case Tool::Move:
             case Tool::Handle:
             case Tool::Nudge: {
@@ -220,7 +234,8 @@ private slots:
         QTest::addColumn<int>("percent");
         const std::pair<const char*, Tool> tools[] = {
             {"rectangle", Tool::Rectangle}, {"circle", Tool::Circle}, {"polygon", Tool::Polygon},
-            {"move", Tool::Move},           {"handle", Tool::Handle}, {"nudge", Tool::Nudge}};
+            {"move", Tool::Move},           {"handle", Tool::Handle}, {"nudge", Tool::Nudge},
+            {"trace", Tool::Trace}};
         for (const auto& [name, tool] : tools)
             for (int percent : {50, 150, 400, 1600})
                 QTest::addRow("%s at %d%%", name, percent) << tool << percent;
