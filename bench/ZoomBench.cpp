@@ -6,10 +6,12 @@
 //   scroll  a scroll by 16 pixels down or up, then the repaint of the whole view;
 //   redraw  every outline marked as changed, then the repaint of the whole view, which
 //           draws the picture and all the outlines in view anew;
+//   add     an area added amid the others or taken away again, with the repaint;
 //   step    one zoom step (Ctrl+= or Ctrl+-) with the repaint it brings.
 // After Google Benchmark's table, prints the medians in ms with their ratios to the
-// 16 ms frame, and each repaint's ratio to its anchor. The memory the process holds is printed before and
-// after zooming through every level: the view keeps no scaled copy of the picture.
+// 16 ms frame, and each repaint's ratio to its anchor. The memory the process holds is printed at the
+// start, after the timings and after zooming through every level: the view keeps no scaled copy of
+// the picture.
 //
 //   zendolyn_zoom_bench [Google Benchmark options]
 
@@ -170,6 +172,23 @@ int main(int argc, char** argv) {
             }
         });
     }
+    // One area added amid the others and taken away again, each with the repaint.
+    for (const auto& [name, percent] : levels)
+        add("add/" + name, [&scene, &lines, p = percent](benchmark::State& s) {
+            scene.zoomTo(p);
+            const qsizetype at = scene.f.Memo1.indexOfContaining(areaMarker) + 1 + lines.size() / 2;
+            bool in = false;
+            for (auto _ : s) {
+                if (in)
+                    scene.f.Memo1.remove(at);
+                else
+                    scene.f.Memo1.insert(at, lines[0]);
+                in = !in;
+                scene.paintView();
+            }
+            if (in)
+                scene.f.Memo1.remove(at);
+        });
     add("step", [&scene](benchmark::State& s) {
         scene.zoomTo(100);
         bool up = true;
@@ -201,7 +220,7 @@ int main(int argc, char** argv) {
                     alone->second.wallMs, view->second.wallMs / alone->second.wallMs,
                     view->second.wallMs / frameMs);
     }
-    for (const char* kind : {"scroll", "redraw"})
+    for (const char* kind : {"scroll", "redraw", "add"})
         for (const auto& [name, percent] : levels) {
             const std::string line = std::string(kind) + "/" + name;
             const auto m = reporter.medians.find(line);
@@ -216,14 +235,17 @@ int main(int argc, char** argv) {
         std::printf("%-10s %12.3f %12s %10s %10.3f\n", "step", step->second.wallMs, "", "",
                     step->second.wallMs / frameMs);
 
+    const double beforeWalk = residentMb();
     for (int p = ZoomSteps::minPercent; p <= ZoomSteps::maxPercent; p = ZoomSteps::stepUp(p)) {
         scene.zoomTo(p);
         scene.paintView();
         if (p == ZoomSteps::maxPercent)
             break;
     }
-    std::printf("\nmemory: the picture %.1f MB; resident %.1f MB before zooming, %.1f MB after every level\n",
-                double(picture.sizeInBytes()) / (1024.0 * 1024.0), before, residentMb());
+    std::printf(
+        "\nmemory: the picture %.1f MB; resident %.1f MB at the start, %.1f MB after the timings, "
+        "%.1f MB after zooming through every level\n",
+        double(picture.sizeInBytes()) / (1024.0 * 1024.0), before, beforeWalk, residentMb());
     benchmark::Shutdown();
     return 0;
 }

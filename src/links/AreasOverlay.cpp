@@ -163,15 +163,7 @@ AreasOverlay::Row AreasOverlay::rowOf(const std::optional<AreaGeometry>& shape, 
 void AreasOverlay::setAreas(const QList<std::optional<AreaGeometry>>& shapes, const QList<bool>& hidden) {
     const QRect selectionBefore = selectionBounds();
     if (shapes.size() != rows_.size()) {
-        rows_.clear();
-        rows_.reserve(shapes.size());
-        for (qsizetype i = 0; i < shapes.size(); ++i)
-            rows_.append(rowOf(shapes[i], hidden.value(i)));
-        if (selected_ >= rows_.size())
-            selected_ = -1;
-        if (PictureView* v = view())
-            v->redrawDecoration();
-        update();
+        replaceRows(shapes, hidden, selectionBefore);
         return;
     }
     QRegion dirty;
@@ -183,6 +175,63 @@ void AreasOverlay::setAreas(const QList<std::optional<AreaGeometry>>& shapes, co
         rows_[i] = rowOf(shapes[i], h);
         dirty += onView(rows_[i].bounds);
     }
+    redrawAndShow(dirty, selectionBefore);
+}
+
+// Areas added or removed: the rows alike at both ends of the list stay as they are
+// drawn, and only where the rows between them lie is drawn again. A page mostly
+// replaced is drawn anew.
+void AreasOverlay::replaceRows(const QList<std::optional<AreaGeometry>>& shapes, const QList<bool>& hidden,
+                               const QRect& selectionBefore) {
+    const auto alike = [&](qsizetype row, qsizetype area) {
+        return rows_[row].shape == shapes[area] && rows_[row].hidden == hidden.value(area);
+    };
+    const qsizetype common = std::min(rows_.size(), shapes.size());
+    qsizetype head = 0;
+    while (head < common && alike(head, head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < common - head && alike(rows_.size() - 1 - tail, shapes.size() - 1 - tail))
+        ++tail;
+    const qsizetype removed = rows_.size() - head - tail;
+    const qsizetype added = shapes.size() - head - tail;
+    constexpr qsizetype fewRows = 64;
+    const bool few = removed + added <= fewRows;
+
+    QRegion dirty;
+    // The selected row is left out of the outlines by its place in the list, which
+    // may now hold another area.
+    const auto addSelected = [&] {
+        if (selected_ >= 0 && selected_ < rows_.size())
+            dirty += onView(rows_[selected_].bounds);
+    };
+    if (few) {
+        addSelected();
+        for (qsizetype i = head; i < head + removed; ++i)
+            dirty += onView(rows_[i].bounds);
+    }
+    QList<Row> next;
+    next.reserve(shapes.size());
+    next.append(rows_.first(head));
+    for (qsizetype i = head; i < head + added; ++i)
+        next.append(rowOf(shapes[i], hidden.value(i)));
+    next.append(rows_.last(tail));
+    rows_ = std::move(next);
+    if (selected_ >= rows_.size())
+        selected_ = -1;
+    if (!few) {
+        if (PictureView* v = view())
+            v->redrawDecoration();
+        update();
+        return;
+    }
+    for (qsizetype i = head; i < head + added; ++i)
+        dirty += onView(rows_[i].bounds);
+    addSelected();
+    redrawAndShow(dirty, selectionBefore);
+}
+
+void AreasOverlay::redrawAndShow(QRegion dirty, const QRect& selectionBefore) {
     for (const QRect& r : dirty)
         redrawRows(r);
     dirty += selectionBefore;

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QList>
 #include <QPainterPath>
+#include <QRegion>
 #include <QWidget>
 
 class QPainter;
@@ -65,6 +66,10 @@ private:
         bool hidden = false;
     };
     static Row rowOf(const std::optional<AreaGeometry>& shape, bool hidden);
+    void replaceRows(const QList<std::optional<AreaGeometry>>& shapes, const QList<bool>& hidden,
+                     const QRect& selectionBefore);
+    // Draws the outlines within the region again and shows them with the selection.
+    void redrawAndShow(QRegion dirty, const QRect& selectionBefore);
     // What the selected area covers on screen, handles included.
     QRect selectionBounds() const;
     PictureView* view() const;
