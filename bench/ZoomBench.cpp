@@ -211,23 +211,17 @@ int main(int argc, char** argv) {
 
     std::printf("\n%-10s %12s %12s %10s %10s\n", "repaint", "median (ms)", "anchor (ms)", "to anchor",
                 "to 16 ms");
-    for (const auto& [name, percent] : levels) {
-        const auto view = reporter.medians.find("view/" + name);
-        const auto alone = reporter.medians.find("alone/" + name);
-        if (view == reporter.medians.end() || alone == reporter.medians.end())
-            continue;
-        std::printf("%-10s %12.3f %12.3f %10.3f %10.3f\n", name.c_str(), view->second.wallMs,
-                    alone->second.wallMs, view->second.wallMs / alone->second.wallMs,
-                    view->second.wallMs / frameMs);
-    }
-    for (const char* kind : {"scroll", "redraw", "add"})
+    // Each line beside the drawing of the picture alone at its level; the plain
+    // repaints are named by their level only.
+    for (const char* kind : {"view", "scroll", "redraw", "add"})
         for (const auto& [name, percent] : levels) {
             const std::string line = std::string(kind) + "/" + name;
             const auto m = reporter.medians.find(line);
             const auto alone = reporter.medians.find("alone/" + name);
             if (m == reporter.medians.end() || alone == reporter.medians.end())
                 continue;
-            std::printf("%-10s %12.3f %12.3f %10.3f %10.3f\n", line.c_str(), m->second.wallMs,
+            std::printf("%-10s %12.3f %12.3f %10.3f %10.3f\n",
+                        kind == std::string("view") ? name.c_str() : line.c_str(), m->second.wallMs,
                         alone->second.wallMs, m->second.wallMs / alone->second.wallMs,
                         m->second.wallMs / frameMs);
         }
