@@ -39,8 +39,8 @@ AccessiblePageTexts::AccessiblePageTexts(QWidget* parent) : QFrame(parent, Qt::P
     grid->addWidget(LanguageEdit, 1, 1);
     grid->addWidget(LanguageHint, 1, 2);
     grid->setColumnStretch(2, 1);
-    connect(DescriptionEdit, &QLineEdit::textEdited, this, [this] { emit textEdited(0); });
-    connect(LanguageEdit, &QLineEdit::textEdited, this, [this] { emit textEdited(1); });
+    connect(DescriptionEdit, &QLineEdit::textChanged, this, [this] { emit textChanged(0); });
+    connect(LanguageEdit, &QLineEdit::textChanged, this, [this] { emit textChanged(1); });
     connect(LanguageEdit, &QLineEdit::textChanged, this, &AccessiblePageTexts::showLanguageCheck);
     for (QLineEdit* box : {DescriptionEdit, LanguageEdit})
         connect(box, &QLineEdit::returnPressed, this, &QWidget::hide);

@@ -31,8 +31,8 @@ public:
     static QString languageHintFor(const QString& text);
 
 signals:
-    // The text of a box was changed by the user: 0 the description, 1 the language.
-    void textEdited(int box);
+    // The text of a box changed: 0 the description, 1 the language.
+    void textChanged(int box);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -146,7 +146,7 @@ void PageInfoPanel::buildAccessiblePage(QFrame* p) {
         QStringLiteral("The published page describes its picture and names its language for screen "
                        "readers, and passes the web's HTML and accessibility checkers"));
     AccessibleTextsButton = new QToolButton(p);
-    AccessibleTextsButton->setGeometry(343, 249, 17, 16);
+    AccessibleTextsButton->setGeometry(343, 250, 17, 14);
     AccessibleTextsButton->setText(QStringLiteral("\u2026"));
     AccessibleTextsButton->setToolTip(QStringLiteral("Picture description and page language"));
     AccessibleTextsButton->setAccessibleName(QStringLiteral("Picture description and page language"));
@@ -195,11 +195,13 @@ void PageInfoPanel::accessiblePageTicked() {
     QLineEdit* description = AccessibleTexts->DescriptionEdit;
     QLineEdit* language = AccessibleTexts->LanguageEdit;
     const bool offer = description->text().isEmpty() || language->text().isEmpty();
+    // The tick and the texts offered are one step.
+    showingWork_ = true;
     if (description->text().isEmpty())
         description->setText(Edit5->text());
     if (language->text().isEmpty())
         language->setText(systemLanguageTag());
-    // The tick and the texts offered are one step.
+    showingWork_ = false;
     form_.Work.setPageInfoText(10, boxTexts());
     if (offer && AccessiblePageBox->isVisible()) {
         AccessibleTexts->popUp(AccessibleTextsButton);
@@ -239,7 +241,7 @@ void PageInfoPanel::followWork() {
         if (!showingWork_)
             accessiblePageTicked();
     });
-    connect(AccessibleTexts, &AccessiblePageTexts::textEdited, this, [this](int box) {
+    connect(AccessibleTexts, &AccessiblePageTexts::textChanged, this, [this](int box) {
         if (!showingWork_)
             form_.Work.setPageInfoText(11 + box, boxTexts());
     });
