@@ -221,13 +221,13 @@ private slots:
         const auto heading = [this](int role = Qt::DisplayRole) {
             return list().headerData(AreaListModel::ChecksColumn, Qt::Horizontal, role).toString();
         };
-        QCOMPARE(heading(), QString("Checks (page: Picture has no ALT)"));
+        QCOMPARE(heading(), QString("Checks\nPage: Picture has no ALT"));
         QVERIFY(heading(Qt::ToolTipRole).contains("announce it as an unnamed image"));
         f().PageInfo->AccessiblePageBox->setChecked(true);  // the title and a language offered
         QTRY_COMPARE(heading(), QString("Checks"));
         f().PageInfo->AccessibleTexts->DescriptionEdit->clear();
         f().PageInfo->AccessibleTexts->LanguageEdit->setText("en-");
-        QTRY_COMPARE(heading(), QString("Checks (page: Picture has no description; No page language)"));
+        QTRY_COMPARE(heading(), QString("Checks\nPage: Picture has no description\nPage: No page language"));
         QCOMPARE(cell(0, Qt::DisplayRole), QString("Smaller than 24x24 px; Address on this computer only"));
     }
 
