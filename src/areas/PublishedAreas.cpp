@@ -217,13 +217,16 @@ const QList<QByteArray>& areaHighlightScript() {
 }
 
 void applyAreaExtras(PageDocument& page, const AreaExtras& extras) {
+    // The accessible page is UTF-8 throughout: made so first, the tooltips read the
+    // ALT text of areas written in Windows-1252 as the letters they are.
+    if (extras.accessible.on)
+        makeUtf8(page);
     if (extras.altTooltips)
         addTooltips(page);
     if (extras.showAreas) {
         const qsizetype at = scriptPlace(page);
-        if (at < 0)
-            return;
-        for (qsizetype k = 0; k < kScript.size(); ++k)
+        for (qsizetype k = 0; at >= 0 && k < kScript.size(); ++k)
             page.insert(at + k, kScript[k]);
     }
+    makeAccessible(page, extras.accessible);
 }
