@@ -106,6 +106,10 @@ bool OutlineTools::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+bool OutlineTools::placingText() const {
+    return (f.ToolMode == 4 || f.ToolMode == 5) && f.EmbossMode != 0 && !f.Shape12->isHidden();
+}
+
 void OutlineTools::releaseOthers(QToolButton* clicked) {
     if (!clicked->isChecked())
         return;

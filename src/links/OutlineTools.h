@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QString>
 
 class QMouseEvent;
 class QToolButton;
@@ -40,6 +41,15 @@ public:
     // A finished polygon: its points go into the link window's points box, and the
     // window opens beside the last point (LastPointX/Y), in link mode's points panel.
     void showFinishedPolygon(const QList<QPoint>& points);
+    // The emboss text is being placed: ToolMode 4 or 5 with the emboss layout open
+    // and its rectangle on the picture. Once the link window's "Done" closes it, or
+    // the panel's "Done" or "Cancel" ends the emboss mode, ToolMode stays 4 or 5
+    // until another tool is chosen, but nothing is placed any more.
+    bool placingText() const;
+    // The hint for a tool that waits for the placement to end.
+    static QString placingTextHint() {
+        return QStringLiteral("Finish placing the text with \"Done\" in the link window first");
+    }
 
 public slots:
     void SpeedButton2Click();
