@@ -10,6 +10,7 @@
 class QMouseEvent;
 class QToolButton;
 class OverlayShape;
+class PolygonLines;
 class TForm1;
 
 // The outline tools of the main window: the rectangle, circle and polygon buttons,
@@ -46,6 +47,12 @@ public:
     // the panel's "Done" or "Cancel" ends the emboss mode, ToolMode stays 4 or 5
     // until another tool is chosen, but nothing is placed any more.
     bool placingText() const;
+    // The lines of the polygon being laid, from its points and ToolMode as they are:
+    // shown while points of a polygon not yet finished are laid, gone once it is
+    // finished, cancelled, started over or another tool is chosen.
+    const PolygonLines* polygonLines() const { return lines_; }
+    void updatePolygonLines();
+
     // The hint for a tool that waits for the placement to end.
     static QString placingTextHint() {
         return QStringLiteral("Finish placing the text with \"Done\" in the link window first");
@@ -79,4 +86,8 @@ private:
 
     TForm1& f;
     std::array<QPoint, 10> points_{};
+    PolygonLines* lines_ = nullptr;
+    // The polygon's points were handed to the link window; the points laid after
+    // that, until the count starts again from 0, draw no lines.
+    bool finished_ = false;
 };
