@@ -256,6 +256,7 @@ void OutlineTools::Image1MouseUp(int px, int py) {
             f.Shape11->hide();
             setHintText(QStringLiteral("Lay your last point to complete the polygon"));
             updatePolygonLines();
+            lines_->setPointer(QPoint(px, py));
             return;
         }
     }

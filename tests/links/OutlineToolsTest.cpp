@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -30,6 +31,12 @@ class OutlineToolsTest : public QObject {
 
     void press(int px, int py) { QTest::mousePress(f().Image1, Qt::LeftButton, {}, QPoint(px, py)); }
     void drag(int px, int py) { QTest::mouseMove(f().Image1, QPoint(px, py)); }
+    // A move of the pointer over the picture with no button held, delivered at once.
+    void hover(int px, int py) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(px, py), f().Image1->mapToGlobal(QPointF(px, py)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f().Image1, &move);
+    }
     void release(int px, int py) { QTest::mouseRelease(f().Image1, Qt::LeftButton, {}, QPoint(px, py)); }
     void click(int px, int py) {
         press(px, py);
@@ -158,10 +165,7 @@ private slots:
         f().Work.setPicture(picture);
         const PolygonLines* lines = tools().polygonLines();
         // The picture control as painted, lines included (the markers lie above it).
-        const auto shown = [&] {
-            QCoreApplication::processEvents();
-            return f().Image1->grab().toImage();
-        };
+        const auto shown = [&] { return f().Image1->grab().toImage(); };
         const auto ink = [&](const QImage& image, QPoint pixel) {
             return image.pixel(f().Image1->toView(pixel)) != grey;
         };
@@ -172,7 +176,7 @@ private slots:
         click(60, 10);
         click(35, 50);
         QCOMPARE(lines->points(), QList<QPoint>({{10, 10}, {60, 10}, {35, 50}}));
-        drag(135, 50);
+        hover(135, 50);
         QCOMPARE(lines->pointer(), std::optional<QPoint>(QPoint(135, 50)));
         QImage image = shown();
         QCOMPARE(image.pixel(35, 10), qRgb(0, 0, 0));  // on the first line
@@ -195,7 +199,7 @@ private slots:
         QCoreApplication::sendEvent(f().Image1, &leave);
         QCOMPARE(lines->pointer(), std::nullopt);
         QVERIFY(!ink(shown(), {100, 50}));
-        drag(35, 150);
+        hover(35, 150);
 
         // Ten points, an eleventh withdraws the tenth with its line.
         for (int i = 4; i <= 10; ++i)
@@ -204,6 +208,8 @@ private slots:
         click(400, 200);
         QCOMPARE(f().PolyPointCount, 9);
         QCOMPARE(lines->points().size(), 9);
+        QCOMPARE(lines->pointer(), std::optional<QPoint>(QPoint(400, 200)));
+        hover(400, 200);
         QVERIFY(!ink(shown(), {290, 120}));  // between points 9 and 10
         QVERIFY(ink(shown(), {270, 120}));   // between points 8 and 9
         click(300, 120);
@@ -233,7 +239,7 @@ private slots:
         QVERIFY(lines->points().isEmpty());
         image = shown();
         QVERIFY(image.pixel(71, 21) == grey);
-        drag(100, 100);
+        hover(100, 100);
         QVERIFY(lines->isHidden());
 
         // A polygon laid after it draws its own lines from its first point.
