@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -25,8 +26,10 @@
 
 #include "BenchPages.h"
 #include "app/AppWindows.h"
+#include "app/PagePublisher.h"
 #include "areas/AreaTag.h"
 #include "areas/HiddenAreas.h"
+#include "base/AppError.h"
 #include "base/PictureView.h"
 #include "document/PageTemplate.h"
 #include "links/AreaEditor.h"
@@ -116,6 +119,24 @@ void slowCheckPage(TForm1& f, int runs) {
         "slivers  median %8.3f ms on the window's thread for 10,000 slivers   ratio to %.0f ms: %.3f   "
         "the check on its worker %.1f ms (window / check %.3f); last answer after %.1f ms more\n",
         window, budgetMs, window / budgetMs, check, window / check, answer);
+
+    // "Save as web page" of the page once its check has answered: the page written
+    // and its checks summed up for the mini browser's status line, on the window's
+    // thread. The bench has no browser engine, so showing the page stops there.
+    QTemporaryDir projects;
+    f.ProjectsFolder = projects.path() + QLatin1Char('/');
+    QImage(8, 8, QImage::Format_RGB888).save(projects.filePath(QStringLiteral("slivers.jpg")));
+    f.Edit6->setText(QStringLiteral("slivers.jpg"));
+    const double publish = medianMs(runs, [&](int) {
+        try {
+            f.Publisher->bwebsaveClick();
+        } catch (const AppError&) {
+        }
+    });
+    std::printf(
+        "publish  median %8.3f ms on the window's thread for 10,000 slivers, the page written and "
+        "checked   ratio to the check alone: %.3f\n",
+        publish, publish / check);
 }
 }  // namespace
 

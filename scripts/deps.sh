@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev libqt6opengl6-dev libgl-dev qt6-qpa-plugins
   libjpeg62-turbo-dev libjpeg-turbo-progs libgumbo-dev libfontconfig-dev qt6-image-formats-plugins libopencv-imgproc-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth imagemagick chromium fonts-dejavu-core fonts-liberation2
+  xvfb xauth imagemagick chromium fonts-dejavu-core fonts-liberation2 openbox x11-utils
   dpkg-dev desktop-file-utils appstream shared-mime-info
   libx11-dev libxtst-dev procps
   default-jre-headless nodejs

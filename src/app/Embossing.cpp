@@ -19,6 +19,7 @@
 #include "imaging/Emboss.h"
 #include "links/CoordSpin.h"
 #include "links/LinkWindow.h"
+#include "links/OutlineTools.h"
 #include "links/OverlayShape.h"
 
 namespace {
@@ -78,6 +79,7 @@ void Embossing::openLayout(int mode) {
 
     f.butfin->hide();
     f.ToolMode = static_cast<quint8>(mode);
+    f.Outline->updatePolygonLines();
     // A capture left before would otherwise choose the wide capture form.
     link->CaptureMode = 0;
     if (!copyright)

@@ -1,5 +1,6 @@
 #include "app/PageInfoPanel.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -15,6 +16,7 @@
 #include "app/MainWindow.h"
 #include "app/PictureFiles.h"
 #include "base/Controls.h"
+#include "base/FittingLabel.h"
 #include "base/PictureView.h"
 #include "document/LanguageTag.h"
 #include "document/PageInfo.h"
@@ -37,6 +39,12 @@ QToolButton* removalButton(QWidget* parent, int x, int y, const QString& hint) {
     b->setToolTip(hint);
     b->setText(QStringLiteral("x"));
     return b;
+}
+
+// A row's caption, left of the row's edit box at 104: it fits its text in up to
+// the box.
+QLabel* rowCaption(QWidget* parent, int x, int y, const QString& text) {
+    return placedFittingLabelWhenShown(parent, x, y, text, 104 - 2 - x);
 }
 
 QCheckBox* tick(QWidget* parent, int x, int y, bool on) {
@@ -64,33 +72,33 @@ void PageInfoPanel::build() {
     // The panel is hidden until the HTML menu opens it; its labels are fitted then.
     QFrame* p = form_.Panel4;
     const QString removeHint = QStringLiteral("Remove text in box");
-    Label5 = placedLabelFittedWhenShown(p, 64, 8, QStringLiteral("Author"));
+    Label5 = rowCaption(p, 64, 8, QStringLiteral("Author"));
     Edit1 = rowEdit(p, 8, QStringLiteral("Your name here - optional"));
     SpeedButton4 = removalButton(p, 464, 8, removeHint);
     CheckBox1 = tick(p, 488, 8, false);
-    Label6 = placedLabelFittedWhenShown(p, 16, 40, QStringLiteral("Classification"));
+    Label6 = rowCaption(p, 16, 40, QStringLiteral("Classification"));
     Edit2 = rowEdit(
         p, 40,
         QStringLiteral("Classification of page for web search sites - optional eg:Electronics Retail"));
     SpeedButton5 = removalButton(p, 464, 40, removeHint);
     CheckBox2 = tick(p, 488, 40, false);
-    Label7 = placedLabelFittedWhenShown(p, 16, 72, QStringLiteral("Description"));
+    Label7 = rowCaption(p, 16, 72, QStringLiteral("Description"));
     Edit3 = rowEdit(p, 72, QStringLiteral("Description of page content - optional"));
     SpeedButton6 = removalButton(p, 464, 72, removeHint);
     CheckBox3 = tick(p, 488, 72, false);
-    Label8 = placedLabelFittedWhenShown(p, 16, 104, QStringLiteral("Key Words"));
+    Label8 = rowCaption(p, 16, 104, QStringLiteral("Key Words"));
     Edit4 = rowEdit(p, 104, QStringLiteral("Key words for search engines - optional"));
     SpeedButton7 = removalButton(p, 464, 104, removeHint);
     CheckBox4 = tick(p, 488, 104, false);
-    Label9 = placedLabelFittedWhenShown(p, 16, 136, QStringLiteral("Page Title"));
+    Label9 = rowCaption(p, 16, 136, QStringLiteral("Page Title"));
     Edit5 = rowEdit(p, 136, QStringLiteral("Blank"));
     SpeedButton8 = removalButton(p, 464, 136, removeHint);
     CheckBox5 = tick(p, 488, 136, true);
-    Label11 = placedLabelFittedWhenShown(p, 16, 168, QStringLiteral("Copyright"));
+    Label11 = rowCaption(p, 16, 168, QStringLiteral("Copyright"));
     Button4 =
         removalButton(p, 360, 168, QStringLiteral("Places the copyright information into the HTML document"));
     CheckBox6 = tick(p, 384, 168, true);
-    Label12 = placedLabelFittedWhenShown(p, 16, 200, QStringLiteral("e-mail address"));
+    Label12 = rowCaption(p, 16, 200, QStringLiteral("e-mail address"));
     CheckBox7 = tick(p, 488, 200, true);
     buildPageTicks(p);
 
@@ -113,10 +121,18 @@ void PageInfoPanel::build() {
     }
     Button5 = new QPushButton(QStringLiteral("Undo Emboss"), p);
     Button5->setGeometry(368, 232, 75, 25);
-    Label14 = placedLabelFittedWhenShown(p, 368, 200, QStringLiteral("Iconize page to be used"));
-    Label15 = placedLabelFittedWhenShown(p, 368, 216, QStringLiteral("by search engines for display"));
+    // The two lines of text end before the e-mail tick and inside the panel's frame.
+    Label14 = placedFittingLabelWhenShown(p, 368, 200, QStringLiteral("Iconize page to be used"), 488 - 368);
+    Label15 = placedFittingLabelWhenShown(p, 368, 216, QStringLiteral("by search engines for display"),
+                                          p->width() - p->frameWidth() - 368);
     useTooltipColours(Label14);
     useTooltipColours(Label15);
+    // Captions that would not fit their buttons in the font at hand are fitted in
+    // once the panel is first shown.
+    onFirstShow(p, [p] {
+        for (QAbstractButton* b : p->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+            fitCaption(b);
+    });
     connectControls();
 }
 

@@ -10,6 +10,7 @@
 #include "areas/AreaParser.h"
 #include "areas/PublishedAreas.h"
 #include "document/PageInfo.h"
+#include "links/AreaEditor.h"
 #include "links/LinkWindow.h"
 #include "project/Project.h"
 #include "web/MiniBrowserWindow.h"
@@ -46,7 +47,12 @@ void PagePublisher::bwebsaveClick() {
                              QFileInfo(pagePath).absolutePath()};
     checked.setAccessiblePage(extras.accessible);
     AreaChecks checks(checked);
-    checks.run(form_.Memo1);
+    // The area editor has read the page and counted its hidden areas (on a worker for
+    // a large page); that answer is taken rather than counted again here.
+    if (const std::optional<AreaEditor::ReadPage> read = form_.Areas->readPage())
+        checks.run(read->entries, read->shapes, read->hidden);
+    else
+        checks.run(form_.Memo1);
     form_.Form6->loadwebfile(pagePath);
     form_.Form2->CaptureMode = 0;
     form_.Form6->show();

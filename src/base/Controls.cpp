@@ -1,11 +1,20 @@
 #include "base/Controls.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QList>
 #include <QObject>
 #include <QPalette>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include "base/FittingLabel.h"
 
 QLabel* placedLabel(QWidget* parent, int x, int y, const QString& text) {
     auto* l = new QLabel(text, parent);
@@ -21,6 +30,56 @@ QLabel* placedLabelFittedWhenShown(QWidget* parent, int x, int y, const QString&
     return l;
 }
 
+FittingLabel* placedFittingLabelWhenShown(QWidget* parent, int x, int y, const QString& text, int room) {
+    auto* l = new FittingLabel(text, parent);
+    l->move(x, y);
+    l->setMaximumWidth(room);
+    fitToTextOnFirstShow(l);
+    return l;
+}
+
+QRect captionRoom(const QAbstractButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    QStyle::SubElement element = QStyle::SE_PushButtonContents;
+    if (qobject_cast<const QCheckBox*>(button))
+        element = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<const QRadioButton*>(button))
+        element = QStyle::SE_RadioButtonContents;
+    else if (!qobject_cast<const QPushButton*>(button))
+        // A tool button draws its caption inside its frame as a push button does.
+        return button->rect().adjusted(2, 2, -2, -2);
+    return button->style()->subElementRect(element, &option, button);
+}
+
+void fitCaption(QAbstractButton* button) {
+    const QString text = button->text();
+    const int room = captionRoom(button).width();
+    const auto fits = [&](const QFont& font) { return QFontMetrics(font).horizontalAdvance(text) <= room; };
+    if (text.isEmpty() || fits(button->font()))
+        return;
+    QFont font = button->font();
+    const double size = font.pointSizeF();
+    for (double smaller = size - 0.5; smaller >= FittingLabel::smallestPointSize - 1e-9; smaller -= 0.5) {
+        font.setPointSizeF(smaller);
+        if (fits(font)) {
+            button->setFont(font);
+            return;
+        }
+    }
+    if (size >= FittingLabel::smallestPointSize)
+        button->setFont(font);
+    // A caption with a shortcut letter keeps its letter; it is only made smaller.
+    if (text.contains(u'&'))
+        return;
+    if (button->toolTip().isEmpty())
+        button->setToolTip(text);
+    button->setText(QFontMetrics(button->font()).elidedText(text, Qt::ElideRight, room));
+}
+
 void useTooltipColours(QLabel* label) {
     label->setAutoFillBackground(true);
     QPalette pal = label->palette();
@@ -31,33 +90,39 @@ void useTooltipColours(QLabel* label) {
 
 namespace {
 
-// Fits its label to the text on the label's first show, then goes.
-class FitOnFirstShow : public QObject {
+// Runs its work on the widget's first show, then goes.
+class OnFirstShow : public QObject {
 public:
-    explicit FitOnFirstShow(QLabel* label) : QObject(label), label_(label) {
-        label->installEventFilter(this);
+    OnFirstShow(QWidget* widget, std::function<void()> work)
+        : QObject(widget), widget_(widget), work_(std::move(work)) {
+        widget->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == label_ && event->type() == QEvent::Show) {
-            label_->removeEventFilter(this);
-            label_->adjustSize();
+        if (watched == widget_ && event->type() == QEvent::Show) {
+            widget_->removeEventFilter(this);
+            work_();
             deleteLater();
         }
         return false;
     }
 
 private:
-    QLabel* label_;
+    QWidget* widget_;
+    std::function<void()> work_;
 };
 
 }  // namespace
 
 void fitToTextOnFirstShow(QLabel* label) {
-    if (label->isVisible())
-        label->adjustSize();
+    onFirstShow(label, [label] { label->adjustSize(); });
+}
+
+void onFirstShow(QWidget* widget, std::function<void()> work) {
+    if (widget->isVisible())
+        work();
     else
-        new FitOnFirstShow(label);
+        new OnFirstShow(widget, std::move(work));
 }
 
 void LateFontLineEdit::changeEvent(QEvent* event) {

@@ -254,6 +254,22 @@ void AreaEditor::hiddenCheckDone() {
     showAreas();
 }
 
+std::optional<AreaEditor::ReadPage> AreaEditor::readPage() {
+    if (seen_ != f.Memo1.lines())
+        return std::nullopt;
+    if (checkPending_) {
+        if (checkAgain_ || !checkWatcher_)
+            return std::nullopt;
+        // The worker counts the page as it is (or has, its answer not yet taken).
+        checkWatcher_->waitForFinished();
+        // Its finished signal, still to come, then finds nothing pending.
+        hiddenCheckDone();
+    }
+    if (hidden_.picture() != pictureSize() || hidden_.shapes() != shapes_)
+        return std::nullopt;
+    return ReadPage{entries_, shapes_, hidden_.hidden()};
+}
+
 AreaChecks::Page AreaEditor::checksPage() const {
     // Link targets are looked for in the project's folder, where the page is
     // published; before a project is open there is none.

@@ -186,4 +186,17 @@ public:
     static constexpr qsizetype backgroundCheckAreas = 500;
     // Whether the hidden marks shown are the answer for the page as it is.
     bool hiddenCheckSettled() const { return !checkPending_; }
+
+    // The page's areas as read, their shapes and the rows no click reaches, for the
+    // checks before publishing.
+    struct ReadPage {
+        QList<AreaEntry> entries;
+        QList<std::optional<AreaGeometry>> shapes;
+        QList<int> hidden;
+    };
+    // The page as it is, when the editor holds it read and checked: a worker still
+    // counting this page is waited for, as its answer comes sooner than a count made
+    // anew. None when the page or the picture changed since they were read, or when
+    // a worker counts an older page.
+    std::optional<ReadPage> readPage();
 };

@@ -102,9 +102,10 @@ bool AreaShaper::isActive() const {
 }
 
 void AreaShaper::choose() {
-    // Placing the emboss text keeps its own use of the picture.
-    if (f.ToolMode == 4 || f.ToolMode == 5) {
+    // Placing the emboss text keeps its own use of the picture while it lasts.
+    if (f.Outline->placingText()) {
         SelectButton->setChecked(false);
+        f.showHint(OutlineTools::placingTextHint());
         return;
     }
     SelectButton->setChecked(true);
@@ -127,7 +128,7 @@ void AreaShaper::escape() {
     const bool waiting = link && link->isVisible() && link->CaptureMode == 0 && f.EmbossMode == 0 &&
                          (f.Shape1->isVisible() || link->Edit3->isVisible());
     const bool drawing = f.Dragging != 0 || (f.ToolMode == 3 && f.PolyPointCount > 0) || waiting;
-    if (f.ToolMode <= 3 && !drawing && !isActive())
+    if (!f.Outline->placingText() && !drawing && !isActive())
         choose();
 }
 

@@ -335,6 +335,7 @@ void TForm2::setVisible(bool visible) {
     QWidget::setVisible(visible);
     if (visible)
         keepOnScreen();
+    placeWhenFramed_ = visible && frameGeometry() == geometry();
     if (!again)
         return;
     // Between the narrow and the wide form the window is laid out anew; within one
@@ -343,6 +344,17 @@ void TForm2::setVisible(bool visible) {
         FormShow();
     else
         showOwnControls();
+}
+
+bool TForm2::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // The window manager frames a window some time after it is first shown, and
+    // moves it as it does; the frame's size is known from then on.
+    if (placeWhenFramed_ && isVisible() && frameGeometry() != geometry()) {
+        placeWhenFramed_ = false;
+        keepOnScreen();
+    }
+    return handled;
 }
 
 void TForm2::keepOnScreen() {

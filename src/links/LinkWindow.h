@@ -130,6 +130,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void FormCreate();
@@ -149,4 +150,7 @@ private:
     void keepOnScreen();
 
     bool shownForCapture_ = false;
+    // Shown before the window manager had framed the window: its title bar and
+    // borders were not counted, so it is placed again once they are known.
+    bool placeWhenFramed_ = false;
 };

@@ -1,5 +1,7 @@
 #include "links/OutlineTools.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
@@ -18,6 +20,7 @@
 #include "links/CoordSpin.h"
 #include "links/LinkWindow.h"
 #include "links/OverlayShape.h"
+#include "links/PolygonLines.h"
 #include "project/ProjectCommands.h"
 
 namespace {
@@ -46,8 +49,11 @@ OutlineTools::OutlineTools(TForm1& form) : QObject(&form), f(form) {
         const QPoint p = f.Image1->toPicture(e->position());
         Image1MouseDown(p.x(), p.y());
     });
+    lines_ = new PolygonLines(f.Image1);
     connect(f.Image1, &PictureView::mouseMoved, this, [this](QMouseEvent* e) {
         const QPoint p = f.Image1->toPicture(e->position());
+        if (lines_->isVisible())
+            lines_->setPointer(p);
         Image1MouseMove(p.x(), p.y());
     });
     connect(f.Image1, &PictureView::mouseReleased, this, [this](QMouseEvent* e) {
@@ -68,6 +74,8 @@ OutlineTools::OutlineTools(TForm1& form) : QObject(&form), f(form) {
     f.Panel1->installEventFilter(this);
     f.setMouseTracking(true);
     f.installEventFilter(this);
+    // The rubber line ends where the pointer leaves the picture.
+    f.Image1->installEventFilter(this);
 }
 
 int OutlineTools::scrollH() const {
@@ -97,6 +105,8 @@ OverlayShape* OutlineTools::marker(int n) const {
 }
 
 bool OutlineTools::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == f.Image1 && event->type() == QEvent::Leave)
+        lines_->setPointer(std::nullopt);
     if (event->type() == QEvent::MouseMove) {
         if (watched == f.Panel1)
             Panel1MouseMove();
@@ -104,6 +114,10 @@ bool OutlineTools::eventFilter(QObject* watched, QEvent* event) {
             FormMouseMove();
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool OutlineTools::placingText() const {
+    return (f.ToolMode == 4 || f.ToolMode == 5) && f.EmbossMode != 0 && !f.Shape12->isHidden();
 }
 
 void OutlineTools::releaseOthers(QToolButton* clicked) {
@@ -119,6 +133,18 @@ void OutlineTools::setHintText(const QString& text) {
     f.Label13->adjustSize();
 }
 
+void OutlineTools::updatePolygonLines() {
+    if (f.PolyPointCount == 0)
+        finished_ = false;
+    const int laid = std::min<int>(f.PolyPointCount, int(points_.size()));
+    if (f.ToolMode != 3 || finished_ || laid == 0) {
+        lines_->setPoints({});
+        lines_->setPointer(std::nullopt);
+        return;
+    }
+    lines_->setPoints(QList<QPoint>(points_.begin(), points_.begin() + laid));
+}
+
 void OutlineTools::hideMarkers() {
     for (int n = 1; n <= 10; ++n)
         marker(n)->hide();
@@ -129,6 +155,7 @@ void OutlineTools::SpeedButton2Click() {
     f.butfin->hide();
     f.ToolMode = 1;
     f.showHint(QStringLiteral("CLICK HOLD AND MOVE MOUSE TO OUTLINE RECTANGLE LINK AREA"));
+    updatePolygonLines();
 }
 
 void OutlineTools::SpeedButton1Click() {
@@ -136,6 +163,7 @@ void OutlineTools::SpeedButton1Click() {
     f.butfin->hide();
     f.ToolMode = 2;
     f.showHint(QStringLiteral("CLICK HOLD AND MOVE MOUSE TO OUTLINE CIRCLE LINK AREA"));
+    updatePolygonLines();
 }
 
 void OutlineTools::SpeedButton3Click() {
@@ -146,6 +174,7 @@ void OutlineTools::SpeedButton3Click() {
     f.ToolMode = 3;
     f.showHint(QStringLiteral("CLICK ON IMAGE UP TO TEN TIMES TO OUTLINE YOUR LINK AREA"));
     f.PolyPointCount = 0;
+    updatePolygonLines();
 }
 
 // The emboss rectangle takes the size of the text to be placed, as it measures on
@@ -219,11 +248,15 @@ void OutlineTools::Image1MouseUp(int px, int py) {
             moveToView(marker(n), x + 8, y + 8);
             marker(n)->show();
             points_[n - 1] = QPoint(px, py);
+            updatePolygonLines();
+            lines_->setPointer(QPoint(px, py));
         } else {
             // An eleventh point withdraws the tenth, so the next click lays it again.
             f.PolyPointCount = 9;
             f.Shape11->hide();
             setHintText(QStringLiteral("Lay your last point to complete the polygon"));
+            updatePolygonLines();
+            lines_->setPointer(QPoint(px, py));
             return;
         }
     }
@@ -288,6 +321,8 @@ void OutlineTools::butfinClick() {
     f.butfin->hide();
     f.butcancel->hide();
     f.butstart->hide();
+    finished_ = true;
+    updatePolygonLines();
     showFinishedPolygon(QList<QPoint>(points_.begin(), points_.begin() + f.PolyPointCount));
     f.butfin->hide();
 }
@@ -309,6 +344,7 @@ void OutlineTools::butstartClick() {
     f.ToolMode = 3;
     f.PolyPointCount = 0;
     hideMarkers();
+    updatePolygonLines();
 }
 
 void OutlineTools::butcancelClick() {
@@ -318,6 +354,7 @@ void OutlineTools::butcancelClick() {
     f.butstart->hide();
     f.butfin->hide();
     f.butcancel->hide();
+    updatePolygonLines();
 }
 
 void OutlineTools::initpoly() {
@@ -327,4 +364,5 @@ void OutlineTools::initpoly() {
     f.butfin->hide();
     f.Form2->Edit3->clear();
     f.Form2->Edit3->hide();
+    updatePolygonLines();
 }

@@ -5,10 +5,12 @@
 #include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QString>
 
 class QMouseEvent;
 class QToolButton;
 class OverlayShape;
+class PolygonLines;
 class TForm1;
 
 // The outline tools of the main window: the rectangle, circle and polygon buttons,
@@ -40,6 +42,21 @@ public:
     // A finished polygon: its points go into the link window's points box, and the
     // window opens beside the last point (LastPointX/Y), in link mode's points panel.
     void showFinishedPolygon(const QList<QPoint>& points);
+    // The emboss text is being placed: ToolMode 4 or 5 with the emboss layout open
+    // and its rectangle on the picture. Once the link window's "Done" closes it, or
+    // the panel's "Done" or "Cancel" ends the emboss mode, ToolMode stays 4 or 5
+    // until another tool is chosen, but nothing is placed any more.
+    bool placingText() const;
+    // The lines of the polygon being laid, from its points and ToolMode as they are:
+    // shown while points of a polygon not yet finished are laid, gone once it is
+    // finished, cancelled, started over or another tool is chosen.
+    const PolygonLines* polygonLines() const { return lines_; }
+    void updatePolygonLines();
+
+    // The hint for a tool that waits for the placement to end.
+    static QString placingTextHint() {
+        return QStringLiteral("Finish placing the text with \"Done\" in the link window first");
+    }
 
 public slots:
     void SpeedButton2Click();
@@ -69,4 +86,8 @@ private:
 
     TForm1& f;
     std::array<QPoint, 10> points_{};
+    PolygonLines* lines_ = nullptr;
+    // The polygon's points were handed to the link window; the points laid after
+    // that, until the count starts again from 0, draw no lines.
+    bool finished_ = false;
 };

@@ -108,9 +108,10 @@ bool TraceTool::isActive() const {
 }
 
 void TraceTool::choose() {
-    // Placing the emboss text keeps its own use of the picture.
-    if (f.ToolMode == 4 || f.ToolMode == 5) {
+    // Placing the emboss text keeps its own use of the picture while it lasts.
+    if (f.Outline->placingText()) {
         TraceButton->setChecked(false);
+        f.showHint(OutlineTools::placingTextHint());
         return;
     }
     // The select tool lets go of the picture once its button is released.

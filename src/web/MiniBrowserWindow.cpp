@@ -16,6 +16,7 @@
 #include "app/MainWindow.h"
 #include "base/AppError.h"
 #include "base/Controls.h"
+#include "base/FittingLabel.h"
 #include "base/Folders.h"
 #include "base/StartPictures.h"
 #include "imaging/BmpFile.h"
@@ -47,7 +48,7 @@ TForm6::TForm6(TForm1& mainWindow)
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setGeometry(0, 351 - 19, 527, 19);
     StatusBar1->setSizeGripEnabled(false);
-    StatusText = new QLabel(StatusBar1);
+    StatusText = new FittingLabel(QString(), StatusBar1);
     StatusBar1->addWidget(StatusText, 1);
 
     Panel2 = new QWidget(this);

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include "base/FittingLabel.h"
+
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -25,7 +27,8 @@ public:
     TForm1& Form1;
 
     QStatusBar* StatusBar1 = nullptr;
-    QLabel* StatusText = nullptr;  // the one text over the status bar's whole width
+    // The one text over the status bar's whole width, made to fit it.
+    FittingLabel* StatusText = nullptr;
     QWidget* Panel2 = nullptr;
     QLabel* Image1 = nullptr;  // the skin, stretched over Panel2
     QToolButton* SpeedButton1 = nullptr;

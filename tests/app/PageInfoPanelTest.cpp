@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -17,6 +19,7 @@
 #include "app/PagePublisher.h"
 #include "areas/AreaTag.h"
 #include "areas/PublishedAreas.h"
+#include "base/FittingLabel.h"
 #include "base/PictureView.h"
 #include "document/FittedPageLines.h"
 #include "document/LanguageTag.h"
@@ -87,6 +90,106 @@ private slots:
         };
         for (const auto& [label, place] : labels)
             QVERIFY2(label->pos() == place, qPrintable(label->text()));
+    }
+
+    // At the panel's specified size no caption runs into another caption or into a
+    // box, and every caption is painted whole inside its control: in the fonts the
+    // program finds here, and in the wider face a system without them falls back to.
+    // The controls keep their specified places and sizes.
+    void noCaptionOfThePanelRunsIntoAnother_data() {
+        QTest::addColumn<QString>("face");
+        QTest::newRow("the program's fonts") << QString();
+        QTest::newRow("a wider face") << QString("DejaVu Sans");
+    }
+    void noCaptionOfThePanelRunsIntoAnother() {
+        QFETCH(QString, face);
+        QFrame* p = form().Panel4;
+        if (!face.isEmpty())
+            p->setFont(QFont(face, 8));
+        panel().Label4Click();
+        QTRY_VERIFY(!form().Timer2->isActive());
+        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        QCOMPARE(p->size(), QSize(521, 265));
+        QCOMPARE(panel().Button7->geometry(), QRect(8, 8, 49, 25));
+        QCOMPARE(panel().Button2->geometry(), QRect(464, 232, 41, 25));
+        QCOMPARE(panel().Button5->geometry(), QRect(368, 232, 75, 25));
+        QCOMPARE(panel().SpeedButton13->geometry(), QRect(408, 168, 97, 29));
+        QCOMPARE(panel().SpeedButton14->geometry(), QRect(272, 200, 89, 29));
+        QCOMPARE(panel().CheckBox7->geometry(), QRect(488, 200, 17, 17));
+
+        struct Painted {
+            QString name;
+            QRect rect;  // in the panel
+            bool caption;
+        };
+        QList<Painted> painted;
+        const QRect inside = p->contentsRect();
+        for (QWidget* w : p->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!w->isVisible())
+                continue;
+            const QPoint at = w->pos();
+            const QString name = w->metaObject()->className() + QString(" at %1,%2").arg(at.x()).arg(at.y());
+            QString text;
+            QFont font = w->font();
+            QRect room;
+            int align = Qt::AlignCenter;
+            if (auto* l = qobject_cast<FittingLabel*>(w)) {
+                text = l->shownText();
+                font = l->shownFont();
+                room = l->contentsRect();
+                align = int(l->alignment());
+            } else if (auto* l = qobject_cast<QLabel*>(w)) {
+                text = l->text();
+                room = l->contentsRect();
+                align = int(l->alignment());
+            } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+                QStyleOptionButton o;
+                o.initFrom(c);
+                o.text = c->text();
+                painted << Painted{
+                    name + " tick",
+                    c->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &o, c).translated(at), false};
+                text = c->text();
+                room = c->style()->subElementRect(QStyle::SE_CheckBoxContents, &o, c);
+                align = Qt::AlignLeft | Qt::AlignVCenter;
+            } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+                QStyleOptionButton o;
+                o.initFrom(b);
+                o.text = b->text();
+                text = b->text();
+                room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b);
+            } else if (auto* t = qobject_cast<QToolButton*>(w)) {
+                text = t->text();
+                room = t->rect().adjusted(2, 2, -2, -2);
+            } else {
+                painted << Painted{name, w->geometry(), false};
+                continue;
+            }
+            if (text.isEmpty())
+                continue;
+            const QFontMetrics metrics(font);
+            QVERIFY2(metrics.horizontalAdvance(text) <= room.width(), qPrintable(name + ": " + text));
+            QRect rect = QStyle::alignedRect(Qt::LeftToRight, Qt::Alignment(align),
+                                             QSize(metrics.horizontalAdvance(text), metrics.height()), room);
+            if (auto* l = qobject_cast<QLabel*>(w); l && l->autoFillBackground())
+                rect = l->rect();  // its background is painted too
+            rect.translate(at);
+            QVERIFY2(inside.contains(rect), qPrintable(name + ": " + text));
+            QVERIFY2(w->geometry().contains(rect), qPrintable(name + ": " + text));
+            painted << Painted{name + " \"" + text + "\"", rect, true};
+        }
+        QVERIFY(painted.size() > 30);
+        for (qsizetype i = 0; i < painted.size(); ++i)
+            for (qsizetype j = i + 1; j < painted.size(); ++j)
+                if (painted[i].caption || painted[j].caption)
+                    QVERIFY2(!painted[i].rect.intersects(painted[j].rect),
+                             qPrintable(painted[i].name + " runs into " + painted[j].name));
+        // A caption made to fit is still the specified one; only where nothing fits
+        // would it be shortened, with the whole caption as its tooltip.
+        QCOMPARE(panel().Button5->text(), QString("Undo Emboss"));
+        QCOMPARE(panel().Button7->text(), QString("Cancel"));
+        QCOMPARE(panel().Label14->text(), QString("Iconize page to be used"));
+        QCOMPARE(panel().Label15->text(), QString("by search engines for display"));
     }
 
     void reopeningWhileSlidingRestsLessThanThirtyBelow() {

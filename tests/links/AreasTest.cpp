@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -26,7 +27,10 @@
 #include "app/AccessiblePageTexts.h"
 #include "app/AppWindows.h"
 #include "app/PageInfoPanel.h"
+#include "app/PagePublisher.h"
+#include "areas/AreaChecks.h"
 #include "areas/AreaListModel.h"
+#include "areas/HiddenAreas.h"
 #include "base/PictureView.h"
 #include "document/PageTemplate.h"
 #include "links/AreaEditor.h"
@@ -426,6 +430,69 @@ private slots:
             f().Memo1.remove(marker + 2);
         QVERIFY(areas().hiddenCheckSettled());
         QCOMPARE(reach(list().rowCount() - 1), AreaListModel::hiddenText());
+    }
+
+    // "Save as web page" of a large page sums up the checks with the worker's count of
+    // the hidden areas when it is for the page as it is: waited for while it still
+    // counts, counted anew only when the worker counts an older page. The status line
+    // says what checks of the page from scratch say.
+    void publishingALargePageTakesTheWorkersAnswer_data() {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("answered") << QString("answered");
+        QTest::newRow("counting") << QString("counting");
+        QTest::newRow("counting an older page") << QString("older");
+    }
+    void publishingALargePageTakesTheWorkersAnswer() {
+        QFETCH(QString, when);
+        setGrayPicture();
+        const qsizetype marker = f().Memo1.indexOfContaining("<! area tags >");
+        const auto square = [](int x, int y, const char* alt) {
+            return "<AREA SHAPE=\"RECT\" ALT=\"" + QByteArray(alt) + "\" COORDS=\"" + QByteArray::number(x) +
+                   "," + QByteArray::number(y) + "," + QByteArray::number(x + 30) + "," +
+                   QByteArray::number(y + 30) + "\" HREF=\"#a\" TARGET=\"_self\" >";
+        };
+        // Squares of their own, two of them behind earlier ones, one without ALT text.
+        const int n = int(AreaEditor::backgroundCheckAreas) + 20;
+        QList<QByteArray> lines = f().Memo1.lines();
+        QList<QByteArray> areaLines;
+        for (int i = 0; i < n - 2; ++i)
+            areaLines << square((i % 40) * 10, (i / 40) * 10, i == 7 ? "" : "Square");
+        areaLines << square(0, 0, "Copy") << square(10, 0, "Copy");
+        for (qsizetype i = 0; i < areaLines.size(); ++i)
+            lines.insert(marker + 1 + i, areaLines[i]);
+        f().Memo1.setLines(lines);
+        QVERIFY(!areas().hiddenCheckSettled());
+        if (when == "answered")
+            QTRY_VERIFY(areas().hiddenCheckSettled());
+        if (when == "older") {
+            f().Memo1.insert(marker + 1, square(400, 190, "New"));
+            f().Memo1.remove(marker + 1);
+        }
+        // The areas as the editor holds them, always for the page as it is. While a
+        // worker still counts an older page (when it has not finished by the time the
+        // page changed back) there are none.
+        const std::optional<AreaEditor::ReadPage> read = areas().readPage();
+        QVERIFY(read || when == "older");
+        if (read) {
+            QVERIFY(areas().hiddenCheckSettled());
+            QCOMPARE(read->entries.size(), n);
+            QCOMPARE(read->hidden, findHiddenAreas(read->shapes, QSize(440, 220)));
+            QCOMPARE(read->hidden.size(), 2);
+        }
+
+        QFile picture(f().ProjectsFolder + "large.jpg");
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+        picture.close();
+        f().Edit6->setText("large.jpg");
+        f().Publisher->bwebsaveClick();
+        AreaChecks fresh(
+            {QSize(440, 220), false, QFileInfo(f().ProjectsFolder + "large.html").absolutePath()});
+        fresh.run(f().Memo1);
+        QVERIFY(fresh.summary().contains(" - 2 areas are hidden by areas in front"));
+        QVERIFY(fresh.summary().contains(" - 1 area has no ALT text"));
+        QCOMPARE(app->form6().StatusText->text(),
+                 "RIGHT CLICK ON YOUR NEW WEB PAGE TO MAKE IT A DESKTOP ITEM" + fresh.summary());
+        QTRY_VERIFY(areas().hiddenCheckSettled());
     }
 
     void theListFollowsTheDocument() {

@@ -4,12 +4,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -52,6 +55,32 @@ class LinkWindowTest : public QObject {
         QTest::mouseClick(f().butfin, Qt::LeftButton);
     }
     qsizetype markerLine() { return f().Memo1.indexOfContaining("<! area tags >"); }
+
+    // Run where a window manager frames the windows: the link window, first shown
+    // near the bottom of the screen, lies wholly on it with its frame.
+    void framedNearTheBottom() {
+        const QRect screen = f().screen()->availableGeometry();
+        // The window manager has framed the main window.
+        QTRY_VERIFY_WITH_TIMEOUT(f().frameGeometry() != f().geometry(), 10000);
+        f().move(screen.left() + 20, screen.bottom() - f().frameGeometry().height() + 1);
+        QTRY_COMPARE(f().frameGeometry().bottom(), screen.bottom());
+        outline(1, {200, 230}, {240, 250});
+        QVERIFY(link().isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(link().frameGeometry() != link().geometry(), 10000);
+        const auto where = [this] {
+            const QRect frame = link().frameGeometry();
+            return qPrintable(QString("frame at %1,%2, %3x%4")
+                                  .arg(frame.x())
+                                  .arg(frame.y())
+                                  .arg(frame.width())
+                                  .arg(frame.height()));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(screen.contains(link().frameGeometry()), where(), 5000);
+        // It stays there.
+        QTest::qWait(300);
+        QVERIFY2(screen.contains(link().frameGeometry()), where());
+        QVERIFY(link().frameGeometry().top() >= screen.top());
+    }
 
     // One use of the link window as the user starts it.
     void use(const QString& mode) {
@@ -237,6 +266,64 @@ private slots:
         QTest::mouseClick(link().Button3, Qt::LeftButton);
         polygon({{380, 150}, {420, 150}, {400, 200}});
         QVERIFY(screen.contains(link().frameGeometry()));
+    }
+
+    // The same under a window manager, which frames a window some time after it is
+    // first shown: the link window's first showing near the bottom of the screen
+    // counts its title bar and borders once they are known, and its whole frame lies
+    // on the screen. The window manager runs on a display of its own, in a copy of
+    // this test, so the other tests see none.
+    void opensWhollyOnTheScreenUnderAWindowManager() {
+        if (qEnvironmentVariableIsSet("ZENDOLYN_UNDER_WINDOW_MANAGER")) {
+            framedNearTheBottom();
+            return;
+        }
+        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+        const QString manager = QStandardPaths::findExecutable("openbox");
+        const QString xprop = QStandardPaths::findExecutable("xprop");
+        if (xvfb.isEmpty() || manager.isEmpty() || xprop.isEmpty())
+            QSKIP("Xvfb, openbox and xprop are needed (scripts/deps.sh installs them)");
+        QProcess server;
+        server.setProgram(xvfb);
+        // The server names a free display on the descriptor it is given (its output).
+        server.setArguments({"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        server.start();
+        QVERIFY(server.waitForStarted());
+        const auto stopServer = qScopeGuard([&] {
+            server.kill();
+            server.waitForFinished();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 10000);
+        const QString display = ":" + QString::fromLatin1(server.readLine()).trimmed();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", display);
+        QProcess wm;
+        wm.setProcessEnvironment(environment);
+        wm.start(manager, {"--sm-disable"});
+        QVERIFY(wm.waitForStarted());
+        const auto stopManager = qScopeGuard([&] {
+            wm.kill();
+            wm.waitForFinished();
+        });
+        // The window manager has taken the display once it names its check window.
+        const auto managing = [&] {
+            QProcess ask;
+            ask.setProcessEnvironment(environment);
+            ask.start(xprop, {"-root", "_NET_SUPPORTING_WM_CHECK"});
+            return ask.waitForFinished(5000) && ask.readAll().contains("window id");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(managing(), 10000);
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("ZENDOLYN_UNDER_WINDOW_MANAGER", "1");
+        QProcess copy;
+        copy.setProcessEnvironment(environment);
+        copy.setProcessChannelMode(QProcess::MergedChannels);
+        copy.start(QCoreApplication::applicationFilePath(), {"opensWhollyOnTheScreenUnderAWindowManager"});
+        QVERIFY(copy.waitForFinished(60000));
+        const QByteArray said = copy.readAll();
+        QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0, said.constData());
+        QVERIFY2(said.contains("PASS   : LinkWindowTest::opensWhollyOnTheScreenUnderAWindowManager()"),
+                 said.constData());
     }
 
     void closingKeepsTheOutline() {

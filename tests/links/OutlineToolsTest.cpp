@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -9,10 +10,12 @@
 #include <QToolButton>
 
 #include "app/AppWindows.h"
+#include "app/PageInfoPanel.h"
 #include "base/PictureView.h"
 #include "links/CoordSpin.h"
 #include "links/OutlineTools.h"
 #include "links/OverlayShape.h"
+#include "links/PolygonLines.h"
 #include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
 
@@ -28,6 +31,12 @@ class OutlineToolsTest : public QObject {
 
     void press(int px, int py) { QTest::mousePress(f().Image1, Qt::LeftButton, {}, QPoint(px, py)); }
     void drag(int px, int py) { QTest::mouseMove(f().Image1, QPoint(px, py)); }
+    // A move of the pointer over the picture with no button held, delivered at once.
+    void hover(int px, int py) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(px, py), f().Image1->mapToGlobal(QPointF(px, py)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f().Image1, &move);
+    }
     void release(int px, int py) { QTest::mouseRelease(f().Image1, Qt::LeftButton, {}, QPoint(px, py)); }
     void click(int px, int py) {
         press(px, py);
@@ -136,6 +145,114 @@ private slots:
         QVERIFY(f().Shape4->isVisible());
         QVERIFY(f().Shape5->isHidden());
         QVERIFY(f().Shape1->isHidden());
+    }
+
+    // While points are laid, a thin line joins them in order and a rubber line runs
+    // from the last one to the pointer, drawn over the picture below the markers; the
+    // markers and the point list stay as specified. The lines go when the polygon is
+    // finished, cancelled or started over, or another tool is chosen; a withdrawn
+    // tenth point takes its line along. At 200 % they follow the zoom.
+    void polygonLinesFollowThePointsBeingLaid_data() {
+        QTest::addColumn<QString>("end");
+        for (const char* end : {"finish", "Cancel", "Start Over", "rectangle tool", "emboss"})
+            QTest::newRow(end) << QString(end);
+    }
+    void polygonLinesFollowThePointsBeingLaid() {
+        QFETCH(QString, end);
+        const QRgb grey = qRgb(128, 128, 128);
+        QImage picture(440, 220, QImage::Format_RGB888);
+        picture.fill(grey);
+        f().Work.setPicture(picture);
+        const PolygonLines* lines = tools().polygonLines();
+        // The picture control as painted, lines included (the markers lie above it).
+        const auto shown = [&] { return f().Image1->grab().toImage(); };
+        const auto ink = [&](const QImage& image, QPoint pixel) {
+            return image.pixel(f().Image1->toView(pixel)) != grey;
+        };
+        QTest::mouseClick(f().SpeedButton3, Qt::LeftButton);
+        click(10, 10);
+        QCOMPARE(lines->points(), QList<QPoint>({{10, 10}}));
+        QVERIFY(lines->isVisible());
+        click(60, 10);
+        click(35, 50);
+        QCOMPARE(lines->points(), QList<QPoint>({{10, 10}, {60, 10}, {35, 50}}));
+        hover(135, 50);
+        QCOMPARE(lines->pointer(), std::optional<QPoint>(QPoint(135, 50)));
+        QImage image = shown();
+        QCOMPARE(image.pixel(35, 10), qRgb(0, 0, 0));  // on the first line
+        QCOMPARE(image.pixel(35, 9), qRgb(255, 255, 255));
+        QVERIFY(ink(image, {48, 30}));   // on the second
+        QVERIFY(!ink(image, {23, 30}));  // the polygon is not closed while it is laid
+        int dark = 0;
+        int light = 0;
+        for (int x = 40; x < 130; ++x) {
+            dark += image.pixel(x, 50) == qRgb(0, 0, 0);
+            light += image.pixel(x, 50) == qRgb(255, 255, 255);
+        }
+        QVERIFY(dark > 30 && light > 20);  // the rubber line, dashed
+        QVERIFY(!ink(image, {200, 150}));
+        // The markers and the point list as specified.
+        QCOMPARE(f().Shape4->geometry(), QRect(f().Image1->x() + 35 - 5, f().Image1->y() + 50 - 5, 6, 6));
+        QVERIFY(f().Shape4->isVisible());
+        // The rubber line ends where the pointer leaves the picture.
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(f().Image1, &leave);
+        QCOMPARE(lines->pointer(), std::nullopt);
+        QVERIFY(!ink(shown(), {100, 50}));
+        hover(35, 150);
+
+        // Ten points, an eleventh withdraws the tenth with its line.
+        for (int i = 4; i <= 10; ++i)
+            click(100 + 20 * i, 120);
+        QCOMPARE(lines->points().size(), 10);
+        click(400, 200);
+        QCOMPARE(f().PolyPointCount, 9);
+        QCOMPARE(lines->points().size(), 9);
+        QCOMPARE(lines->pointer(), std::optional<QPoint>(QPoint(400, 200)));
+        hover(400, 200);
+        QVERIFY(!ink(shown(), {290, 120}));  // between points 9 and 10
+        QVERIFY(ink(shown(), {270, 120}));   // between points 8 and 9
+        click(300, 120);
+        QCOMPARE(lines->points().size(), 10);
+
+        f().Image1->setZoom(200);
+        image = shown();
+        QCOMPARE(image.pixel(71, 21), qRgb(0, 0, 0));  // the first line, through the pixels' middles
+        QVERIFY(image.pixel(200, 200) == grey);
+
+        if (end == "finish") {
+            QTest::mouseClick(f().butfin, Qt::LeftButton);
+            QCOMPARE(link().Edit3->text(),
+                     QString("10,10,60,10,35,50,180,120,200,120,220,120,240,120,260,120,280,120,300,120"));
+            QVERIFY(f().Shape4->isVisible());  // the markers stay until the area is written
+        } else if (end == "Cancel") {
+            QTest::mouseClick(f().butcancel, Qt::LeftButton);
+        } else if (end == "Start Over") {
+            QTest::mouseClick(f().butstart, Qt::LeftButton);
+        } else if (end == "rectangle tool") {
+            QTest::mouseClick(f().SpeedButton2, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(f().Label4, Qt::LeftButton);
+            QTest::mouseClick(f().PageInfo->SpeedButton13, Qt::LeftButton);
+        }
+        QVERIFY(lines->isHidden());
+        QVERIFY(lines->points().isEmpty());
+        image = shown();
+        QVERIFY(image.pixel(71, 21) == grey);
+        hover(100, 100);
+        QVERIFY(lines->isHidden());
+
+        // A polygon laid after it draws its own lines from its first point.
+        f().Image1->setZoom(100);
+        if (end != "emboss") {
+            if (end == "finish")
+                QTest::mouseClick(link().Button3, Qt::LeftButton);  // the link window's "Cancel"
+            QTest::mouseClick(f().SpeedButton3, Qt::LeftButton);
+            click(50, 50);
+            click(70, 50);
+            QCOMPARE(lines->points(), QList<QPoint>({{50, 50}, {70, 50}}));
+            QVERIFY(lines->isVisible());
+        }
     }
 
     void polygonPointsDoNotDependOnScrolling() {

@@ -25,6 +25,7 @@
 #include "links/AreaEditor.h"
 #include "links/AreaShaper.h"
 #include "links/LinkWindow.h"
+#include "links/OutlineTools.h"
 #include "links/TraceTool.h"
 #include "support/AppFixture.h"
 #include "support/HeadlessChromium.h"
@@ -155,6 +156,77 @@ private slots:
         QVERIFY(!button->isChecked());
         QCOMPARE(f().ToolMode, 0);
         QVERIFY(trace().ToleranceBox->isHidden());
+    }
+
+    // Once a placement of the emboss text has ended (the link window's "Done" or close
+    // box, the panel's "Done" or "Cancel"), ToolMode is still 4 or 5, yet every tool
+    // button takes over at its first click. While the text is being placed, the trace
+    // and select tools wait for it and say so.
+    void everyToolButtonWorksAtTheFirstClickAfterAnEmboss_data() {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("tool");
+        for (const char* end : {"link Done", "link close box", "panel Cancel", "panel Done"})
+            for (const char* tool : {"trace", "select", "rectangle", "circle", "polygon"})
+                QTest::addRow("%s, %s", end, tool) << QString(end) << QString(tool);
+    }
+    void everyToolButtonWorksAtTheFirstClickAfterAnEmboss() {
+        QFETCH(QString, end);
+        QFETCH(QString, tool);
+        TForm2& link = app->form2();
+        QTest::mouseClick(f().Label4, Qt::LeftButton);
+        QTest::mouseClick(f().PageInfo->SpeedButton14, Qt::LeftButton);  // e-mail "Emboss"
+        QCOMPARE(f().ToolMode, 5);
+        QVERIFY(link.isVisible());
+        QVERIFY(f().Outline->placingText());
+
+        // Meanwhile the trace and select tools wait.
+        QTest::mouseClick(trace().TraceButton, Qt::LeftButton);
+        QVERIFY(!trace().TraceButton->isChecked());
+        QCOMPARE(f().ToolMode, 5);
+        QCOMPARE(f().Label13->text(), OutlineTools::placingTextHint());
+        QTest::mouseClick(selectButton(), Qt::LeftButton);
+        QVERIFY(!selectButton()->isChecked());
+        QCOMPARE(f().ToolMode, 5);
+
+        if (end == "link Done") {
+            QTest::mouseClick(link.Button4, Qt::LeftButton);
+        } else if (end == "link close box") {
+            link.close();
+        } else if (end == "panel Cancel") {
+            QTest::mouseClick(f().PageInfo->Button7, Qt::LeftButton);
+        } else {
+            app->dialogs.expect("OK to write information beside check marks to HTML Document now?");
+            app->dialogs.answers << Dialogs::Cancel;
+            QTest::mouseClick(f().PageInfo->Button2, Qt::LeftButton);  // the JPEG dialog is cancelled
+        }
+        QCOMPARE(f().ToolMode, 5);
+        QVERIFY(!f().Outline->placingText());
+
+        if (tool == "trace") {
+            QTest::mouseClick(trace().TraceButton, Qt::LeftButton);
+            QVERIFY(trace().isActive());
+            QVERIFY(trace().ToleranceBox->isVisible());
+            setStarPicture();
+            click(starCentre.toPoint());
+            QVERIFY(trace().outline().size() >= 10);
+            // The link window takes the points; it shows them in link mode once the
+            // panel has ended the emboss mode.
+            QVERIFY(link.isVisible());
+            QVERIFY(!link.Edit3->text().isEmpty());
+            QCOMPARE(link.Edit3->isVisible(), f().EmbossMode == 0);
+        } else if (tool == "select") {
+            QTest::mouseClick(selectButton(), Qt::LeftButton);
+            QVERIFY(selectButton()->isChecked());
+            QVERIFY(f().Areas->Shaper->isActive());
+            QCOMPARE(f().ToolMode, 0);
+        } else {
+            QToolButton* button = tool == "rectangle" ? f().SpeedButton2
+                                  : tool == "circle"  ? f().SpeedButton1
+                                                      : f().SpeedButton3;
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(button->isChecked());
+            QCOMPARE(f().ToolMode, tool == "rectangle" ? 1 : tool == "circle" ? 2 : 3);
+        }
     }
 
     // What cannot be traced is said in the hint label and outlines nothing; the

@@ -11,6 +11,7 @@
 #include <QtEndian>
 
 #include "app/AppWindows.h"
+#include "base/FittingLabel.h"
 #include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
 #include "web/WebBrowser.h"
@@ -57,6 +58,78 @@ private slots:
         QVERIFY(browser().SpeedButton1->isEnabled());
         QVERIFY(browser().StatusText->text().isEmpty());
         QVERIFY(browser().skin().isNull());
+    }
+
+    // The status line shows its whole text at the window's size at start and in a
+    // larger window: in the window's font where there is room, a little smaller where
+    // there is not. Only a text too long for the window is cut, with "…", and is then
+    // its tooltip. What is painted is looked at too: the text's right end lies inside
+    // the window, where the whole text in that font ends.
+    void statusLineShowsItsWholeText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<bool>("ownFont");
+        const QString hint = "RIGHT CLICK ON YOUR NEW WEB PAGE TO MAKE IT A DESKTOP ITEM";
+        const QString hidden = " - 1 area is hidden by areas in front";
+        const QString missing = " - 3 areas link to missing files";
+        const QString small = " - 12 areas are smaller than 24x24 px";
+        const QString every = hint + " - 2 areas have no ALT text" + hidden + small +
+                              " - 1 area links to a missing file - 1 area is the same as an earlier one" +
+                              " - 1 area links to an address on this computer only";
+        QTest::newRow("the hint at start") << hint << 527 << true << true;
+        QTest::newRow("a finding at start") << hint + hidden << 527 << true << false;
+        QTest::newRow("another finding at start") << hint + missing << 527 << true << true;
+        QTest::newRow("a third finding at start") << hint + small << 527 << true << false;
+        QTest::newRow("two findings, wider") << hint + hidden + small << 800 << true << true;
+        QTest::newRow("every finding at start") << every << 527 << false << false;
+        QTest::newRow("every finding, wide") << every << 1270 << true << false;
+    }
+    void statusLineShowsItsWholeText() {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(bool, whole);
+        QFETCH(bool, ownFont);
+        TForm6& w = browser();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.resize(width, 351);
+        QTRY_COMPARE(w.width(), width);
+        w.setStatusText(text);
+        FittingLabel* line = w.StatusText;
+        QCOMPARE(line->text(), text);
+        const QRect onWindow(line->mapTo(&w, QPoint(0, 0)), line->size());
+        QVERIFY(QRect(QPoint(0, 0), w.size()).contains(onWindow));
+        QVERIFY(line->width() >= width - 4);
+        QCOMPARE(line->shownFont().pointSizeF() == w.font().pointSizeF(), ownFont);
+        QVERIFY(line->shownFont().pointSizeF() >= FittingLabel::smallestPointSize);
+        const int advance = QFontMetrics(line->shownFont()).horizontalAdvance(line->shownText());
+        QVERIFY(advance <= line->contentsRect().width());
+        if (whole) {
+            QCOMPARE(line->shownText(), text);
+            QVERIFY(!line->elided());
+            QVERIFY(line->toolTip().isEmpty());
+        } else {
+            QVERIFY(line->elided());
+            QVERIFY(line->shownText().endsWith(u'…'));
+            QVERIFY(text.startsWith(line->shownText().chopped(1)));
+            QCOMPARE(line->toolTip(), text);
+        }
+        // The painted text ends where the text shown ends, inside the line.
+        const QImage painted = line->grab().toImage();
+        const QColor ink = line->palette().color(QPalette::WindowText);
+        int right = -1;
+        for (int x = 0; x < painted.width(); ++x)
+            for (int y = 0; y < painted.height(); ++y)
+                if (qGray(painted.pixel(x, y)) < (qGray(ink.rgb()) + 255) / 2)
+                    right = x;
+        QVERIFY2(right >= advance - 4 && right < line->width(),
+                 qPrintable(QString("ink up to %1, text %2 wide").arg(right).arg(advance)));
+
+        // A text that fits once the window is larger shows whole again.
+        w.resize(1270, 351);
+        QTRY_COMPARE(w.width(), 1270);
+        QCOMPARE(line->shownText(), text);
+        QVERIFY(line->toolTip().isEmpty());
     }
 
     // What the window is made larger by goes to the page view; the address row
