@@ -7,7 +7,8 @@
 //   undo    the paste undone, painted;
 //   redo    the paste redone, painted.
 // The check for areas no click reaches runs on a worker meanwhile; it is waited for
-// (untimed) before the next step, and so are the checks before publishing. Prints
+// (untimed) before the next step, and so are the checks before publishing. The time
+// from the paste until the hidden marks are shown is printed too. Prints
 // each median in ms, the cost per pasted area in us, and the ratio of the cost per
 // area at the largest count to that at the smallest (1 is linear). Also prints the
 // clipboard read alone (its tags read and cleaned) for each count.
@@ -55,6 +56,7 @@ struct Medians {
     double undo = 0;
     double redo = 0;
     double read = 0;
+    double marks = 0;
 };
 
 }  // namespace
@@ -97,6 +99,7 @@ int main(int argc, char** argv) {
     editor.openList();
     QTableView* table = editor.window()->Table;
     QClipboard* clipboard = QGuiApplication::clipboard();
+    auto commandStart = std::chrono::steady_clock::now();
     const auto paint = [&] {
         f.Image1->repaint();
         table->viewport()->repaint();
@@ -105,10 +108,12 @@ int main(int argc, char** argv) {
     // are let finish before the next step, untimed.
     const auto settle = [&] {
         while (!editor.hiddenCheckSettled())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        const double marks = msSince(commandStart);
         const auto start = std::chrono::steady_clock::now();
         while (msSince(start) < 200)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        return marks;
     };
     settle();
     std::printf("%d areas on an 880x440 picture, the Areas list open; page set up in %.1f ms; %d runs each\n",
@@ -119,7 +124,7 @@ int main(int argc, char** argv) {
         const QString text =
             areaClipboardText(spreadAreaLines(count, 7 + unsigned(count), QSize(880, 440), 8, 40, true));
         clipboard->setText(text);
-        std::vector<double> paste, undo, redo, read;
+        std::vector<double> paste, undo, redo, read, marks;
         for (int run = 0; run < runs; ++run) {
             auto start = std::chrono::steady_clock::now();
             const QList<QByteArray> pasted = areaLinesFromClipboard(clipboard->text());
@@ -131,7 +136,7 @@ int main(int argc, char** argv) {
             }
 
             const int rowsBefore = editor.model().rowCount();
-            start = std::chrono::steady_clock::now();
+            start = commandStart = std::chrono::steady_clock::now();
             editor.paste();
             QApplication::processEvents();
             paint();
@@ -141,16 +146,16 @@ int main(int argc, char** argv) {
                              editor.model().rowCount(), rowsBefore + count);
                 return 1;
             }
-            settle();
+            marks.push_back(settle());
 
-            start = std::chrono::steady_clock::now();
+            start = commandStart = std::chrono::steady_clock::now();
             editor.history().undo();
             QApplication::processEvents();
             paint();
             undo.push_back(msSince(start));
             settle();
 
-            start = std::chrono::steady_clock::now();
+            start = commandStart = std::chrono::steady_clock::now();
             editor.history().redo();
             QApplication::processEvents();
             paint();
@@ -165,13 +170,13 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
-        const Medians m{median(paste), median(undo), median(redo), median(read)};
+        const Medians m{median(paste), median(undo), median(redo), median(read), median(marks)};
         results.push_back(m);
         std::printf(
             "%6d areas  paste %9.1f ms (%6.2f us/area)  undo %9.1f ms (%6.2f us/area)  redo %9.1f ms "
-            "(%6.2f us/area)  clipboard read %7.1f ms\n",
+            "(%6.2f us/area)  clipboard read %7.1f ms  hidden marks after the paste %7.1f ms\n",
             count, m.paste, m.paste * 1e3 / count, m.undo, m.undo * 1e3 / count, m.redo, m.redo * 1e3 / count,
-            m.read);
+            m.read, m.marks);
         std::fflush(stdout);
     }
     if (results.size() > 1) {

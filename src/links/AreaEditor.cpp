@@ -312,9 +312,12 @@ void AreaEditor::showAreas(const std::optional<AreaListModel::RowChange>& rows) 
     // follow a moment after changes come to rest, so shaping stays smooth.
     checkTimer_->start();
     Overlay->setAreas(shapes_, hidden);
-    if (rows)
+    if (rows) {
         setSelection(selection, true);
-    else if (selected_ >= entries_.size())
+        // Rows that came or went above it may have carried the list's view away.
+        if (window_ && selected_ >= 0)
+            window_->selectRow(selected_);
+    } else if (selected_ >= entries_.size())
         setSelection(-1, false);
     updateActions();
 }
