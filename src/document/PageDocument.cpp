@@ -123,7 +123,7 @@ PageDocument::Batch::Batch(PageDocument& document) : document_(document) {
     document_.batchTail_ = document_.batchCount_;
 }
 
-PageDocument::Batch::~Batch() {
+PageDocument::Batch::~Batch() noexcept(false) {
     document_.endBatch();
 }
 

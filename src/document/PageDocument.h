@@ -72,7 +72,9 @@ public:
     class Batch {
     public:
         explicit Batch(PageDocument& document);
-        ~Batch();
+        // Telling the change may fail as any change of the document may (a view out of
+        // memory); that failure goes on to the caller.
+        ~Batch() noexcept(false);
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
 
