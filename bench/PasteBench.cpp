@@ -1,6 +1,7 @@
 // Pasting many areas at once, in the running main window (offscreen unless a display
 // is given), on an 880x440 picture whose page already holds 5,000 areas, with the
-// Areas list open:
+// Areas list open. The page is put in place as one change, and then written anew
+// line by line in one step of the work (timed once, both printed). Then:
 //   paste   Paste with 1,000, 20,000 and 100,000 area lines on the clipboard: the
 //           clipboard read, the lines written, the list, the outlines and the editor
 //           updated, and the picture and the list painted;
@@ -95,6 +96,17 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     const double setUpMs = msSince(setUp);
 
+    // The same page written anew line by line in one step of the work, as an import
+    // writes its page: one change of the window's page as well.
+    const auto fill = std::chrono::steady_clock::now();
+    f.Work.edit(QStringLiteral("Fill"), [&] {
+        f.Memo1.clear();
+        for (const QByteArray& line : lines)
+            f.Memo1.append(line);
+    });
+    QApplication::processEvents();
+    const double fillMs = msSince(fill);
+
     AreaEditor& editor = *f.Areas;
     editor.openList();
     QTableView* table = editor.window()->Table;
@@ -116,8 +128,10 @@ int main(int argc, char** argv) {
         return marks;
     };
     settle();
-    std::printf("%d areas on an 880x440 picture, the Areas list open; page set up in %.1f ms; %d runs each\n",
-                pageAreas, setUpMs, runs);
+    std::printf(
+        "%d areas on an 880x440 picture, the Areas list open; page set up in %.1f ms, written anew line by "
+        "line in one step in %.1f ms; %d runs each\n",
+        pageAreas, setUpMs, fillMs, runs);
 
     std::vector<Medians> results;
     for (const int count : counts) {

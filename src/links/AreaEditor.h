@@ -126,8 +126,8 @@ protected:
 private:
     void documentChanged(const PageChange& change);
     void refresh();
-    // Finds the rows again after the page's structure may have changed: the check
-    // for hidden areas starts over.
+    // The rows came, went or were read anew: the check for hidden areas starts over
+    // on their shapes.
     void rowsChanged();
     // Marks the hidden areas in the list and on the picture; none while the check
     // of the page as it is has not answered yet. rows tells the list which rows came
