@@ -162,11 +162,9 @@ int main(int argc, char** argv) {
     initmemo(page);
     const qsizetype marker = page.indexOfContaining(areaMarker);
     const QList<QByteArray> lines = spreadAreaLines(count, 1, QSize(880, 440), 8, 40, true);
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        page.insert(marker + 1 + i, lines[i]);
-    f.Memo1.clear();
-    for (const QByteArray& l : page.lines())
-        f.Memo1.append(l);
+    page.insertLines(marker + 1, lines);
+    // The whole page at once, as opening a project puts it in place: one change.
+    f.Memo1.setLines(page.lines());
     AreaEditor& editor = *f.Areas;
     editor.openList();
     editor.Shaper->choose();

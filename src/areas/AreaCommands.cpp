@@ -113,8 +113,12 @@ void MoveAreaLineCommand::move(qsizetype from, qsizetype to) {
         abandon();
         return;
     }
-    document_.remove(from);
-    document_.insert(to, line_);
+    {
+        // Told as one change of the lines between the two places.
+        const PageDocument::Batch batch(document_);
+        document_.remove(from);
+        document_.insert(to, line_);
+    }
     changed_();
     focusOn(to);
 }
@@ -137,8 +141,7 @@ void InsertAreaLinesCommand::redo() {
         abandon();
         return;
     }
-    for (qsizetype i = 0; i < lines_.size(); ++i)
-        document_.insert(index_ + i, lines_[i]);
+    document_.insertLines(index_, lines_);
     changed_();
     focusOn(index_);
 }
@@ -150,7 +153,6 @@ void InsertAreaLinesCommand::undo() {
             return;
         }
     }
-    for (qsizetype i = lines_.size() - 1; i >= 0; --i)
-        document_.remove(index_ + i);
+    document_.removeLines(index_, lines_.size());
     changed_();
 }

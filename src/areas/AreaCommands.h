@@ -92,7 +92,7 @@ private:
 };
 
 // Inserts AREA lines one after another from a place on, for pasted and duplicated
-// areas.
+// areas; the lines come and go as one change of the page, however many they are.
 class InsertAreaLinesCommand : public AreaLineCommand {
 public:
     InsertAreaLinesCommand(PageDocument& document, qsizetype index, const QList<QByteArray>& lines,

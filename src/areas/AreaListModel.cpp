@@ -1,5 +1,7 @@
 #include "areas/AreaListModel.h"
 
+#include <algorithm>
+
 #include <QColor>
 #include <QFont>
 
@@ -34,11 +36,19 @@ bool missingAlt(const AreaEntry& entry) {
 
 }  // namespace
 
-void AreaListModel::setEntries(const QList<AreaEntry>& entries, const QList<int>& hiddenRows) {
-    hidden_ = QList<bool>(entries.size(), false);
+void AreaListModel::setEntries(const QList<AreaEntry>& entries, const QList<int>& hiddenRows,
+                               const std::optional<RowChange>& rows) {
+    QList<bool> hidden(entries.size(), false);
     for (int row : hiddenRows)
-        if (row >= 0 && row < hidden_.size())
-            hidden_[row] = true;
+        if (row >= 0 && row < hidden.size())
+            hidden[row] = true;
+    if (rows && (rows->removed == 0) != (rows->inserted == 0) && rows->row >= 0 &&
+        rows->row + rows->removed <= entries_.size() &&
+        entries_.size() - rows->removed + rows->inserted == entries.size()) {
+        spliceEntries(entries, std::move(hidden), *rows);
+        return;
+    }
+    hidden_ = std::move(hidden);
     if (entries.size() == entries_.size()) {
         // Same rows: keep the view's selection and any open editor.
         entries_ = entries;
@@ -49,6 +59,37 @@ void AreaListModel::setEntries(const QList<AreaEntry>& entries, const QList<int>
     beginResetModel();
     entries_ = entries;
     endResetModel();
+}
+
+void AreaListModel::spliceEntries(const QList<AreaEntry>& entries, QList<bool> hidden,
+                                  const RowChange& rows) {
+    // Of the rows that stay, those whose mark changed, as new rows: the first and the
+    // last.
+    int first = int(entries.size());
+    int last = -1;
+    const int shift = rows.inserted - rows.removed;
+    for (qsizetype before = 0; before < hidden_.size(); ++before) {
+        if (before >= rows.row && before < rows.row + rows.removed)
+            continue;
+        const int now = int(before < rows.row ? before : before + shift);
+        if (hidden_[before] != hidden[now]) {
+            first = std::min(first, now);
+            last = std::max(last, now);
+        }
+    }
+    if (rows.removed > 0) {
+        beginRemoveRows({}, rows.row, rows.row + rows.removed - 1);
+        entries_ = entries;
+        hidden_ = std::move(hidden);
+        endRemoveRows();
+    } else {
+        beginInsertRows({}, rows.row, rows.row + rows.inserted - 1);
+        entries_ = entries;
+        hidden_ = std::move(hidden);
+        endInsertRows();
+    }
+    if (last >= first)
+        emit dataChanged(index(first, ReachColumn), index(last, ReachColumn));
 }
 
 void AreaListModel::setChecks(const AreaChecks& checks) {

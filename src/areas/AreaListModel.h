@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -24,8 +25,18 @@ public:
     // Shown in the Reach column of an area no click reaches.
     static QString hiddenText() { return QStringLiteral("Hidden by areas in front"); }
 
-    // The rows, and which of them no click reaches.
-    void setEntries(const QList<AreaEntry>& entries, const QList<int>& hiddenRows = {});
+    // Rows that came or went: from row on, removed rows went and inserted rows took
+    // their place; the rows before and after are the areas they were.
+    struct RowChange {
+        int row = 0;
+        int removed = 0;
+        int inserted = 0;
+    };
+    // The rows, and which of them no click reaches. Told which rows came or went, the
+    // view hears of those rows alone and keeps its place and selection on the others;
+    // otherwise the rows are compared as a whole.
+    void setEntries(const QList<AreaEntry>& entries, const QList<int>& hiddenRows = {},
+                    const std::optional<RowChange>& rows = std::nullopt);
     bool isHidden(int row) const { return row >= 0 && row < hidden_.size() && hidden_[row]; }
     // Asked, for a hidden row's tooltip, which rows cover it.
     void setRowsInFront(std::function<QList<int>(int row)> rowsInFront) {
@@ -47,6 +58,7 @@ signals:
     void editRequested(int row, int column, const QString& text);
 
 private:
+    void spliceEntries(const QList<AreaEntry>& entries, QList<bool> hidden, const RowChange& rows);
     QString text(const AreaEntry& entry, int column, bool forEditing) const;
 
     QString hiddenTip(int row) const;

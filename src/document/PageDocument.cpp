@@ -10,7 +10,7 @@
 void PageDocument::put(qsizetype i, const QByteArray& text) {
     lines_[i] = text;
     updateIndexForPut(i, text);
-    changed(false);
+    changed({i, 1, 1}, lines_.size());
 }
 
 void PageDocument::updateIndexForPut(qsizetype i, const QByteArray& text) {
@@ -25,47 +25,124 @@ void PageDocument::updateIndexForPut(qsizetype i, const QByteArray& text) {
         indexedLines_.insert(at, i);
 }
 
+void PageDocument::shiftIndex(qsizetype i, qsizetype delta) {
+    for (auto it = std::lower_bound(indexedLines_.begin(), indexedLines_.end(), i); it != indexedLines_.end();
+         ++it)
+        *it += delta;
+}
+
 void PageDocument::insert(qsizetype i, const QByteArray& text) {
-    lines_.insert(i, text);
-    if (indexed_) {
-        auto at = std::lower_bound(indexedLines_.begin(), indexedLines_.end(), i);
-        for (auto it = at; it != indexedLines_.end(); ++it)
-            ++*it;
-        if (text.contains(indexedText_))
-            indexedLines_.insert(at, i);
-    }
-    changed(false);
+    insertLines(i, {text});
 }
 
 void PageDocument::remove(qsizetype i) {
-    lines_.removeAt(i);
-    if (indexed_) {
-        auto at = std::lower_bound(indexedLines_.begin(), indexedLines_.end(), i);
-        if (at != indexedLines_.end() && *at == i)
-            at = indexedLines_.erase(at);
-        for (auto it = at; it != indexedLines_.end(); ++it)
-            --*it;
+    removeLines(i, 1);
+}
+
+void PageDocument::insertLines(qsizetype i, const QList<QByteArray>& lines) {
+    if (lines.isEmpty())
+        return;
+    const qsizetype before = lines_.size();
+    const qsizetype n = lines.size();
+    if (n == 1) {
+        lines_.insert(i, lines.first());
+    } else {
+        lines_.insert(i, n, QByteArray());
+        std::copy(lines.begin(), lines.end(), lines_.begin() + i);
     }
-    changed(false);
+    if (indexed_) {
+        shiftIndex(i, n);
+        QList<qsizetype> found;
+        for (qsizetype k = 0; k < n; ++k)
+            if (lines[k].contains(indexedText_))
+                found.append(i + k);
+        if (!found.isEmpty()) {
+            const qsizetype at =
+                std::lower_bound(indexedLines_.begin(), indexedLines_.end(), i) - indexedLines_.begin();
+            indexedLines_.insert(at, found.size(), 0);
+            std::copy(found.begin(), found.end(), indexedLines_.begin() + at);
+        }
+    }
+    changed({i, 0, n}, before);
+}
+
+void PageDocument::removeLines(qsizetype i, qsizetype count) {
+    if (count <= 0)
+        return;
+    const qsizetype before = lines_.size();
+    lines_.remove(i, count);
+    if (indexed_) {
+        const auto first = std::lower_bound(indexedLines_.begin(), indexedLines_.end(), i);
+        const auto last = std::lower_bound(first, indexedLines_.end(), i + count);
+        const qsizetype from = first - indexedLines_.begin();
+        indexedLines_.remove(from, last - first);
+        shiftIndex(i, -count);
+    }
+    changed({i, count, 0}, before);
 }
 
 void PageDocument::append(const QByteArray& text) {
-    lines_.append(text);
-    if (indexed_ && text.contains(indexedText_))
-        indexedLines_.append(lines_.size() - 1);
-    changed(false);
+    insertLines(lines_.size(), {text});
 }
 
 void PageDocument::clear() {
+    const qsizetype before = lines_.size();
     lines_.clear();
     indexed_ = false;
-    changed(true);
+    changed({0, before, 0, true}, before);
 }
 
 void PageDocument::setLines(const QList<QByteArray>& lines) {
+    const qsizetype before = lines_.size();
     lines_ = lines;
     indexed_ = false;
-    changed(true);
+    changed({0, before, lines_.size(), true}, before);
+}
+
+void PageDocument::changed(const PageChange& change, qsizetype countBefore) {
+    if (batchDepth_ == 0) {
+        if (listener_)
+            listener_(change);
+        return;
+    }
+    // The lines before the first change and after the last stay as they were when
+    // the batch opened, wherever the changes between them moved them.
+    batchChanged_ = true;
+    batchReplaced_ = batchReplaced_ || change.replaced;
+    batchHead_ = std::min(batchHead_, change.at);
+    batchTail_ = std::min(batchTail_, countBefore - change.at - change.removed);
+}
+
+PageDocument::Batch::Batch(PageDocument& document) : document_(document) {
+    if (document_.batchDepth_++ > 0)
+        return;
+    document_.batchChanged_ = false;
+    document_.batchReplaced_ = false;
+    document_.batchCount_ = document_.lines_.size();
+    document_.batchHead_ = document_.batchCount_;
+    document_.batchTail_ = document_.batchCount_;
+}
+
+PageDocument::Batch::~Batch() noexcept(false) {
+    document_.endBatch();
+}
+
+void PageDocument::endBatch() {
+    if (--batchDepth_ > 0 || !batchChanged_)
+        return;
+    batchChanged_ = false;
+    const qsizetype count = lines_.size();
+    PageChange change;
+    if (batchReplaced_) {
+        change = {0, batchCount_, count, true};
+    } else {
+        const qsizetype head = batchHead_;
+        // A line both before the first change and after the last is counted once.
+        const qsizetype tail = std::min(batchTail_, std::min(batchCount_, count) - head);
+        change = {head, batchCount_ - head - tail, count - head - tail, false};
+    }
+    if (listener_)
+        listener_(change);
 }
 
 const QList<qsizetype>& PageDocument::linesContaining(const QByteArray& text) const {
@@ -151,7 +228,9 @@ void PageDocument::loadFromFile(const QString& path) {
     const QByteArray bytes = file.read(bound + 1);
     if (file.error() != QFileDevice::NoError || bytes.size() > maxFileBytes)
         throw AppError::cannotOpenFile(path);
-    lines_ = splitLines(bytes);
+    QList<QByteArray> lines = splitLines(bytes);
+    const qsizetype before = lines_.size();
+    lines_ = std::move(lines);
     indexed_ = false;
-    changed(true);
+    changed({0, before, lines_.size(), true}, before);
 }

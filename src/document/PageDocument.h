@@ -6,6 +6,17 @@
 #include <QList>
 #include <QString>
 
+// What one change of the page document did: from line at on, removed lines went and
+// inserted lines took their place; the lines before at and after them are as they
+// were. replaced is set when the document was cleared or loaded as a whole.
+struct PageChange {
+    qsizetype at = 0;
+    qsizetype removed = 0;
+    qsizetype inserted = 0;
+    bool replaced = false;
+    bool operator==(const PageChange&) const = default;
+};
+
 // The HTML page under construction: an ordered list of 8-bit text lines without
 // line-break characters. Lines keep their bytes exactly; text from the user enters
 // through the local 8-bit encoding at the window boundary.
@@ -16,6 +27,10 @@ public:
     void put(qsizetype i, const QByteArray& text);
     void insert(qsizetype i, const QByteArray& text);
     void remove(qsizetype i);
+    // Many lines at once, as one change: lines inserted so that the first becomes
+    // line i, and count lines removed from line i on.
+    void insertLines(qsizetype i, const QList<QByteArray>& lines);
+    void removeLines(qsizetype i, qsizetype count);
     void append(const QByteArray& text);
     void clear();
     // Replaces every line at once; views hear of it as of a document loaded anew.
@@ -45,20 +60,39 @@ public:
     // maxFileBytes; the document is then unchanged.
     void loadFromFile(const QString& path);
 
-    // Told after every change of the lines, so views of the document can follow it;
-    // replaced is true when the document was cleared or loaded as a whole.
-    using ChangeListener = std::function<void(bool replaced)>;
+    // Told after every change of the lines, so views of the document can follow it.
+    using ChangeListener = std::function<void(const PageChange& change)>;
     void setChangeListener(ChangeListener listener) { listener_ = std::move(listener); }
+
+    // While a batch is open, the changes are gathered and told as one when the
+    // outermost batch closes: the range from the first line any of them touched to
+    // the last, replaced when any of them was. Changes made line by line (a page
+    // filled from a template, a step that clears the page and writes it anew) reach
+    // the views once.
+    class Batch {
+    public:
+        explicit Batch(PageDocument& document);
+        // Telling the change may fail as any change of the document may (a view out of
+        // memory); that failure goes on to the caller.
+        ~Batch() noexcept(false);
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        PageDocument& document_;
+    };
     // Larger files are no page document: their lines would take several times their
     // size in memory.
     static constexpr qint64 maxFileBytes = qint64(64) << 20;
 
 private:
     void updateIndexForPut(qsizetype i, const QByteArray& text);
-    void changed(bool replaced) {
-        if (listener_)
-            listener_(replaced);
-    }
+    // The lines from i on moved by delta places in the index of linesContaining.
+    void shiftIndex(qsizetype i, qsizetype delta);
+    // Tells the listener, or gathers the change into the open batch. countBefore is
+    // the number of lines before the change.
+    void changed(const PageChange& change, qsizetype countBefore);
+    void endBatch();
 
     QList<QByteArray> lines_;
     // The lines holding indexedText_, while indexed_ is set.
@@ -66,4 +100,13 @@ private:
     mutable QList<qsizetype> indexedLines_;
     mutable bool indexed_ = false;
     ChangeListener listener_;
+    // The open batches, and what they gathered: the lines before the first changed
+    // one, the lines after the last changed one (both as they were when the batch
+    // opened, and still are), and the number of lines then.
+    int batchDepth_ = 0;
+    bool batchChanged_ = false;
+    bool batchReplaced_ = false;
+    qsizetype batchHead_ = 0;
+    qsizetype batchTail_ = 0;
+    qsizetype batchCount_ = 0;
 };

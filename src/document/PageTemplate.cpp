@@ -1,5 +1,7 @@
 #include "document/PageTemplate.h"
 
+#include <iterator>
+
 #include <QFileInfo>
 
 #include "document/PageDocument.h"
@@ -49,8 +51,11 @@ constexpr int kMapLine = 24;
 }  // namespace
 
 void initmemo(PageDocument& document) {
+    QList<QByteArray> lines;
+    lines.reserve(std::size(kTemplate));
     for (const char* line : kTemplate)
-        document.append(QByteArray(line));
+        lines.append(QByteArray(line));
+    document.insertLines(document.count(), lines);
 }
 
 void fillFreshDocument(PageDocument& document, const QString& programFolder) {
@@ -62,6 +67,7 @@ void fillFreshDocument(PageDocument& document, const QString& programFolder) {
 }
 
 void fillStartupDocument(PageDocument& document) {
+    const PageDocument::Batch batch(document);
     document.clear();
     initmemo(document);
     document.put(kMapLine, document.line(kMapLine) + ' ');

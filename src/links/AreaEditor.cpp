@@ -25,6 +25,7 @@
 #include "areas/AreaMarkup.h"
 #include "areas/HiddenAreas.h"
 #include "base/PictureView.h"
+#include "document/PageDocument.h"
 #include "links/AreasOverlay.h"
 #include "links/AreasWindow.h"
 #include "project/Project.h"
@@ -113,9 +114,16 @@ AreaEditor::AreaEditor(TForm1& form) : QObject(&form), f(form) {
     refresh();
 }
 
-void AreaEditor::documentChanged(bool replaced) {
-    if (replaced)
+void AreaEditor::documentChanged(const PageChange& change) {
+    if (change.replaced) {
         seen_.clear();
+    } else if (change.removed != change.inserted) {
+        if (const std::optional<AreaListModel::RowChange> rows = takeInsertedOrRemoved(change)) {
+            rowsChanged();
+            showAreas(rows);
+            return;
+        }
+    }
     refresh();
 }
 
@@ -183,6 +191,94 @@ bool AreaEditor::takeChangedLines() {
     return true;
 }
 
+std::optional<AreaListModel::RowChange> AreaEditor::takeInsertedOrRemoved(const PageChange& change) {
+    const QList<QByteArray>& lines = f.Memo1.lines();
+    const qsizetype at = change.at;
+    if (seen_.isEmpty() || seen_.size() != lines.size() - change.inserted + change.removed || at < 0 ||
+        at + change.removed > seen_.size())
+        return std::nullopt;
+    // The lines read last must be the page as it was before the change: the lines
+    // around the change are the ones seen.
+    const auto same = [](const QByteArray& a, const QByteArray& b) {
+        return a.constData() == b.constData() && a.size() == b.size();
+    };
+    for (qsizetype i = 0; i < at; ++i)
+        if (!same(lines[i], seen_[i]))
+            return std::nullopt;
+    for (qsizetype i = at + change.removed, j = at + change.inserted; i < seen_.size(); ++i, ++j)
+        if (!same(seen_[i], lines[j]))
+            return std::nullopt;
+
+    const qsizetype row =
+        std::lower_bound(entries_.begin(), entries_.end(), at,
+                         [](const AreaEntry& e, qsizetype line) { return e.lineIndex < line; }) -
+        entries_.begin();
+    if (change.removed > 0) {
+        // Lines that were readable areas, one after another, leave the rows around
+        // them as they were.
+        if (row + change.removed > entries_.size())
+            return std::nullopt;
+        for (qsizetype k = 0; k < change.removed; ++k)
+            if (entries_[row + k].lineIndex != at + k || !entries_[row + k].area)
+                return std::nullopt;
+        entries_.remove(row, change.removed);
+        shapes_.remove(row, change.removed);
+        // Lines no longer in the page are forgotten now and then.
+        if (read_.size() > 2 * lines.size() + 64)
+            read_.clear();
+    } else {
+        // Readable area lines directly below a marker, or directly below an area of
+        // its map, join that map's areas there.
+        const QList<qsizetype>& markers = f.Memo1.linesContaining(areaMarker);
+        const auto next = std::lower_bound(markers.begin(), markers.end(), at);
+        if (next == markers.begin())
+            return std::nullopt;
+        const qsizetype marker = *(next - 1);
+        if (at - 1 != marker &&
+            (row == 0 || entries_[row - 1].lineIndex != at - 1 || entries_[row - 1].markerLine != marker))
+            return std::nullopt;
+        QList<AreaEntry> added;
+        QList<std::optional<AreaGeometry>> shapes;
+        added.reserve(change.inserted);
+        shapes.reserve(change.inserted);
+        for (qsizetype k = 0; k < change.inserted; ++k) {
+            const QByteArray& line = lines[at + k];
+            if (line.contains(areaMarker) || line == "</MAP>")
+                return std::nullopt;
+            const ReadLine& r = readLine(line);
+            if (!r.area)
+                return std::nullopt;
+            added.append({at + k, marker, line, r.area});
+            shapes.append(r.shape);
+        }
+        entries_.insert(row, change.inserted, AreaEntry());
+        std::move(added.begin(), added.end(), entries_.begin() + row);
+        shapes_.insert(row, change.inserted, std::nullopt);
+        std::move(shapes.begin(), shapes.end(), shapes_.begin() + row);
+    }
+    // The rows after the change keep their areas on lines that moved.
+    const qsizetype shift = change.inserted - change.removed;
+    for (qsizetype i = row + (change.inserted > 0 ? change.inserted : 0); i < entries_.size(); ++i) {
+        entries_[i].lineIndex += shift;
+        if (entries_[i].markerLine >= at)
+            entries_[i].markerLine += shift;
+    }
+    seen_ = lines;
+    return AreaListModel::RowChange{int(row), int(change.removed), int(change.inserted)};
+}
+
+void AreaEditor::rowsChanged() {
+    shapes_.resize(entries_.size());
+    if (shapes_.size() >= backgroundCheckAreas) {
+        startHiddenCheck();
+    } else {
+        // A worker still counting an older page is not waited for.
+        checkPending_ = false;
+        checkAgain_ = false;
+        hidden_.reset(shapes_, pictureSize());
+    }
+}
+
 void AreaEditor::refresh() {
     if (!takeChangedLines()) {
         // Lines no longer in the page are forgotten now and then.
@@ -193,29 +289,36 @@ void AreaEditor::refresh() {
         for (qsizetype i = 0; i < entries_.size(); ++i)
             shapes_[i] = readLine(entries_[i].line).shape;
         seen_ = f.Memo1.lines();
-        if (shapes_.size() >= backgroundCheckAreas) {
-            startHiddenCheck();
-        } else {
-            // A worker still counting an older page is not waited for.
-            checkPending_ = false;
-            checkAgain_ = false;
-            hidden_.reset(shapes_, pictureSize());
-        }
+        rowsChanged();
     }
     showAreas();
 }
 
-void AreaEditor::showAreas() {
+void AreaEditor::showAreas(const std::optional<AreaListModel::RowChange>& rows) {
     const QList<int> hiddenRows = checkPending_ ? QList<int>() : hidden_.hidden();
     QList<bool> hidden(entries_.size(), false);
     for (int row : hiddenRows)
         hidden[row] = true;
-    model_->setEntries(entries_, hiddenRows);
+    // Rows that came or went before the selected one move it with its area; a
+    // selected row that went leaves the row that took its place selected.
+    int selection = selected_;
+    if (rows && selected_ >= rows->row) {
+        if (selected_ >= rows->row + rows->removed)
+            selection = selected_ + rows->inserted - rows->removed;
+        else
+            selection = std::min(selected_, int(entries_.size()) - 1);
+    }
+    model_->setEntries(entries_, hiddenRows, rows);
     // The checks before publishing look at every area and at files on disk: they
     // follow a moment after changes come to rest, so shaping stays smooth.
     checkTimer_->start();
     Overlay->setAreas(shapes_, hidden);
-    if (selected_ >= entries_.size())
+    if (rows) {
+        setSelection(selection, true);
+        // Rows that came or went above it may have carried the list's view away.
+        if (window_ && selected_ >= 0)
+            window_->selectRow(selected_);
+    } else if (selected_ >= entries_.size())
         setSelection(-1, false);
     updateActions();
 }

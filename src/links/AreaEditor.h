@@ -9,6 +9,7 @@
 
 #include "areas/AreaChecks.h"
 #include "areas/AreaGeometry.h"
+#include "areas/AreaListModel.h"
 #include "areas/AreaParser.h"
 #include "areas/HiddenAreas.h"
 
@@ -20,11 +21,11 @@ class QToolButton;
 class QUndoCommand;
 class QUndoStack;
 class AreaLineCommand;
-class AreaListModel;
 class AreaShaper;
 class AreasOverlay;
 class AreasWindow;
 class TForm1;
+struct PageChange;
 
 // The written areas of the page made visible and editable: they are read back from
 // the page document's AREA lines, drawn over the picture and listed in the "Areas"
@@ -124,11 +125,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void documentChanged(bool replaced);
+    void documentChanged(const PageChange& change);
     void refresh();
+    // The rows came, went or were read anew: the check for hidden areas starts over
+    // on their shapes.
+    void rowsChanged();
     // Marks the hidden areas in the list and on the picture; none while the check
-    // of the page as it is has not answered yet.
-    void showAreas();
+    // of the page as it is has not answered yet. rows tells the list which rows came
+    // or went; without it the list compares.
+    void showAreas(const std::optional<AreaListModel::RowChange>& rows = std::nullopt);
     // The hidden check of a large page runs on a worker thread, so that the window
     // stays responsive while it counts; its marks arrive when it is done. One check
     // runs at a time. An area reshaped meanwhile is applied to its answer when it
@@ -167,6 +172,10 @@ private:
     QHash<QByteArray, ReadLine> read_;
     const ReadLine& readLine(const QByteArray& line);
     bool takeChangedLines();
+    // Lines inserted among the areas, or area lines removed, as one change of the
+    // page (a paste, its undo and redo): the rows are spliced without reading the
+    // rest of the page again, and the rows that came or went are returned.
+    std::optional<AreaListModel::RowChange> takeInsertedOrRemoved(const PageChange& change);
     // The page's lines as last read, the areas found in them, and the hidden check.
     QList<QByteArray> seen_;
     QList<AreaEntry> entries_;

@@ -78,7 +78,13 @@ AreasWindow::AreasWindow(AreaListModel& model, const QList<QAction*>& historyAct
     connect(&model_, &QAbstractItemModel::modelReset, this, &AreasWindow::fitColumns);
     connect(&model_, &QAbstractItemModel::dataChanged, this, &AreasWindow::fitColumns);
     connect(&model_, &QAbstractItemModel::rowsInserted, this, &AreasWindow::fitColumns);
-    connect(&model_, &QAbstractItemModel::rowsRemoved, this, &AreasWindow::fitColumns);
+    connect(&model_, &QAbstractItemModel::rowsRemoved, this, [this] {
+        // The table lays out its rows later; until then its scroll position may lie
+        // beyond the rows that are left, no row would be in view, and the columns
+        // would be fitted to every row of the list.
+        Table->doItemsLayout();
+        fitColumns();
+    });
     currentChanged();
 }
 
@@ -150,8 +156,10 @@ void AreasWindow::selectRow(int row) {
         currentChanged();
         return;
     }
-    Table->selectionModel()->setCurrentIndex(Table->model()->index(row, AreaListModel::UrlColumn),
+    const QModelIndex index = Table->model()->index(row, AreaListModel::UrlColumn);
+    Table->selectionModel()->setCurrentIndex(index,
                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    Table->scrollTo(index);
 }
 
 void AreasWindow::currentChanged() {

@@ -21,7 +21,7 @@ constexpr int kPageInfoMergeBase = 1000;
 }  // namespace
 
 Project::Project(QObject* parent) : QObject(parent), history_(new QUndoStack(this)) {
-    Memo1.setChangeListener([this](bool replaced) { emit documentChanged(replaced); });
+    Memo1.setChangeListener([this](const PageChange& change) { emit documentChanged(change); });
     connect(history_, &QUndoStack::indexChanged, this, &Project::changed);
 }
 
@@ -61,6 +61,8 @@ void Project::edit(const QString& text, const std::function<void()>& change) {
     const WorkState before = state();
     ++editDepth_;
     try {
+        // What the step changes of the page reaches the page's views as one change.
+        PageDocument::Batch batch(Memo1);
         change();
     } catch (...) {
         --editDepth_;
@@ -142,6 +144,7 @@ void Project::setPictureName(const QString& name) {
 void Project::startOver(const std::function<void()>& load, bool saved) {
     ++editDepth_;
     try {
+        PageDocument::Batch batch(Memo1);
         load();
     } catch (...) {
         --editDepth_;

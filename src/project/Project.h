@@ -139,8 +139,9 @@ signals:
     void pictureChanged();
     void pictureNameChanged(const QString& name);
     void pageInfoChanged();
-    // The page document changed; replaced when it was loaded or set as a whole.
-    void documentChanged(bool replaced);
+    // The page document changed: once for every change of its own, and once for
+    // all that a step of edit() or startOver() changed in it.
+    void documentChanged(const PageChange& change);
     // A step was done, undone or redone.
     void changed();
     // Steps were dropped from the history to keep its pictures within their bound.

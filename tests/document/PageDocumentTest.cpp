@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <QFile>
@@ -191,20 +192,69 @@ TEST(PageDocumentMarkers, SearchesAreExactAndFromTheStart) {
     EXPECT_EQ(doc.indexOfContaining("~Unknown"), 3);
 }
 
+namespace {
+
+const QByteArray kMarker = "<! area tags >";
+
+// One change of the document chosen by state: a line inserted, put, removed or
+// appended, several lines inserted or removed at once, now and then the document
+// cleared or set anew. Lines with the marker are among them.
+void randomChange(PageDocument& d, unsigned& state, int step) {
+    state = state * 1103515245u + 12345u;
+    const int op = (state >> 16) % 8;
+    const bool withMarker = (state >> 8) % 3 == 0;
+    const QByteArray text = withMarker ? "z" + kMarker : "plain" + QByteArray::number(step);
+    const qsizetype at = d.count() == 0 ? 0 : qsizetype((state >> 4) % d.count());
+    const qsizetype many = (state >> 12) % 6;
+    switch (op) {
+        case 0:
+            d.insert(at, text);
+            break;
+        case 1:
+            if (d.count() > 0)
+                d.put(at, text);
+            break;
+        case 2:
+            if (d.count() > 0)
+                d.remove(at);
+            break;
+        case 3:
+            d.append(text);
+            break;
+        case 4:
+            if (step % 500 == 4)
+                d.clear();
+            else if (step % 500 == 254)
+                d.setLines({"a", text, "b"});
+            break;
+        case 5: {
+            QList<QByteArray> lines;
+            for (qsizetype k = 0; k < many; ++k)
+                lines << (k % 2 ? text : "plain" + QByteArray::number(k));
+            d.insertLines((state >> 3) % (d.count() + 1), lines);
+            break;
+        }
+        default:
+            d.removeLines(at, std::min(many, d.count() - at));
+            break;
+    }
+}
+
+}  // namespace
+
 // The kept index of lines holding a text agrees with a plain search after any
 // sequence of changes.
 TEST(PageDocument, LinesContainingFollowsEveryChange) {
-    const QByteArray marker = "<! area tags >";
     // Compared as std::vector: Qt 6.4's QList comparison hands memcmp null pointers
     // for two empty lists, which the sanitizer run reports.
     auto indexed = [&](const PageDocument& d) {
-        const QList<qsizetype>& l = d.linesContaining(marker);
+        const QList<qsizetype>& l = d.linesContaining(kMarker);
         return std::vector<qsizetype>(l.begin(), l.end());
     };
     auto naive = [&](const PageDocument& d) {
         std::vector<qsizetype> hits;
         for (qsizetype i = 0; i < d.count(); ++i) {
-            if (d.line(i).contains(marker))
+            if (d.line(i).contains(kMarker))
                 hits.push_back(i);
         }
         return hits;
@@ -214,32 +264,76 @@ TEST(PageDocument, LinesContainingFollowsEveryChange) {
         d.append(l);
     ASSERT_EQ(indexed(d), naive(d));
     unsigned state = 7;
-    for (int step = 0; step < 2000; ++step) {
-        state = state * 1103515245u + 12345u;
-        const int op = (state >> 16) % 5;
-        const bool withMarker = (state >> 8) % 3 == 0;
-        const QByteArray text = withMarker ? "z" + marker : QByteArray("plain");
-        const qsizetype at = d.count() == 0 ? 0 : qsizetype((state >> 4) % d.count());
-        switch (op) {
-            case 0:
-                d.insert(at, text);
-                break;
-            case 1:
-                if (d.count() > 0)
-                    d.put(at, text);
-                break;
-            case 2:
-                if (d.count() > 0)
-                    d.remove(at);
-                break;
-            case 3:
-                d.append(text);
-                break;
-            case 4:
-                if (step % 500 == 4)
-                    d.clear();
-                break;
-        }
+    for (int step = 0; step < 3000; ++step) {
+        randomChange(d, state, step);
         ASSERT_EQ(indexed(d), naive(d)) << "step " << step;
     }
+}
+
+// Every change, and every batch of changes, is told once, as the range it touched:
+// the lines before it and after it are the lines that were there, and the lines in
+// it are the ones that came. A batch that changed nothing is not told.
+TEST(PageDocument, EachChangeAndEachBatchIsToldOnceAsItsRange) {
+    PageDocument d;
+    initmemo(d);
+    QList<PageChange> told;
+    d.setChangeListener([&](const PageChange& c) { told << c; });
+    unsigned state = 11;
+    for (int step = 0; step < 3000; ++step) {
+        const std::vector<QByteArray> before(d.lines().begin(), d.lines().end());
+        told.clear();
+        const int changes = step % 3 == 0 ? int(state % 5) : 1;
+        if (changes == 1) {
+            randomChange(d, state, step);
+        } else {
+            const PageDocument::Batch batch(d);
+            const PageDocument::Batch inner(d);
+            for (int k = 0; k < changes; ++k)
+                randomChange(d, state, step);
+        }
+        const std::vector<QByteArray> after(d.lines().begin(), d.lines().end());
+        if (told.isEmpty()) {
+            // Nothing told: nothing changed (an empty insertion or removal, or a
+            // batch without changes).
+            ASSERT_EQ(before, after) << "step " << step;
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1) << "step " << step;
+        const PageChange& c = told.first();
+        ASSERT_GE(c.at, 0);
+        ASSERT_GE(c.removed, 0);
+        ASSERT_GE(c.inserted, 0);
+        ASSERT_LE(c.at + c.removed, qsizetype(before.size())) << "step " << step;
+        ASSERT_EQ(qsizetype(before.size()) - c.removed + c.inserted, qsizetype(after.size()))
+            << "step " << step;
+        if (c.replaced) {
+            ASSERT_EQ(c, (PageChange{0, qsizetype(before.size()), qsizetype(after.size()), true}));
+            continue;
+        }
+        ASSERT_TRUE(std::equal(before.begin(), before.begin() + c.at, after.begin())) << "step " << step;
+        ASSERT_TRUE(
+            std::equal(before.begin() + c.at + c.removed, before.end(), after.begin() + c.at + c.inserted))
+            << "step " << step;
+    }
+}
+
+// The changes a paste and its undo make: one range each.
+TEST(PageDocument, ManyLinesComeAndGoAsOneChange) {
+    PageDocument d;
+    initmemo(d);
+    QList<PageChange> told;
+    d.setChangeListener([&](const PageChange& c) { told << c; });
+    const QList<QByteArray> lines(1000, "<AREA>");
+    d.insertLines(26, lines);
+    d.removeLines(26, 1000);
+    initmemo(d);
+    {
+        // A page cleared and filled line by line is one replacement.
+        const PageDocument::Batch batch(d);
+        d.clear();
+        for (const char* l : {"a", "<! area tags >", "b"})
+            d.append(l);
+    }
+    EXPECT_EQ(told, (QList<PageChange>{{26, 0, 1000}, {26, 1000, 0}, {35, 0, 35}, {0, 70, 3, true}}));
+    EXPECT_EQ(d.lines(), (QList<QByteArray>{"a", "<! area tags >", "b"}));
 }
