@@ -19,6 +19,7 @@
 #include <jpeglib.h>
 
 #include "base/AppError.h"
+#include "imaging/ExifOrientation.h"
 
 namespace {
 
@@ -50,6 +51,12 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    // While decoding: a warning that the data is damaged ends the job (damaged set,
+    // its text in message); the first other warning is kept in warning.
+    bool refuseDamage = false;
+    bool damaged = false;
+    int damage = 0;  // the libjpeg message code of the damage
+    char warning[JMSG_LENGTH_MAX];
 };
 
 void errorExit(j_common_ptr cinfo) {
@@ -58,14 +65,48 @@ void errorExit(j_common_ptr cinfo) {
     std::longjmp(err->jump, 1);
 }
 
-// Warnings (corrupt data that libjpeg works around, a truncated file) are not printed.
-void outputMessage(j_common_ptr) {}
+// Warnings libjpeg gives when the data is damaged: the file ends early (libjpeg goes
+// on as if the rest of the picture were grey), or the coded data is broken (a bad
+// Huffman or arithmetic code, a segment cut short, a restart marker missing, scans
+// that do not fit together: the rest decodes as garbage). djpeg prints them and ends
+// with its warning status. The others leave the picture whole: bytes between
+// segments that libjpeg skips, an unknown JFIF revision or Adobe transform, and a
+// bad ICC segment, which the program does not use.
+bool isDamage(int code) {
+    switch (code) {
+        case JWRN_EXTRANEOUS_DATA:
+        case JWRN_JFIF_MAJOR:
+        case JWRN_ADOBE_XFORM:
+        case JWRN_BOGUS_ICC:
+            return false;
+        default:
+            return true;
+    }
+}
+
+// Messages are never printed. A warning (level -1) is recorded; while decoding, a
+// warning of damage ends the job as an error does.
+void emitMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0)
+        return;
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    ++err->pub.num_warnings;
+    if (err->refuseDamage && isDamage(err->pub.msg_code)) {
+        (*cinfo->err->format_message)(cinfo, err->message);
+        err->damaged = true;
+        err->damage = err->pub.msg_code;
+        std::longjmp(err->jump, 1);
+    }
+    if (err->warning[0] == '\0')
+        (*cinfo->err->format_message)(cinfo, err->warning);
+}
 
 void installErrorManager(ErrorManager& err) {
     jpeg_std_error(&err.pub);
     err.pub.error_exit = errorExit;
-    err.pub.output_message = outputMessage;
+    err.pub.emit_message = emitMessage;
     err.message[0] = '\0';
+    err.warning[0] = '\0';
 }
 
 unsigned char* bytesOf(const QByteArray& data) {
@@ -167,6 +208,7 @@ struct DecodeJob {
 DecodeJob::Result runDecode(DecodeJob& job) {
     job.cinfo.err = &job.err.pub;
     installErrorManager(job.err);
+    job.err.refuseDamage = true;
     if (setjmp(job.err.jump)) {
         jpeg_destroy_decompress(&job.cinfo);
         std::free(job.cmykBuffer);
@@ -358,6 +400,7 @@ bool JpegCodec::loadFromData(const QByteArray& data, const QString& sourceName) 
     sourceName_ = sourceName;
     storedSize_ = QSize(job.width, job.height);
     arithmetic_ = job.arithmetic;
+    orientation_ = exifOrientationOf(data).value;
     return true;
 }
 
@@ -366,18 +409,28 @@ void JpegCodec::clear() {
     sourceName_.clear();
     storedSize_ = QSize();
     arithmetic_ = false;
+    orientation_ = 1;
 }
+
+namespace {
+
+QSize decodedSize(QSize stored, bool half) {
+    return half ? QSize((stored.width() + 1) / 2, (stored.height() + 1) / 2) : stored;
+}
+
+}  // namespace
 
 QSize JpegCodec::size() const {
-    if (!halfScale_)
-        return storedSize_;
-    return QSize((storedSize_.width() + 1) / 2, (storedSize_.height() + 1) / 2);
+    const QSize decoded = decodedSize(storedSize_, halfScale_);
+    return upright_ && ExifOrientation{orientation_}.swapsSides() ? decoded.transposed() : decoded;
 }
 
-QImage JpegCodec::decode() const {
+QImage JpegCodec::decode(QString* warning) const {
+    if (warning)
+        warning->clear();
     if (isEmpty())
         return QImage();
-    const QSize outputSize = size();
+    const QSize outputSize = decodedSize(storedSize_, halfScale_);
     // The stored size bounds the work and libjpeg's own memory, also when the
     // picture is decoded at half its size.
     checkPictureSize(storedSize_, sourceName_);
@@ -397,7 +450,9 @@ QImage JpegCodec::decode() const {
     job.expectedHeight = outputSize.height();
     switch (runDecode(job)) {
         case DecodeJob::Ok:
-            return job.image;
+            if (warning)
+                *warning = QString::fromLocal8Bit(job.err.warning);
+            return upright_ ? turnedUpright(job.image, orientation_) : job.image;
         case DecodeJob::OutOfMemory:
             throw AppError(QStringLiteral("Not enough memory to open the picture %1 (%2x%3 pixels)")
                                .arg(sourceName_)
@@ -406,8 +461,14 @@ QImage JpegCodec::decode() const {
         case DecodeJob::Failed:
             break;
     }
-    throw AppError(QStringLiteral("Cannot read the JPEG picture %1: %2")
-                       .arg(sourceName_, QString::fromLocal8Bit(job.err.message)));
+    const QString reason = QString::fromLocal8Bit(job.err.message);
+    if (job.err.damaged)
+        throw AppError(QStringLiteral("Cannot read the JPEG picture %1: %2 (%3)")
+                           .arg(sourceName_,
+                                job.err.damage == JWRN_JPEG_EOF ? QStringLiteral("the file ends early")
+                                                                : QStringLiteral("its data is damaged"),
+                                reason));
+    throw AppError(QStringLiteral("Cannot read the JPEG picture %1: %2").arg(sourceName_, reason));
 }
 
 void JpegCodec::encodeTo(const QImage& picture, QIODevice& device, const QString& deviceName) {
