@@ -7,10 +7,17 @@
 // with ours, round by round, so that a change of the machine's load falls on both.
 // Also timed in the same rounds: the decoder alone (JpegCodec, file to pixels).
 //
-//   zendolyn_open_bench [ROUNDS]
+// The rounds run twice: back to back, and with a pause before each round, as a user
+// opens pictures. The pause matters on a virtual machine that hands memory freed for
+// a while back to its host (free page reporting): the next large picture then lies
+// in memory the host backs anew on first touch, which costs about as much as the
+// decoding itself.
 //
-// Prints the fastest and the median of ROUNDS rounds (default 15) in ms, and the
-// ratio of our medians to djpeg's (goal: open and paint within 1.2 times).
+//   zendolyn_open_bench [ROUNDS [PAUSE_MS]]
+//
+// Prints the fastest and the median of ROUNDS rounds (default 15, pause 3000 ms) in
+// ms, and the ratio of our medians to djpeg's (goal: open and paint within 1.2
+// times).
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -25,6 +32,7 @@
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "BenchPages.h"
 #include "app/AppWindows.h"
@@ -93,10 +101,15 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     QWidget* viewport = f.ScrollBox1->viewport();
 
-    // From the file name to the picture shown: the open command, then one paint.
+    // From the file name to the picture shown: the open command, then one paint (its
+    // share kept apart).
+    double paintMs = 0;
     const auto openAndPaint = [&] {
         f.Pictures->openPicture(path);
+        QElapsedTimer paint;
+        paint.start();
         viewport->repaint();
+        paintMs = paint.nsecsElapsed() / 1e6;
     };
     const auto decodeAlone = [&] {
         JpegCodec codec;
@@ -112,30 +125,43 @@ int main(int argc, char** argv) {
     decodeAlone();
     djpegRun(djpeg.toLocal8Bit(), path.toLocal8Bit());
 
-    Times ours, decoder, theirs;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        openAndPaint();
-        ours.ms.push_back(timer.nsecsElapsed() / 1e6);
-        timer.restart();
-        if (decodeAlone() != pictureSize)
-            return 1;
-        decoder.ms.push_back(timer.nsecsElapsed() / 1e6);
-        theirs.ms.push_back(djpegRun(djpeg.toLocal8Bit(), path.toLocal8Bit()));
-    }
-
+    const int pauseMs = argc > 2 ? std::max(0, std::atoi(argv[2])) : 3000;
     std::printf("Opening a %dx%d JPEG (quality 100), %d rounds\n", pictureSize.width(), pictureSize.height(),
                 rounds);
-    std::printf("%-34s %10s %10s %8s\n", "", "fastest", "median", "ratio");
-    const auto row = [&theirs](const char* name, const Times& t) {
-        std::printf("%-34s %10.1f %10.1f %8.2f\n", name, t.fastest(), t.median(),
-                    t.median() / theirs.median());
-    };
-    row("open command and paint (window)", ours);
-    row("decoder alone (JpegCodec)", decoder);
-    row("djpeg -ppm to /dev/null (anchor)", theirs);
-    std::printf("goal: open and paint within 1.20 of djpeg (median): %s\n",
-                ours.median() <= 1.2 * theirs.median() ? "met" : "not met");
+    bool met = true;
+    for (const int pause : {0, pauseMs}) {
+        Times ours, paints, decoder, theirs;
+        for (int i = 0; i < rounds; ++i) {
+            QThread::msleep(pause);
+            QElapsedTimer timer;
+            timer.start();
+            openAndPaint();
+            ours.ms.push_back(timer.nsecsElapsed() / 1e6);
+            paints.ms.push_back(paintMs);
+            QThread::msleep(pause);
+            timer.restart();
+            if (decodeAlone() != pictureSize)
+                return 1;
+            decoder.ms.push_back(timer.nsecsElapsed() / 1e6);
+            QThread::msleep(pause);
+            theirs.ms.push_back(djpegRun(djpeg.toLocal8Bit(), path.toLocal8Bit()));
+        }
+        std::printf("\n%s\n", pause == 0 ? "back to back"
+                                         : qPrintable(QStringLiteral("after a pause of %1 ms").arg(pause)));
+        std::printf("%-34s %10s %10s %8s\n", "", "fastest", "median", "ratio");
+        const auto row = [&theirs](const char* name, const Times& t) {
+            std::printf("%-34s %10.1f %10.1f %8.2f\n", name, t.fastest(), t.median(),
+                        t.median() / theirs.median());
+        };
+        row("open command and paint (window)", ours);
+        row("  of which the paint", paints);
+        row("decoder alone (JpegCodec)", decoder);
+        row("djpeg -ppm to /dev/null (anchor)", theirs);
+        met = met && ours.median() <= 1.2 * theirs.median();
+        if (pause == pauseMs)
+            break;
+    }
+    std::printf("\ngoal: open and paint within 1.20 of djpeg (median), both ways: %s\n",
+                met ? "met" : "not met");
     return 0;
 }

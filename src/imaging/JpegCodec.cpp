@@ -7,7 +7,10 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
+#include <iterator>
 #include <memory>
+#include <thread>
 
 #include <QBuffer>
 #include <QFile>
@@ -159,10 +162,65 @@ void cmykToRgb(const JSAMPLE* in, uchar* out, int width, bool inverted) {
     }
 }
 
+// Makes the system back a fresh picture's memory ahead of the decoder, on threads of
+// their own, each through its share of the memory in order from the start. Filling
+// memory no one has touched yet costs a page fault for each page; on a virtual
+// machine whose host backs guest memory only when it is first touched (and takes
+// back what stayed free for a while), the faults of a 24-megapixel picture cost as
+// much as decoding it. Prepared on other processors meanwhile, the memory is ready
+// by the time the decoder's rows reach it. MADV_POPULATE_WRITE prepares pages
+// without changing what they hold, so the decoder may write at the same time.
+class Prefault {
+public:
+    Prefault(uchar* memory, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+        const size_t share = (bytes / std::size(threads_) + chunk - 1) / chunk * chunk;
+        for (size_t i = 0; i < std::size(threads_); ++i) {
+            const size_t from = std::min(bytes, i * share);
+            const size_t to = std::min(bytes, from + share);
+            if (from < to)
+                threads_[i] = std::thread([this, memory, from, to] { populate(memory, from, to); });
+        }
+#else
+        Q_UNUSED(memory);
+        Q_UNUSED(bytes);
+#endif
+    }
+    ~Prefault() {
+        stop_ = true;
+        for (std::thread& t : threads_)
+            if (t.joinable())
+                t.join();
+    }
+    Prefault(const Prefault&) = delete;
+    Prefault& operator=(const Prefault&) = delete;
+
+private:
+    // Huge pages where the memory has them: a chunk is one.
+    static constexpr size_t chunk = size_t(2) << 20;
+
+    void populate(uchar* memory, size_t from, size_t to) {
+#ifdef MADV_POPULATE_WRITE
+        for (size_t at = from; at < to && !stop_; at += chunk)
+            if (madvise(memory + at, std::min(chunk, to - at), MADV_POPULATE_WRITE) != 0)
+                return;  // a system without it: the decoder's writes fault the pages in
+#else
+        Q_UNUSED(memory);
+        Q_UNUSED(from);
+        Q_UNUSED(to);
+#endif
+    }
+
+    std::atomic<bool> stop_ = false;
+    // The first half of the picture is ready before the decoder reaches its end, and
+    // the second half before the decoder reaches it.
+    std::thread threads_[2];
+};
+
 // A 24-bit picture for the decoder to fill. Large pictures get memory backed by huge
-// pages where the system offers them on request: filling tens of megabytes page by
-// page otherwise costs a good part of the decoding time in page faults.
-QImage allocatePicture(int width, int height) {
+// pages where the system offers them on request (far fewer page faults and TLB
+// misses than small pages), prepared ahead of the decoder by prefault.
+QImage allocatePicture(int width, int height, std::unique_ptr<Prefault>& prefault) {
     constexpr size_t hugePage = size_t(2) << 20;
     const qsizetype bytesPerLine = (qsizetype(width) * 3 + 3) & ~qsizetype(3);
     const size_t bytes = size_t(bytesPerLine) * size_t(height);
@@ -175,6 +233,7 @@ QImage allocatePicture(int width, int height) {
 #ifdef MADV_HUGEPAGE
     madvise(memory, rounded, MADV_HUGEPAGE);
 #endif
+    prefault = std::make_unique<Prefault>(static_cast<uchar*>(memory), bytes);
     return QImage(
         static_cast<uchar*>(memory), width, height, bytesPerLine, QImage::Format_RGB888,
         [](void* m) { std::free(m); }, memory);
@@ -200,6 +259,7 @@ struct DecodeJob {
     ErrorManager err{};
     jpeg_progress_mgr progress{};
     QImage image;
+    std::unique_ptr<Prefault> prefault;  // stopped before the picture's memory can go
     JSAMPLE* cmykBuffer = nullptr;
     int expectedWidth = 0;
     int expectedHeight = 0;
@@ -213,6 +273,7 @@ DecodeJob::Result runDecode(DecodeJob& job) {
         jpeg_destroy_decompress(&job.cinfo);
         std::free(job.cmykBuffer);
         job.cmykBuffer = nullptr;
+        job.prefault.reset();
         job.image = QImage();
         return DecodeJob::Failed;
     }
@@ -248,13 +309,14 @@ DecodeJob::Result runDecode(DecodeJob& job) {
     // broken fails here without the picture's memory ever being taken. A file of
     // several scans is read into libjpeg's own buffer at this point.
     jpeg_start_decompress(&c);
-    job.image = allocatePicture(width, height);
+    job.image = allocatePicture(width, height, job.prefault);
     if (cmyk)
         job.cmykBuffer = static_cast<JSAMPLE*>(std::malloc(size_t(width) * 4 * rowsPerCall));
     if (job.image.isNull() || (cmyk && !job.cmykBuffer)) {
         jpeg_destroy_decompress(&c);
         std::free(job.cmykBuffer);
         job.cmykBuffer = nullptr;
+        job.prefault.reset();
         job.image = QImage();
         return DecodeJob::OutOfMemory;
     }
@@ -271,6 +333,7 @@ DecodeJob::Result runDecode(DecodeJob& job) {
                 cmykToRgb(rows[i], job.image.scanLine(first + i), width, c.saw_Adobe_marker);
         }
     }
+    job.prefault.reset();
     jpeg_finish_decompress(&c);
     jpeg_destroy_decompress(&c);
     std::free(job.cmykBuffer);

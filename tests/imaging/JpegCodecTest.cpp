@@ -266,6 +266,20 @@ TEST_F(JpegCodecTest, DamagedDataIsRefusedWithTheReason) {
     }
 }
 
+// A picture large enough for its memory to be prepared ahead of the decoder comes
+// out as djpeg decodes it; cut short, it is refused while that preparation may still
+// run.
+TEST_F(JpegCodecTest, ALargePictureDecodesWholeOrIsRefused) {
+    const QString file = cjpegFile(gradientPicture(2400, 1600), dir.path(), "large.jpg");
+    EXPECT_EQ(decodeFile(file), djpegPicture(file));
+    const QByteArray whole = readBytes(file);
+    for (const qsizetype kept : {whole.size() / 8, whole.size() - 2}) {
+        JpegCodec codec;
+        ASSERT_TRUE(codec.loadFromData(whole.left(kept), "large.jpg"));
+        EXPECT_THROW(codec.decode(), AppError) << kept;
+    }
+}
+
 // Bytes between two segments, which libjpeg skips with a warning, leave the picture
 // whole: it opens as it would without them, with the warning beside it.
 TEST_F(JpegCodecTest, ExtraneousBytesOpenWithAWarning) {
