@@ -87,8 +87,22 @@ void PictureFiles::cnvtbit() {
 }
 
 void PictureFiles::loadpic(const QString& fileName) {
-    if (QFile::exists(fileName))
-        form1.Work.setPicture(readPictureByExtension(fileName));
+    if (!QFile::exists(fileName))
+        return;
+    // A project's picture is shown as its file stores it, where its areas were drawn.
+    // The program saves every picture upright with no turning orientation, so a
+    // picture whose EXIF orientation turns it belongs to a project saved before
+    // pictures were read upright, whose areas lie over the stored pixels; its page
+    // is published as stored too (writeJpegAsStored).
+    QString warning;
+    form1.Work.setPicture(readPictureByExtension(fileName, PictureOrientation::AsStored, &warning));
+    showPictureWarning(fileName, warning);
+}
+
+void PictureFiles::showPictureWarning(const QString& fileName, const QString& warning) {
+    if (!warning.isEmpty())
+        form1.showHint(QStringLiteral("%1 opened; the decoder skipped a flaw in it: %2")
+                           .arg(fileNameOf(fileName), warning));
 }
 
 void PictureFiles::SpeedButton11Click() {
@@ -109,9 +123,11 @@ void PictureFiles::openPicture(const QString& fileName) {
     // picture before and its name. The picture is replaced only once the whole file
     // is read; a JPEG names the page's picture at once, the other kinds keep the
     // page's picture name until they are saved.
+    // It is read upright, as browsers show it, and saved so.
+    QString warning;
     try {
         form1.Work.edit(QStringLiteral("Open Picture"), [&] {
-            form1.Work.setPicture(readPictureByExtension(fileName));
+            form1.Work.setPicture(readPictureByExtension(fileName, PictureOrientation::Upright, &warning));
             if (isJpegExtension(ext)) {
                 form1.Work.setPictureName(fileNameOf(fileName));
                 form1.Work.notePictureOnDisk(fileName);
@@ -120,7 +136,9 @@ void PictureFiles::openPicture(const QString& fileName) {
     } catch (const std::exception& failure) {
         // The picture and its stored name stay as they were.
         showOpenError(fileName, failure);
+        return;
     }
+    showPictureWarning(fileName, warning);
 }
 
 void PictureFiles::showOpenError(const QString& fileName, const std::exception& failure) {

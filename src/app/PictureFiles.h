@@ -34,11 +34,15 @@ public:
     // Turns what the picture holds into a plain 24-bit bitmap, decoding a waiting JPEG.
     void cnvtbit();
     // Opens a picture of a project: JPEG, PNG, GIF, WebP or TIFF by extension,
-    // anything else as a BMP. A file that does not exist is ignored. A picture that
-    // cannot be opened leaves the working picture and throws AppError.
+    // anything else as a BMP, as the file stores it (no orientation applied). A file
+    // that does not exist is ignored. A picture that cannot be opened leaves the
+    // working picture and throws AppError.
     void loadpic(const QString& fileName);
     // The message for a picture that could not be opened: the file and the reason.
     void showOpenError(const QString& fileName, const std::exception& failure);
+    // The hint line's word on a picture that opened whole although the decoder had
+    // to skip a flaw in it (JpegCodec::decode's warning); nothing without one.
+    void showPictureWarning(const QString& fileName, const QString& warning);
     // Image saves through the picture dialogs; true when the picture was written.
     bool savepic();
     bool savepic2();

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QFont>
 
+#include "base/ToolTipText.h"
+
 namespace {
 
 QString shapeName(const AreaEntry& entry) {
@@ -150,7 +152,7 @@ QVariant AreaListModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::DisplayRole)
             return checks_->columnText(row);
         if (role == Qt::ToolTipRole)
-            return checks_->reasons(row);
+            return plainToolTip(checks_->reasons(row));
         if (role == Qt::ForegroundRole)
             return QColor(Qt::darkRed);
         return {};
@@ -162,7 +164,7 @@ QVariant AreaListModel::data(const QModelIndex& index, int role) const {
             case Qt::DisplayRole:
                 return hiddenText();
             case Qt::ToolTipRole:
-                return hiddenTip(index.row());
+                return plainToolTip(hiddenTip(index.row()));
             case Qt::FontRole: {
                 QFont italic;
                 italic.setItalic(true);
@@ -184,7 +186,7 @@ QVariant AreaListModel::data(const QModelIndex& index, int role) const {
             if (missingAlt(entry))
                 return QStringLiteral(
                     "This area has no ALT text: screen readers will announce only its address.");
-            return text(entry, column, false);
+            return plainToolTip(text(entry, column, false));
         case Qt::FontRole:
             if (!entry.area || (missingAlt(entry) && column == AltColumn)) {
                 QFont italic;

@@ -124,6 +124,9 @@ bool keepAttribute(QByteArrayView name, AreaCleaning* cleaning) {
         case HtmlAllowList::Attribute::Handler:
             cleaning->handlers = true;
             return false;
+        case HtmlAllowList::Attribute::Style:
+            cleaning->style = true;
+            return false;
         case HtmlAllowList::Attribute::Dropped:
             cleaning->otherAttributes = true;
             return false;

@@ -25,8 +25,9 @@ enum class AreaProblem { None, Coordinates };
 struct AreaCleaning {
     bool handlers = false;         // event-handler attributes (on…)
     bool scriptLink = false;       // an HREF a browser would run as script, written empty
-    bool otherAttributes = false;  // attributes the allow-list does not know
-    bool any() const { return handlers || scriptLink || otherAttributes; }
+    bool otherAttributes = false;  // attributes that do not describe an area
+    bool style = false;            // a STYLE attribute
+    bool any() const { return handlers || scriptLink || otherAttributes || style; }
 };
 
 // The area an AREA element gives; none, with the problem, when its coordinates do

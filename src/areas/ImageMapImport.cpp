@@ -218,6 +218,7 @@ void takeAreas(ImportedPage& page, const QList<AreaRead>& areas, const MapRead& 
             ++page.withoutLink;
         page.withoutHandlers += read.cleaning.handlers;
         page.withoutScriptLink += read.cleaning.scriptLink;
+        page.withoutStyle += read.cleaning.style;
         page.withoutOtherAttributes += read.cleaning.otherAttributes;
         page.areaLines.append(std::move(line));
     }
@@ -272,8 +273,10 @@ QString importSummary(const ImportedPage& page) {
     if (page.withoutScriptLink > 0)
         removed << QStringLiteral("a script link (javascript:, vbscript: or data:) from %1")
                        .arg(areas(page.withoutScriptLink));
+    if (page.withoutStyle > 0)
+        removed << QStringLiteral("styles from %1").arg(areas(page.withoutStyle));
     if (page.withoutOtherAttributes > 0)
-        removed << QStringLiteral("unknown attributes from %1").arg(areas(page.withoutOtherAttributes));
+        removed << QStringLiteral("other attributes from %1").arg(areas(page.withoutOtherAttributes));
     if (!removed.isEmpty())
         text += QStringLiteral("; removed: ") + removed.join(u", ");
     return text;

@@ -31,9 +31,10 @@ struct ImportedPage {
     // than any line the page reads back as an area (maxHtmlAreaLine).
     int tooLongAreas = 0;
     // Imported areas that lost event handlers, a link that would run script (written
-    // empty), or attributes the allow-list does not know (AreaCleaning).
+    // empty), a style, or other attributes that do not describe an area (AreaCleaning).
     int withoutHandlers = 0;
     int withoutScriptLink = 0;
+    int withoutStyle = 0;
     int withoutOtherAttributes = 0;
     QString title;
     QString author;

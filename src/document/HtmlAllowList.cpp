@@ -4,27 +4,18 @@
 
 namespace {
 
-// Attributes an AREA element carries harmlessly: the global ones that neither run
-// script nor fetch anything, and the area's own that describe its link.
+// The attributes of an AREA element from elsewhere that describe the area and its
+// link, and nothing else: its title, its text's language and direction, what the
+// link leads to (rel, hreflang, type), and the id and class a page's own style sheet
+// and scripts know it by. SHAPE, COORDS, HREF, NOHREF, ALT and TARGET are the
+// reader's own. None of them runs script, fetches anything or gives the area a box
+// of its own: "style" could make the area a visible element over the whole page
+// (every click going to its link) and fetch addresses of its choosing, so it goes
+// with every other attribute (tabindex, accesskey, download, ping, data-… and the
+// rest), whatever harm it may or may not do.
 constexpr QByteArrayView keptNames[] = {
-    "accesskey",      "class", "dir",  "download", "hidden",   "hreflang", "id",        "lang", "media",
-    "referrerpolicy", "rel",   "role", "style",    "tabindex", "title",    "translate", "type",
+    "class", "dir", "hreflang", "id", "lang", "rel", "title", "type",
 };
-
-bool isLower(char c) {
-    return c >= 'a' && c <= 'z';
-}
-
-// A name that reads back as itself wherever it stands: lower case letters, digits
-// and - _ : . only.
-bool plainName(QByteArrayView name) {
-    if (name.isEmpty())
-        return false;
-    for (const char c : name)
-        if (!(isLower(c) || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == ':' || c == '.'))
-            return false;
-    return true;
-}
 
 bool isAsciiAlpha(char16_t c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
@@ -36,15 +27,11 @@ HtmlAllowList::Attribute HtmlAllowList::areaAttribute(QByteArrayView name) {
     if (name.size() >= 2 && (name[0] == 'o' || name[0] == 'O') && (name[1] == 'n' || name[1] == 'N'))
         return Attribute::Handler;
     const QByteArray lower = name.toByteArray().toLower();
-    if (!plainName(lower))
-        return Attribute::Dropped;
     for (const QByteArrayView kept : keptNames)
         if (lower == kept)
             return Attribute::Kept;
-    // Data for the page's own scripts and text for assistive tools.
-    for (const QByteArrayView prefix : {QByteArrayView("data-"), QByteArrayView("aria-")})
-        if (lower.size() > prefix.size() && lower.startsWith(prefix))
-            return Attribute::Kept;
+    if (lower == "style")
+        return Attribute::Style;
     return Attribute::Dropped;
 }
 

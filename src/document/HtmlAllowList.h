@@ -4,15 +4,17 @@
 #include <QStringView>
 
 // What of HTML written elsewhere (an imported page, pasted AREA tags) may reach the
-// page the program publishes. Such HTML is data: attributes pass a fixed allow-list,
-// as HTML sanitizers do by default, so no event handler comes along, and an address
-// that a browser would run as script is never linked to.
+// page the program publishes. Such HTML is data: attributes pass a fixed allow-list
+// of those that describe an area, so no event handler, style or anything else that
+// could run, cover the page or fetch comes along, and an address that a browser
+// would run as script is never linked to.
 class HtmlAllowList {
 public:
     enum class Attribute {
-        Kept,     // harmless: title, class, id, lang, data-…, aria-… and the like
+        Kept,     // describes the area: class, dir, hreflang, id, lang, rel, title, type
         Handler,  // an event handler (onclick, onmouseover, any on…)
-        Dropped   // anything else the list does not know
+        Style,    // "style": a box and fetches of its own
+        Dropped   // anything else
     };
 
     // The verdict on an attribute of an AREA element, by its name (any case). SHAPE,

@@ -7,7 +7,10 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
+#include <iterator>
 #include <memory>
+#include <thread>
 
 #include <QBuffer>
 #include <QFile>
@@ -19,6 +22,7 @@
 #include <jpeglib.h>
 
 #include "base/AppError.h"
+#include "imaging/ExifOrientation.h"
 
 namespace {
 
@@ -50,6 +54,12 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    // While decoding: a warning that the data is damaged ends the job (damaged set,
+    // its text in message); the first other warning is kept in warning.
+    bool refuseDamage = false;
+    bool damaged = false;
+    int damage = 0;  // the libjpeg message code of the damage
+    char warning[JMSG_LENGTH_MAX];
 };
 
 void errorExit(j_common_ptr cinfo) {
@@ -58,14 +68,48 @@ void errorExit(j_common_ptr cinfo) {
     std::longjmp(err->jump, 1);
 }
 
-// Warnings (corrupt data that libjpeg works around, a truncated file) are not printed.
-void outputMessage(j_common_ptr) {}
+// Warnings libjpeg gives when the data is damaged: the file ends early (libjpeg goes
+// on as if the rest of the picture were grey), or the coded data is broken (a bad
+// Huffman or arithmetic code, a segment cut short, a restart marker missing, scans
+// that do not fit together: the rest decodes as garbage). djpeg prints them and ends
+// with its warning status. The others leave the picture whole: bytes between
+// segments that libjpeg skips, an unknown JFIF revision or Adobe transform, and a
+// bad ICC segment, which the program does not use.
+bool isDamage(int code) {
+    switch (code) {
+        case JWRN_EXTRANEOUS_DATA:
+        case JWRN_JFIF_MAJOR:
+        case JWRN_ADOBE_XFORM:
+        case JWRN_BOGUS_ICC:
+            return false;
+        default:
+            return true;
+    }
+}
+
+// Messages are never printed. A warning (level -1) is recorded; while decoding, a
+// warning of damage ends the job as an error does.
+void emitMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0)
+        return;
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    ++err->pub.num_warnings;
+    if (err->refuseDamage && isDamage(err->pub.msg_code)) {
+        (*cinfo->err->format_message)(cinfo, err->message);
+        err->damaged = true;
+        err->damage = err->pub.msg_code;
+        std::longjmp(err->jump, 1);
+    }
+    if (err->warning[0] == '\0')
+        (*cinfo->err->format_message)(cinfo, err->warning);
+}
 
 void installErrorManager(ErrorManager& err) {
     jpeg_std_error(&err.pub);
     err.pub.error_exit = errorExit;
-    err.pub.output_message = outputMessage;
+    err.pub.emit_message = emitMessage;
     err.message[0] = '\0';
+    err.warning[0] = '\0';
 }
 
 unsigned char* bytesOf(const QByteArray& data) {
@@ -118,10 +162,65 @@ void cmykToRgb(const JSAMPLE* in, uchar* out, int width, bool inverted) {
     }
 }
 
+// Makes the system back a fresh picture's memory ahead of the decoder, on threads of
+// their own, each through its share of the memory in order from the start. Filling
+// memory no one has touched yet costs a page fault for each page; on a virtual
+// machine whose host backs guest memory only when it is first touched (and takes
+// back what stayed free for a while), the faults of a 24-megapixel picture cost as
+// much as decoding it. Prepared on other processors meanwhile, the memory is ready
+// by the time the decoder's rows reach it. MADV_POPULATE_WRITE prepares pages
+// without changing what they hold, so the decoder may write at the same time.
+class Prefault {
+public:
+    Prefault(uchar* memory, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+        const size_t share = (bytes / std::size(threads_) + chunk - 1) / chunk * chunk;
+        for (size_t i = 0; i < std::size(threads_); ++i) {
+            const size_t from = std::min(bytes, i * share);
+            const size_t to = std::min(bytes, from + share);
+            if (from < to)
+                threads_[i] = std::thread([this, memory, from, to] { populate(memory, from, to); });
+        }
+#else
+        Q_UNUSED(memory);
+        Q_UNUSED(bytes);
+#endif
+    }
+    ~Prefault() {
+        stop_ = true;
+        for (std::thread& t : threads_)
+            if (t.joinable())
+                t.join();
+    }
+    Prefault(const Prefault&) = delete;
+    Prefault& operator=(const Prefault&) = delete;
+
+private:
+    // Huge pages where the memory has them: a chunk is one.
+    static constexpr size_t chunk = size_t(2) << 20;
+
+    void populate(uchar* memory, size_t from, size_t to) {
+#ifdef MADV_POPULATE_WRITE
+        for (size_t at = from; at < to && !stop_; at += chunk)
+            if (madvise(memory + at, std::min(chunk, to - at), MADV_POPULATE_WRITE) != 0)
+                return;  // a system without it: the decoder's writes fault the pages in
+#else
+        Q_UNUSED(memory);
+        Q_UNUSED(from);
+        Q_UNUSED(to);
+#endif
+    }
+
+    std::atomic<bool> stop_ = false;
+    // The first half of the picture is ready before the decoder reaches its end, and
+    // the second half before the decoder reaches it.
+    std::thread threads_[2];
+};
+
 // A 24-bit picture for the decoder to fill. Large pictures get memory backed by huge
-// pages where the system offers them on request: filling tens of megabytes page by
-// page otherwise costs a good part of the decoding time in page faults.
-QImage allocatePicture(int width, int height) {
+// pages where the system offers them on request (far fewer page faults and TLB
+// misses than small pages), prepared ahead of the decoder by prefault.
+QImage allocatePicture(int width, int height, std::unique_ptr<Prefault>& prefault) {
     constexpr size_t hugePage = size_t(2) << 20;
     const qsizetype bytesPerLine = (qsizetype(width) * 3 + 3) & ~qsizetype(3);
     const size_t bytes = size_t(bytesPerLine) * size_t(height);
@@ -134,6 +233,7 @@ QImage allocatePicture(int width, int height) {
 #ifdef MADV_HUGEPAGE
     madvise(memory, rounded, MADV_HUGEPAGE);
 #endif
+    prefault = std::make_unique<Prefault>(static_cast<uchar*>(memory), bytes);
     return QImage(
         static_cast<uchar*>(memory), width, height, bytesPerLine, QImage::Format_RGB888,
         [](void* m) { std::free(m); }, memory);
@@ -159,6 +259,7 @@ struct DecodeJob {
     ErrorManager err{};
     jpeg_progress_mgr progress{};
     QImage image;
+    std::unique_ptr<Prefault> prefault;  // stopped before the picture's memory can go
     JSAMPLE* cmykBuffer = nullptr;
     int expectedWidth = 0;
     int expectedHeight = 0;
@@ -167,10 +268,12 @@ struct DecodeJob {
 DecodeJob::Result runDecode(DecodeJob& job) {
     job.cinfo.err = &job.err.pub;
     installErrorManager(job.err);
+    job.err.refuseDamage = true;
     if (setjmp(job.err.jump)) {
         jpeg_destroy_decompress(&job.cinfo);
         std::free(job.cmykBuffer);
         job.cmykBuffer = nullptr;
+        job.prefault.reset();
         job.image = QImage();
         return DecodeJob::Failed;
     }
@@ -206,13 +309,14 @@ DecodeJob::Result runDecode(DecodeJob& job) {
     // broken fails here without the picture's memory ever being taken. A file of
     // several scans is read into libjpeg's own buffer at this point.
     jpeg_start_decompress(&c);
-    job.image = allocatePicture(width, height);
+    job.image = allocatePicture(width, height, job.prefault);
     if (cmyk)
         job.cmykBuffer = static_cast<JSAMPLE*>(std::malloc(size_t(width) * 4 * rowsPerCall));
     if (job.image.isNull() || (cmyk && !job.cmykBuffer)) {
         jpeg_destroy_decompress(&c);
         std::free(job.cmykBuffer);
         job.cmykBuffer = nullptr;
+        job.prefault.reset();
         job.image = QImage();
         return DecodeJob::OutOfMemory;
     }
@@ -229,6 +333,7 @@ DecodeJob::Result runDecode(DecodeJob& job) {
                 cmykToRgb(rows[i], job.image.scanLine(first + i), width, c.saw_Adobe_marker);
         }
     }
+    job.prefault.reset();
     jpeg_finish_decompress(&c);
     jpeg_destroy_decompress(&c);
     std::free(job.cmykBuffer);
@@ -358,6 +463,7 @@ bool JpegCodec::loadFromData(const QByteArray& data, const QString& sourceName) 
     sourceName_ = sourceName;
     storedSize_ = QSize(job.width, job.height);
     arithmetic_ = job.arithmetic;
+    orientation_ = exifOrientationOf(data).value;
     return true;
 }
 
@@ -366,18 +472,28 @@ void JpegCodec::clear() {
     sourceName_.clear();
     storedSize_ = QSize();
     arithmetic_ = false;
+    orientation_ = 1;
 }
+
+namespace {
+
+QSize decodedSize(QSize stored, bool half) {
+    return half ? QSize((stored.width() + 1) / 2, (stored.height() + 1) / 2) : stored;
+}
+
+}  // namespace
 
 QSize JpegCodec::size() const {
-    if (!halfScale_)
-        return storedSize_;
-    return QSize((storedSize_.width() + 1) / 2, (storedSize_.height() + 1) / 2);
+    const QSize decoded = decodedSize(storedSize_, halfScale_);
+    return upright_ && ExifOrientation{orientation_}.swapsSides() ? decoded.transposed() : decoded;
 }
 
-QImage JpegCodec::decode() const {
+QImage JpegCodec::decode(QString* warning) const {
+    if (warning)
+        warning->clear();
     if (isEmpty())
         return QImage();
-    const QSize outputSize = size();
+    const QSize outputSize = decodedSize(storedSize_, halfScale_);
     // The stored size bounds the work and libjpeg's own memory, also when the
     // picture is decoded at half its size.
     checkPictureSize(storedSize_, sourceName_);
@@ -397,7 +513,9 @@ QImage JpegCodec::decode() const {
     job.expectedHeight = outputSize.height();
     switch (runDecode(job)) {
         case DecodeJob::Ok:
-            return job.image;
+            if (warning)
+                *warning = QString::fromLocal8Bit(job.err.warning);
+            return upright_ ? turnedUpright(job.image, orientation_) : job.image;
         case DecodeJob::OutOfMemory:
             throw AppError(QStringLiteral("Not enough memory to open the picture %1 (%2x%3 pixels)")
                                .arg(sourceName_)
@@ -406,8 +524,14 @@ QImage JpegCodec::decode() const {
         case DecodeJob::Failed:
             break;
     }
-    throw AppError(QStringLiteral("Cannot read the JPEG picture %1: %2")
-                       .arg(sourceName_, QString::fromLocal8Bit(job.err.message)));
+    const QString reason = QString::fromLocal8Bit(job.err.message);
+    if (job.err.damaged)
+        throw AppError(QStringLiteral("Cannot read the JPEG picture %1: %2 (%3)")
+                           .arg(sourceName_,
+                                job.err.damage == JWRN_JPEG_EOF ? QStringLiteral("the file ends early")
+                                                                : QStringLiteral("its data is damaged"),
+                                reason));
+    throw AppError(QStringLiteral("Cannot read the JPEG picture %1: %2").arg(sourceName_, reason));
 }
 
 void JpegCodec::encodeTo(const QImage& picture, QIODevice& device, const QString& deviceName) {

@@ -13,7 +13,11 @@
 // Decoding: RGB output whatever the stored colour space (greyscale shown in colour,
 // CMYK and YCCK converted here, Adobe-inverted CMYK recognised by its marker), the
 // accurate integer inverse DCT, fancy upsampling, block smoothing, no colour
-// quantisation, and scale 1/1 or 1/2 through libjpeg's scaled decoding.
+// quantisation, and scale 1/1 or 1/2 through libjpeg's scaled decoding. The picture
+// comes out upright: mirrored and turned as its EXIF orientation says, as browsers
+// show it (ExifOrientation), unless it is asked for as stored. Data that libjpeg
+// finds damaged (the file ends early, the coded data is corrupt) is refused; a
+// warning it only works around is said beside the picture.
 // Encoding: quality 100 with baseline tables, sequential, JFIF, default subsampling.
 //
 // Failures are AppErrors carrying a readable text; libjpeg never ends the process
@@ -39,15 +43,26 @@ public:
     void setHalfScale(bool half) { halfScale_ = half; }
     bool halfScale() const { return halfScale_; }
 
-    // The size stored in the file, and the size decode() gives.
+    // Whether decode() turns the picture upright as its EXIF orientation says (the
+    // default), or gives it as stored.
+    void setUpright(bool upright) { upright_ = upright; }
+    bool upright() const { return upright_; }
+    // The file's EXIF orientation, 1 to 8 (1 when it has none).
+    int orientation() const { return orientation_; }
+
+    // The size stored in the file, and the size decode() gives (its sides swapped
+    // when the picture is turned upright by a quarter).
     QSize storedSize() const { return storedSize_; }
     QSize size() const;
 
     // Decodes into a QImage::Format_RGB888 picture of size(). Throws AppError when the
     // picture is too large to hold, when its header claims more pixels than the data
     // of a real picture could hold, when it has more scans than a real picture has,
-    // or when its data cannot be decoded.
-    QImage decode() const;
+    // when the file ends early or its data is corrupt, or when its data cannot be
+    // decoded. Given warning, it receives the text of the first warning libjpeg
+    // worked around ("Corrupt JPEG data: 3 extraneous bytes before marker 0xd9"), or
+    // is emptied.
+    QImage decode(QString* warning = nullptr) const;
 
     // Encodes the picture (converted to 24-bit RGB) into memory. Throws AppError on failure.
     static QByteArray encode(const QImage& picture);
@@ -67,7 +82,9 @@ private:
     QString sourceName_;
     QSize storedSize_;
     bool arithmetic_ = false;  // arithmetic-coded rather than Huffman-coded
+    int orientation_ = 1;
     bool halfScale_ = false;
+    bool upright_ = true;
 };
 
 // Refuses a picture of the given size when it is larger than the program can hold:

@@ -188,8 +188,9 @@ void judgeWebp(const QByteArray& head, qint64 fileSize, const QString& path) {
 // The picture as Qt's reader of its kind decodes it. The reader is gone when this
 // returns: the GIF reader keeps a share of the picture it gave, which would make
 // flattening it in its own memory copy it first.
-QImage decoded(QFile& file, PictureKind kind, const QString& path) {
+QImage decoded(QFile& file, PictureKind kind, const QString& path, PictureOrientation orientation) {
     QImageReader reader(&file, infoOf(kind).qtFormat);
+    reader.setAutoTransform(orientation == PictureOrientation::Upright);
     // Only the reader of this kind: left to detect the format, Qt asks every image
     // plugin, past the checks above.
     reader.setAutoDetectImageFormat(false);
@@ -244,20 +245,23 @@ bool isJpegExtension(const QString& upperExtension) {
     return upperExtension == QLatin1String(".JPG") || upperExtension == QLatin1String(".JPEG");
 }
 
-QImage readPictureByExtension(const QString& path) {
+QImage readPictureByExtension(const QString& path, PictureOrientation orientation, QString* warning) {
+    if (warning)
+        warning->clear();
     const QString ext = upperExtension(path);
     if (isJpegExtension(ext)) {
         JpegCodec jpeg;
         if (!jpeg.loadFromFile(path))
             throw AppError(QStringLiteral("The file holds no JPEG picture that can be read"));
-        return jpeg.decode();
+        jpeg.setUpright(orientation == PictureOrientation::Upright);
+        return jpeg.decode(warning);
     }
     if (const std::optional<PictureKind> kind = pictureKindOf(ext))
-        return readPictureFile(path, *kind);
+        return readPictureFile(path, *kind, orientation);
     return readBmpFile(path);
 }
 
-QImage readPictureFile(const QString& path, PictureKind kind) {
+QImage readPictureFile(const QString& path, PictureKind kind, PictureOrientation orientation) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError::cannotOpenFile(path);
@@ -282,7 +286,7 @@ QImage readPictureFile(const QString& path, PictureKind kind) {
             break;
     }
 
-    QImage flat = flattenOntoWhite(decoded(file, kind, path));
+    QImage flat = flattenOntoWhite(decoded(file, kind, path, orientation));
     if (flat.isNull())
         throw AppError(QStringLiteral("The picture %1 is too large to open").arg(path));
     return flat;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "base/AppError.h"
+#include "imaging/ExifOrientation.h"
 #include "imaging/JpegCodec.h"
 
 bool isSameFile(const QString& a, const QString& b) {
@@ -17,6 +18,15 @@ void writeJpegBytes(const QByteArray& data, const QString& source, const QString
     JpegCodec::writeEncoded(data, target);
 }
 
+bool writeJpegAsStored(const QByteArray& data, const QString& source, const QString& target) {
+    if (exifOrientationOf(data).value == 1) {
+        writeJpegBytes(data, source, target);
+        return true;
+    }
+    JpegCodec::writeEncoded(withStoredOrientation(data), target);
+    return false;
+}
+
 bool writeJpegKeepingSource(const QImage& picture, const QString& source, const QString& target) {
     QFile file(source);
     QByteArray data;
@@ -26,13 +36,14 @@ bool writeJpegKeepingSource(const QImage& picture, const QString& source, const 
     JpegCodec codec;
     bool same = false;
     try {
+        codec.setUpright(false);
         if (!data.isEmpty() && codec.loadFromData(data, source) && codec.storedSize() == picture.size())
             same = codec.decode() == picture.convertToFormat(QImage::Format_RGB888);
     } catch (const AppError&) {
         // A source that cannot be decoded holds no picture to keep.
     }
     if (same)
-        writeJpegBytes(data, source, target);
+        writeJpegAsStored(data, source, target);
     else
         JpegCodec::saveToFile(picture, target);
     return same;

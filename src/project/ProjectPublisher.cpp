@@ -147,10 +147,12 @@ Published publish(const QString& projectPath, const QString& outputFolder,
 
     // Everything is read before the first file is written. Publishing changes
     // nothing in the picture, so its bytes are copied as they are (and left alone
-    // when the output is their own folder): no publish wears it down.
+    // when the output is their own folder): no publish wears it down. The window
+    // shows a project's picture as stored, where its areas were drawn, and so does
+    // the published page: an EXIF orientation other than 1 is made 1.
     Published written;
     written.picture = folder + pictureName;
-    writeJpegBytes(jpeg, picturePath, written.picture);
+    writeJpegAsStored(jpeg, picturePath, written.picture);
     writeImageName(page, pictureName.toLocal8Bit());
     if (ProjectFile::hasTickLine(lines, ProjectFile::kFitSmallScreensLine))
         addSmallScreenFit(page);

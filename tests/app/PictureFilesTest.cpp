@@ -22,6 +22,7 @@
 #include "base/PictureView.h"
 #include "base/QtDialogs.h"
 #include "imaging/BmpFile.h"
+#include "imaging/ExifOrientation.h"
 #include "support/AppFixture.h"
 #include "support/FileBytes.h"
 #include "support/WindowTestMain.h"
@@ -252,6 +253,89 @@ private slots:
         QCOMPARE(dialogs->shown[1].caption, QString("Open Error"));
         QCOMPARE(picture(), before);
         QCOMPARE(f.Edit6->text(), QString("before.jpg"));
+    }
+
+    // A JPEG that ends early or holds corrupt data is refused through the open
+    // command with its name and the reason; the picture and its name stay. One with
+    // stray bytes libjpeg skips opens whole, and the hint line says what was skipped.
+    void aDamagedJpegIsRefusedAndThePreviousOneStays_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("cut short") << "cut"
+                                   << "the file ends early (Premature end of JPEG file).";
+        QTest::newRow("corrupt data")
+            << "corrupt"
+            << "its data is damaged (Corrupt JPEG data: premature end of data segment).";
+    }
+    void aDamagedJpegIsRefusedAndThePreviousOneStays() {
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        TForm1& f = form1();
+        QByteArray data = readBytes(jpeg("whole.jpg", 320, 240));
+        if (damage == "cut") {
+            data = data.left(data.size() / 2);
+        } else {
+            const qsizetype scan = data.indexOf("\xFF\xDA") + 220;
+            for (qsizetype i = scan; i < scan + 60; ++i)
+                data[i] = char(0xFF - (i % 3));
+        }
+        writeBytes(file("damaged.jpg"), data);
+        f.Pictures->openPicture(jpeg("before.jpg", 40, 30));
+        const QImage before = picture();
+        dialogs->fileNames << file("damaged.jpg");
+        const QString message = "Cannot read the JPEG picture " + file("damaged.jpg") + ": " + reason;
+        dialogs->expect(message);
+        QTest::mouseClick(f.SpeedButton11, Qt::LeftButton);
+        QCOMPARE(dialogs->shown.size(), 2);
+        QCOMPARE(dialogs->shown[1].text, message);
+        QCOMPARE(dialogs->shown[1].caption, QString("Open Error"));
+        QCOMPARE(picture(), before);
+        QCOMPARE(f.Edit6->text(), QString("before.jpg"));
+    }
+
+    void aJpegWithStrayBytesOpensAndTheHintSaysSo() {
+        TForm1& f = form1();
+        const QString whole = jpeg("whole.jpg", 96, 64);
+        QByteArray data = readBytes(whole);
+        data.insert(data.indexOf("\xFF\xDB"), "abc");
+        writeBytes(file("stray.jpg"), data);
+        dialogs->fileNames << file("stray.jpg");
+        QTest::mouseClick(f.SpeedButton11, Qt::LeftButton);
+        QCOMPARE(dialogs->texts(), QStringList());
+        QCOMPARE(picture(), djpegPicture(whole));
+        QCOMPARE(f.Edit6->text(), QString("stray.jpg"));
+        QVERIFY(!f.Label13->isHidden());
+        QCOMPARE(f.Label13->text(),
+                 QString("stray.jpg opened; the decoder skipped a flaw in it: Corrupt JPEG "
+                         "data: 3 extraneous bytes before marker 0xdb"));
+    }
+
+    // A JPEG whose EXIF orientation turns it opens upright, as browsers show it, and is
+    // saved upright with no orientation; a project's picture opens as its file stores
+    // it, and is saved as stored, its orientation made 1.
+    void aTurnedJpegOpensUprightAndIsSavedSo() {
+        TForm1& f = form1();
+        const QString plain = cjpegFile(quadrantPicture(200, 100), folder->path(), "plain.jpg");
+        writeBytes(file("turned.jpg"), withExifOrientation(readBytes(plain), 6));
+        const QImage stored = djpegPicture(plain);
+        f.Pictures->openPicture(file("turned.jpg"));
+        QCOMPARE(picture().size(), QSize(100, 200));
+        QCOMPARE(picture(), shownWithOrientation(stored, 6));
+        dialogs->fileNames << file("saved.jpg");
+        QVERIFY(f.Pictures->savepic2());
+        QCOMPARE(exifOrientationOf(readBytes(file("saved.jpg"))).offset, qsizetype(-1));
+        QCOMPARE(QImage(file("saved.jpg")).size(), QSize(100, 200));
+
+        f.Pictures->loadpic(file("turned.jpg"));
+        QCOMPARE(picture(), stored);
+        f.Work.notePictureOnDisk(file("turned.jpg"));
+        dialogs->fileNames << file("project.jpg");
+        QVERIFY(f.Pictures->savepic2());
+        const QByteArray saved = readBytes(file("project.jpg"));
+        QCOMPARE(exifOrientationOf(saved).value, 1);
+        QCOMPARE(saved.size(), readBytes(file("turned.jpg")).size());
+        QCOMPARE(djpegPicture(file("project.jpg")), stored);
+        QCOMPARE(dialogs->texts(), QStringList());
     }
 
     void halfScaleLoadHalvesJpegFiles() {

@@ -14,7 +14,8 @@
 namespace {
 
 // What a browser would find in lines of the page: every attribute of every element
-// that runs script or links to script, and every element other than AREA.
+// that runs script, links to script or styles the area, and every element other
+// than AREA.
 QStringList scriptIn(const QList<QByteArray>& lines) {
     QStringList found;
     HtmlReader reader;
@@ -26,7 +27,9 @@ QStringList scriptIn(const QList<QByteArray>& lines) {
                 found << QStringLiteral("<%1>").arg(QString::fromUtf8(node.tag().toByteArray()));
             for (int i = 0; i < node.attributeCount(); ++i) {
                 const QByteArrayView name = node.attributeName(i);
-                if (HtmlAllowList::areaAttribute(name) == HtmlAllowList::Attribute::Handler ||
+                const HtmlAllowList::Attribute verdict = HtmlAllowList::areaAttribute(name);
+                if (verdict == HtmlAllowList::Attribute::Handler ||
+                    verdict == HtmlAllowList::Attribute::Style ||
                     (name == "href" && HtmlAllowList::isScriptAddress(node.attributeValue(i))))
                     found << QString::fromUtf8(name.toByteArray() + "=" +
                                                node.attributeValue(i).toByteArray());
@@ -96,8 +99,13 @@ const QList<HostileCase>& hostileCases() {
         {"everything at once",
          R"-(<area coords="1,2,30,40" href=" javascript:x()" onclick="x()" lang="en" src="x" data-n="1">)-",
          "",
-         R"( lang="en" data-n="1")",
+         R"( lang="en")",
          {true, true, true}},
+        {"a style that covers the page and fetches",
+         R"-(<area coords="1,2,30,40" href="c.html" STYLE="display:block;position:fixed;left:0;top:0;width:100vw;height:100vh;background:url(http://t/track.png)" title="S" tabindex=1>)-",
+         "c.html",
+         R"( title="S")",
+         {false, false, true, true}},
     };
     return cases;
 }
@@ -106,6 +114,7 @@ void expectSameCleaning(const AreaCleaning& actual, const AreaCleaning& expected
     EXPECT_EQ(actual.handlers, expected.handlers);
     EXPECT_EQ(actual.scriptLink, expected.scriptLink);
     EXPECT_EQ(actual.otherAttributes, expected.otherAttributes);
+    EXPECT_EQ(actual.style, expected.style);
 }
 
 }  // namespace
@@ -152,6 +161,7 @@ TEST(OutsideAreas, PastedTagsBringNoScript) {
         R"-(<AREA SHAPE="CIRCLE" COORDS="20,20,5" HREF=" &#x6A;avascript:steal()" TARGET="_self" >)-",
         R"-(<AREA SHAPE="POLY" COORDS="1,1,50,1,50,50" onmouseover="steal()"><script>steal()</script><b x=" HREF="p.html" TARGET="_self" >)-",
         R"(<AREA SHAPE="POLY" COORDS=1,1,50,1,50,50 onclick=steal() HREF="p.html" TARGET="_self" >)",
+        R"(<AREA SHAPE="RECT" COORDS="1,2,30,40" HREF="s.html" TARGET="_self" style="position:fixed;inset:0" >)",
     };
     for (const QByteArray& line : own + ownHostile)
         text += QString::fromUtf8(line) + u'\n';
@@ -169,11 +179,11 @@ TEST(OutsideAreas, PastedTagsBringNoScript) {
     }
     const qsizetype ownAt = hostileCases().size();
     EXPECT_EQ(pasted.mid(ownAt, own.size()), own);
-    EXPECT_EQ(
-        pasted.mid(ownAt + own.size()),
-        (QList<QByteArray>{R"(<AREA SHAPE="RECT" COORDS="1,2,30,40" HREF="" TARGET="_self" >)",
-                           R"(<AREA SHAPE="CIRCLE" COORDS="20,20,5" HREF="" TARGET="_self" >)",
-                           R"(<AREA SHAPE="POLY" COORDS=1,1,50,1,50,50 HREF="p.html" TARGET="_self" >)"}));
+    EXPECT_EQ(pasted.mid(ownAt + own.size()),
+              (QList<QByteArray>{R"(<AREA SHAPE="RECT" COORDS="1,2,30,40" HREF="" TARGET="_self" >)",
+                                 R"(<AREA SHAPE="CIRCLE" COORDS="20,20,5" HREF="" TARGET="_self" >)",
+                                 R"(<AREA SHAPE="POLY" COORDS=1,1,50,1,50,50 HREF="p.html" TARGET="_self" >)",
+                                 R"(<AREA SHAPE="RECT" COORDS="1,2,30,40" HREF="s.html" TARGET="_self" >)"}));
 }
 
 // A line of the page in the program's own form but for COORDS that hold more than
@@ -206,16 +216,18 @@ TEST(OutsideAreas, ImportedAreasBringNoScriptAndTheSummarySaysWhatWent) {
                   R"(<AREA SHAPE="RECT" COORDS="0,0,5,5" HREF="plain.html" TARGET="_self" title="Plain" >)"));
     EXPECT_EQ(page.withoutHandlers, 4);
     EXPECT_EQ(page.withoutScriptLink, 7);
-    EXPECT_EQ(page.withoutOtherAttributes, 2);
-    EXPECT_EQ(importSummary(page),
-              QStringLiteral("11 areas imported (7 without a link); removed: event handlers from 4 areas, a "
-                             "script link (javascript:, vbscript: or data:) from 7 areas, unknown attributes "
-                             "from 2 areas"));
+    EXPECT_EQ(page.withoutStyle, 1);
+    EXPECT_EQ(page.withoutOtherAttributes, 3);
+    EXPECT_EQ(
+        importSummary(page),
+        QStringLiteral("12 areas imported (7 without a link); removed: event handlers from 4 areas, a "
+                       "script link (javascript:, vbscript: or data:) from 7 areas, styles from 1 area, "
+                       "other attributes from 3 areas"));
     ImportedPage one;
     one.areaLines = {"x"};
-    one.withoutHandlers = one.withoutScriptLink = one.withoutOtherAttributes = 1;
+    one.withoutHandlers = one.withoutScriptLink = one.withoutStyle = one.withoutOtherAttributes = 1;
     EXPECT_EQ(
         importSummary(one),
         QStringLiteral("1 area imported; removed: event handlers from 1 area, a script link (javascript:, "
-                       "vbscript: or data:) from 1 area, unknown attributes from 1 area"));
+                       "vbscript: or data:) from 1 area, styles from 1 area, other attributes from 1 area"));
 }

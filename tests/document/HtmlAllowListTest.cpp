@@ -4,8 +4,8 @@
 
 #include "document/HtmlAllowList.h"
 
-// Attributes of AREA elements from elsewhere: harmless ones kept, every event
-// handler and anything else unknown left out.
+// Attributes of AREA elements from elsewhere: those that describe the area kept,
+// style, every event handler and anything else left out.
 TEST(HtmlAllowList, AreaAttributes) {
     using A = HtmlAllowList::Attribute;
     const struct {
@@ -19,11 +19,17 @@ TEST(HtmlAllowList, AreaAttributes) {
         {"dir", A::Kept},
         {"rel", A::Kept},
         {"hreflang", A::Kept},
-        {"download", A::Kept},
-        {"tabindex", A::Kept},
-        {"data-shop", A::Kept},
-        {"aria-label", A::Kept},
+        {"type", A::Kept},
         {"TITLE", A::Kept},
+        {"style", A::Style},
+        {"STYLE", A::Style},
+        {"download", A::Dropped},
+        {"tabindex", A::Dropped},
+        {"accesskey", A::Dropped},
+        {"hidden", A::Dropped},
+        {"referrerpolicy", A::Dropped},
+        {"data-shop", A::Dropped},
+        {"aria-label", A::Dropped},
         {"onclick", A::Handler},
         {"onmouseover", A::Handler},
         {"OnFocus", A::Handler},

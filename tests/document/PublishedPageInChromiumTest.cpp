@@ -16,8 +16,10 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "ImagingTestTools.h"
 #include "app/AppWindows.h"
 #include "app/PageInfoPanel.h"
+#include "app/PictureFiles.h"
 #include "areas/AreaTag.h"
 #include "base/PictureView.h"
 #include "document/PageInfo.h"
@@ -25,6 +27,8 @@
 #include "support/AppFixture.h"
 #include "support/HeadlessChromium.h"
 #include "support/WindowTestMain.h"
+
+using imagingtest::withExifOrientation;
 
 // Makes a page the way a user does (a picture, a rectangle and a circle linked to
 // two pages, "Done", "Save as web page"), then opens the published file in a real
@@ -323,6 +327,73 @@ private slots:
                     .toInt(),
                 1);
             QCOMPARE(chromium.evaluate("document.getElementsByTagName('map').length").toInt(), 1);
+        }
+    }
+    // A photo whose EXIF orientation turns it, in each of the eight orientations: it
+    // is opened through the open command, an area is outlined over its red quarter as
+    // the window shows it, and the page is published. In the browser the picture has
+    // the size it was outlined at, a click at the area's centre follows its link, and
+    // the centre shows red there too.
+    void turnedPicturesArePublishedAsOutlined() {
+        HeadlessChromium chromium;
+        QVERIFY2(chromium.start(), qPrintable(chromium.error()));
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            AppFixture app;
+            app.showMainWindow();
+            TForm1& form = app.form1();
+            const QString projects = form.ProjectsFolder;
+            const QString name = QStringLiteral("turned%1").arg(orientation);
+            // Quarters red, green, blue and white, as stored.
+            QImage stored(200, 100, QImage::Format_RGB888);
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 200; ++x)
+                    stored.setPixelColor(
+                        x, y, y < 50 ? (x < 100 ? Qt::red : Qt::green) : (x < 100 ? Qt::blue : Qt::white));
+            QVERIFY(stored.save(projects + "plain.jpg", "JPEG", 95));
+            QFile plain(projects + "plain.jpg");
+            QVERIFY(plain.open(QIODevice::ReadOnly));
+            writeFile(projects + name + ".jpg", withExifOrientation(plain.readAll(), orientation));
+            form.Pictures->openPicture(projects + name + ".jpg");
+            QCOMPARE(app.dialogs.texts(), QStringList());
+            const QImage shown = form.Work.picture();
+            QCOMPARE(shown.size(), orientation >= 5 ? QSize(100, 200) : QSize(200, 100));
+
+            // The red quarter as the window shows it.
+            QRect red;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QColor c = shown.pixelColor(x, y);
+                    if (c.red() > 200 && c.green() < 60 && c.blue() < 60)
+                        red |= QRect(x, y, 1, 1);
+                }
+            QVERIFY(red.width() >= 40 && red.height() >= 40);
+            const QRect area = red.adjusted(10, 10, -10, -10);
+            outline(form, form.SpeedButton2, area.topLeft(), area.bottomRight());
+            writeLink(app.form2(), "#red", "Red quarter");
+
+            form.PageInfo->Label4Click();
+            app.dialogs.answers = {Dialogs::Ok};
+            app.dialogs.expect("OK to write information beside check marks to HTML Document now?");
+            app.dialogs.fileNames = {projects + name + "-page.jpg"};
+            QTest::mouseClick(form.PageInfo->Button2, Qt::LeftButton);
+            QTest::mouseClick(form.bwebsave, Qt::LeftButton);
+            const QString page = projects + name + "-page.html";
+            QVERIFY2(QFile::exists(page), qPrintable(app.dialogs.texts().join('\n')));
+
+            const QString pageUrl = QUrl::fromLocalFile(page).toString();
+            QVERIFY(chromium.navigate(pageUrl));
+            QTRY_VERIFY(chromium.evaluate("document.images[0].complete").toBool());
+            const QString context = QStringLiteral("orientation %1").arg(orientation);
+            QCOMPARE(QSize(chromium.evaluate("document.images[0].naturalWidth").toInt(),
+                           chromium.evaluate("document.images[0].naturalHeight").toInt()),
+                     shown.size());
+            const QRectF box = chromium.pictureBox();
+            const QPoint centre = QPoint(int(box.left()), int(box.top())) + area.center();
+            const QColor seen = chromium.screenshot().pixelColor(centre);
+            QVERIFY2(seen.red() > 200 && seen.green() < 60 && seen.blue() < 60,
+                     qPrintable(context + ": " + seen.name()));
+            QVERIFY(chromium.click(centre.x(), centre.y()));
+            QCOMPARE(chromium.location(pageUrl, 10000), pageUrl + "#red");
         }
     }
 };

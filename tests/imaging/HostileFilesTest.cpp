@@ -152,8 +152,10 @@ TEST_F(HostileFiles, AreRefusedQuicklyWithAClearMessage) {
          100},
         {"progressive JPEG 14142x14142 from 700 bytes", withSize(smallProgressive, 14142, 14142), true,
          "its header claims 14142x14142 pixels", 100},
+        // The first repetition of a scan breaks the progression: refused as damaged
+        // there, long before the limit on scans.
         {"progressive JPEG of 5000 empty scans", withRepeatedLastScan(scanBase, 5000), true,
-         "more than 100 scans of picture data", 1000},
+         "its data is damaged (Inconsistent progression sequence", 1000},
         {"BMP 30000x30000", bmpHeader(30000, 30000, 24, 0, 70), false,
          "too large to open: 30000x30000 pixels (at most 200 megapixels)", 100},
         {"BMP 30000x30000 top-down", bmpHeader(30000, -30000, 24, 0, 70), false,

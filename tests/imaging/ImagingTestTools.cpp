@@ -163,4 +163,73 @@ void writeBytes(const QString& path, const QByteArray& data) {
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 
+QByteArray withExifOrientation(const QByteArray& jpeg, int orientation, bool bigEndian) {
+    const auto u16 = [bigEndian](QByteArray& out, int v) {
+        if (bigEndian)
+            out.append(char(v >> 8)).append(char(v & 0xff));
+        else
+            out.append(char(v & 0xff)).append(char(v >> 8));
+    };
+    const auto u32 = [&u16, bigEndian](QByteArray& out, quint32 v) {
+        u16(out, int(bigEndian ? v >> 16 : v & 0xffff));
+        u16(out, int(bigEndian ? v & 0xffff : v >> 16));
+    };
+    QByteArray tiff = bigEndian ? QByteArray("MM") : QByteArray("II");
+    u16(tiff, 42);
+    u32(tiff, 8);  // the first IFD right after the header
+    u16(tiff, 2);  // two entries: an image description, then the orientation
+    u16(tiff, 0x010e);
+    u16(tiff, 2);  // ASCII
+    u32(tiff, 4);
+    tiff.append("cam", 4);
+    u16(tiff, 0x0112);
+    u16(tiff, 3);  // SHORT
+    u32(tiff, 1);
+    u16(tiff, orientation);
+    u16(tiff, 0);
+    u32(tiff, 0);  // no next IFD
+    const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment("\xFF\xE1");
+    segment.append(char((body.size() + 2) >> 8)).append(char((body.size() + 2) & 0xff)).append(body);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+QImage shownWithOrientation(const QImage& stored, int orientation) {
+    const int w = stored.width(), h = stored.height();
+    const bool swapped = orientation >= 5;
+    QImage shown(swapped ? h : w, swapped ? w : h, QImage::Format_RGB888);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            QPoint from;
+            switch (orientation) {
+                case 2:
+                    from = {w - 1 - x, y};
+                    break;
+                case 3:
+                    from = {w - 1 - x, h - 1 - y};
+                    break;
+                case 4:
+                    from = {x, h - 1 - y};
+                    break;
+                case 5:
+                    from = {y, x};
+                    break;
+                case 6:
+                    from = {y, h - 1 - x};
+                    break;
+                case 7:
+                    from = {w - 1 - y, h - 1 - x};
+                    break;
+                case 8:
+                    from = {w - 1 - y, x};
+                    break;
+                default:
+                    from = {x, y};
+                    break;
+            }
+            shown.setPixel(x, y, stored.pixel(from));
+        }
+    return shown;
+}
+
 }  // namespace imagingtest

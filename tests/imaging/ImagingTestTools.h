@@ -38,6 +38,15 @@ int maxChannelDifference(const QImage& a, const QImage& b);
 // Mean absolute channel difference; -1 when the sizes differ.
 double meanChannelDifference(const QImage& a, const QImage& b);
 
+// The JPEG data with an APP1 segment of EXIF data holding the Orientation tag put
+// right after its start marker, in little- or big-endian byte order, as cameras
+// write it.
+QByteArray withExifOrientation(const QByteArray& jpeg, int orientation, bool bigEndian = false);
+// The picture as a browser shows a picture stored with the EXIF orientation, pixel
+// for pixel from the orientation's definition (the row and column the stored
+// picture's first row and column become).
+QImage shownWithOrientation(const QImage& stored, int orientation);
+
 QByteArray readBytes(const QString& path);
 void writeBytes(const QString& path, const QByteArray& data);
 

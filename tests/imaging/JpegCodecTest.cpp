@@ -216,32 +216,123 @@ INSTANTIATE_TEST_SUITE_P(Kinds, JpegCmyk,
                                            CmykCase{"AdobeInvertedYcck", JCS_YCCK, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(JpegCodecTest, TruncatedScanDataDecodesWhatIsThere) {
-    const QString file = cjpegFile(gradientPicture(320, 240), dir.path(), "whole.jpg");
-    const QByteArray whole = readBytes(file);
-    JpegCodec codec;
-    ASSERT_TRUE(codec.loadFromData(whole.left(whole.size() / 2), "cut.jpg"));
-    const QImage decoded = codec.decode();
-    ASSERT_EQ(decoded.size(), QSize(320, 240));
-    const QImage reference = decodeFile(file);
-    EXPECT_EQ(maxChannelDifference(decoded.copy(0, 0, 320, 16), reference.copy(0, 0, 320, 16)), 0);
+// A file that ends early or whose coded data is corrupt is refused, naming the file
+// and the reason, at full and at half size: libjpeg would show the rest grey or as
+// garbage.
+TEST_F(JpegCodecTest, DamagedDataIsRefusedWithTheReason) {
+    const QByteArray whole = readBytes(cjpegFile(gradientPicture(320, 240), dir.path(), "whole.jpg"));
+    const QByteArray progressive =
+        readBytes(cjpegFile(gradientPicture(320, 240), dir.path(), "whole_p.jpg", {"-progressive"}));
+    // Cut before the sixth scan: the DC scans and the first AC scans are complete.
+    qsizetype sixthScan = -1;
+    for (int scan = 0; scan < 6; ++scan)
+        sixthScan = progressive.indexOf("\xFF\xDA", sixthScan + 1);
+    ASSERT_GT(sixthScan, 0);
+    const qsizetype scanData = whole.indexOf("\xFF\xDA") + 20;
+    QByteArray corrupt = whole;
+    for (qsizetype i = scanData + 200; i < scanData + 260; ++i)
+        corrupt[i] = char(0xFF - (i % 3));
+    QByteArray marker = whole;
+    marker.insert(scanData + 400, "\xFF\xD4", 2);  // a restart marker where none belongs
+    const struct {
+        const char* name;
+        QByteArray data;
+        const char* reason;
+    } cases[] = {
+        {"cut in half", whole.left(whole.size() / 2), "the file ends early (Premature end of JPEG file)"},
+        {"without its end marker", whole.chopped(2), "the file ends early (Premature end of JPEG file)"},
+        {"progressive, cut before a scan", progressive.left(sixthScan),
+         "the file ends early (Premature end of JPEG file)"},
+        {"scan data overwritten", corrupt, "its data is damaged (Corrupt JPEG data"},
+        {"a marker inside the scan", marker, "its data is damaged (Corrupt JPEG data"},
+    };
+    for (const auto& c : cases) {
+        for (bool half : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (half ? ", half size" : ""));
+            JpegCodec codec;
+            ASSERT_TRUE(codec.loadFromData(c.data, "/pictures/damaged.jpg"));
+            codec.setHalfScale(half);
+            try {
+                codec.decode();
+                ADD_FAILURE() << "decoded";
+            } catch (const AppError& e) {
+                const std::string text = e.what();
+                EXPECT_NE(text.find("Cannot read the JPEG picture /pictures/damaged.jpg: "),
+                          std::string::npos)
+                    << text;
+                EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+            }
+        }
+    }
 }
 
-// A progressive file cut short lacks its later scans: block smoothing fills in the
-// missing detail as djpeg does.
-TEST_F(JpegCodecTest, TruncatedProgressiveFileIsSmoothedLikeDjpeg) {
-    const QString file = cjpegFile(gradientPicture(320, 240), dir.path(), "whole.jpg", {"-progressive"});
+// A picture large enough for its memory to be prepared ahead of the decoder comes
+// out as djpeg decodes it; cut short, it is refused while that preparation may still
+// run.
+TEST_F(JpegCodecTest, ALargePictureDecodesWholeOrIsRefused) {
+    const QString file = cjpegFile(gradientPicture(2400, 1600), dir.path(), "large.jpg");
+    EXPECT_EQ(decodeFile(file), djpegPicture(file));
     const QByteArray whole = readBytes(file);
-    // Cut before the sixth scan: the DC scans and the first AC scans are complete.
-    qsizetype cut = -1;
-    for (int scan = 0; scan < 6; ++scan) {
-        cut = whole.indexOf("\xFF\xDA", cut + 1);
-        ASSERT_GT(cut, 0);
+    for (const qsizetype kept : {whole.size() / 8, whole.size() - 2}) {
+        JpegCodec codec;
+        ASSERT_TRUE(codec.loadFromData(whole.left(kept), "large.jpg"));
+        EXPECT_THROW(codec.decode(), AppError) << kept;
     }
-    writeBytes(path("cut.jpg"), whole.left(cut));
-    const QImage decoded = decodeFile(path("cut.jpg"));
-    ASSERT_EQ(decoded.size(), QSize(320, 240));
-    EXPECT_EQ(maxChannelDifference(decoded, djpegPicture(path("cut.jpg"))), 0);
+}
+
+// Bytes between two segments, which libjpeg skips with a warning, leave the picture
+// whole: it opens as it would without them, with the warning beside it.
+TEST_F(JpegCodecTest, ExtraneousBytesOpenWithAWarning) {
+    const QString file = cjpegFile(gradientPicture(96, 64), dir.path(), "whole.jpg");
+    QByteArray data = readBytes(file);
+    const qsizetype quantTable = data.indexOf("\xFF\xDB");
+    ASSERT_GT(quantTable, 0);
+    data.insert(quantTable, "abc");
+    JpegCodec codec;
+    ASSERT_TRUE(codec.loadFromData(data, "extra.jpg"));
+    QString warning;
+    const QImage picture = codec.decode(&warning);
+    EXPECT_EQ(picture, decodeFile(file));
+    EXPECT_EQ(warning, QString("Corrupt JPEG data: 3 extraneous bytes before marker 0xdb"));
+    JpegCodec clean;
+    ASSERT_TRUE(clean.loadFromFile(file));
+    clean.decode(&warning);
+    EXPECT_TRUE(warning.isEmpty());
+}
+
+// Every EXIF orientation, in either byte order, at full and half size: the picture
+// comes out as browsers show it, with its sides swapped where it is turned by a
+// quarter; asked for as stored, it comes out as djpeg decodes it.
+TEST_F(JpegCodecTest, PicturesComeOutUprightAsTheirOrientationSays) {
+    const QString file = cjpegFile(quadrantPicture(64, 32), dir.path(), "stored.jpg");
+    const QByteArray plain = readBytes(file);
+    const QImage stored = decodeFile(file);
+    const QImage storedHalf = decodeFile(file, true);
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        for (bool bigEndian : {false, true}) {
+            SCOPED_TRACE("orientation " + std::to_string(orientation) + (bigEndian ? ", big-endian" : ""));
+            JpegCodec codec;
+            ASSERT_TRUE(codec.loadFromData(withExifOrientation(plain, orientation, bigEndian)));
+            EXPECT_EQ(codec.orientation(), orientation);
+            EXPECT_EQ(codec.storedSize(), QSize(64, 32));
+            EXPECT_EQ(codec.size(), orientation >= 5 ? QSize(32, 64) : QSize(64, 32));
+            EXPECT_EQ(codec.decode(), shownWithOrientation(stored, orientation));
+            codec.setHalfScale(true);
+            EXPECT_EQ(codec.decode(), shownWithOrientation(storedHalf, orientation));
+            codec.setHalfScale(false);
+            codec.setUpright(false);
+            EXPECT_EQ(codec.size(), QSize(64, 32));
+            EXPECT_EQ(codec.decode(), stored);
+        }
+    }
+    // Values outside 1 to 8 are shown as stored, as browsers do.
+    for (int orientation : {0, 9, 0x0106}) {
+        JpegCodec codec;
+        ASSERT_TRUE(codec.loadFromData(withExifOrientation(plain, orientation)));
+        EXPECT_EQ(codec.orientation(), 1);
+        EXPECT_EQ(codec.decode(), stored);
+    }
+    EXPECT_EQ(stored, djpegPicture(file));
 }
 
 TEST_F(JpegCodecTest, DataWithoutReadableHeaderIsNoImage) {

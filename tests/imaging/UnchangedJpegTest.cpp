@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QImage>
 
+#include "ImagingTestTools.h"
+#include "imaging/ExifOrientation.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/UnchangedJpeg.h"
 #include "support/FileBytes.h"
@@ -70,4 +72,51 @@ TEST(UnchangedJpeg, SameFile) {
     EXPECT_TRUE(isSameFile(folder.file("sub/link.jpg"), folder.file("a.jpg")));
     EXPECT_FALSE(isSameFile(folder.file("a.jpg"), folder.file("b.jpg")));
     EXPECT_FALSE(isSameFile(folder.file("b.jpg"), folder.file("b.jpg")));
+}
+
+// A file whose EXIF orientation turns its picture is never copied as it is, since
+// browsers would turn it. The picture as the file stores it (a project's picture,
+// where its areas were drawn) goes out as the same bytes with the orientation made 1,
+// also over the file itself; the picture turned upright (opened as browsers show
+// it) is encoded anew, with no orientation.
+TEST(UnchangedJpeg, AFileThatIsTurnedIsWrittenWithOrientationOne) {
+    TempFolder folder;
+    JpegCodec::saveToFile(pattern(), folder.file("plain.jpg"));
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        const QString source = folder.file("turned.jpg");
+        const QByteArray bytes =
+            imagingtest::withExifOrientation(fileBytes(folder.file("plain.jpg")), 6, bigEndian);
+        writeFileBytes(source, bytes);
+        JpegCodec codec;
+        ASSERT_TRUE(codec.loadFromData(bytes));
+        codec.setUpright(false);
+        const QImage stored = codec.decode();
+        codec.setUpright(true);
+        const QImage upright = codec.decode();
+        ASSERT_EQ(upright.size(), QSize(48, 64));
+
+        const auto onlyTheOrientationDiffers = [&bytes](const QByteArray& written) {
+            EXPECT_EQ(exifOrientationOf(written).value, 1);
+            EXPECT_EQ(exifOrientationOf(written).offset, exifOrientationOf(bytes).offset);
+            EXPECT_EQ(written.size(), bytes.size());
+            int differ = 0;
+            for (qsizetype i = 0; i < std::min(written.size(), bytes.size()); ++i)
+                differ += written[i] != bytes[i];
+            EXPECT_EQ(differ, 1);
+        };
+        EXPECT_FALSE(writeJpegAsStored(bytes, source, folder.file("as-stored.jpg")));
+        onlyTheOrientationDiffers(fileBytes(folder.file("as-stored.jpg")));
+        EXPECT_TRUE(writeJpegKeepingSource(stored, source, folder.file("kept.jpg")));
+        onlyTheOrientationDiffers(fileBytes(folder.file("kept.jpg")));
+        EXPECT_EQ(decoded(folder.file("kept.jpg")), stored);
+
+        EXPECT_FALSE(writeJpegKeepingSource(upright, source, folder.file("upright.jpg")));
+        EXPECT_EQ(exifOrientationOf(fileBytes(folder.file("upright.jpg"))).offset, -1);
+        EXPECT_EQ(decoded(folder.file("upright.jpg")).size(), QSize(48, 64));
+
+        // Over itself: the file is written, with orientation 1.
+        EXPECT_FALSE(writeJpegAsStored(bytes, source, source));
+        onlyTheOrientationDiffers(fileBytes(source));
+    }
 }

@@ -40,6 +40,7 @@
 #include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
 #include "support/AppFixture.h"
+#include "support/ShownToolTip.h"
 #include "support/WindowTestMain.h"
 #include "web/MiniBrowserWindow.h"
 #include "web/WebBrowser.h"
@@ -233,6 +234,28 @@ private slots:
         f().PageInfo->AccessibleTexts->LanguageEdit->setText("en-");
         QTRY_COMPARE(heading(), QString("Checks\nPage: Picture has no description\nPage: No page language"));
         QCOMPARE(cell(0, Qt::DisplayRole), QString("Smaller than 24x24 px; Address on this computer only"));
+    }
+
+    // The user's texts in the list's tooltips show as they stand: an ALT text, an
+    // address and a check's reason that look like markup are not read as markup.
+    void tooltipsShowTheTextsLiterally() {
+        QImage image(880, 440, QImage::Format_RGB888);
+        image.fill(QColor(240, 230, 200));
+        f().Work.setPicture(image);
+        // Links are looked for in the project's folder, and a missing one is named.
+        f().ProjectOpen = 1;
+        f().ProjectsFolder = app->folder.programFolder();
+        insertBelowAreaMarkers(f().Memo1,
+                               "<AREA SHAPE=\"RECT\" ALT=\"Red box &lt;b&gt; &amp; &quot;quotes&quot;\" "
+                               "COORDS=\"0,0,10,10\" HREF=\"&lt;i&gt;a.html\" TARGET=\"_self\" >");
+        const auto tip = [this](int column) {
+            return shownToolTip(list().data(list().index(0, column), Qt::ToolTipRole).toString());
+        };
+        QTRY_VERIFY(!list().data(list().index(0, AreaListModel::ChecksColumn)).toString().isEmpty());
+        QCOMPARE(tip(AreaListModel::AltColumn), QString("Red box <b> & \"quotes\""));
+        QCOMPARE(tip(AreaListModel::UrlColumn), QString("<i>a.html"));
+        QVERIFY2(tip(AreaListModel::ChecksColumn).contains("There is no file <i>a.html in"),
+                 qPrintable(tip(AreaListModel::ChecksColumn)));
     }
 
     void undoAndRedoGiveThePageBackByteForByte() {

@@ -1,4 +1,13 @@
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -7,6 +16,7 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 
 #include "app/AppWindows.h"
@@ -16,6 +26,58 @@
 #include "support/AppFixture.h"
 #include "support/HeadlessChromium.h"
 #include "support/WindowTestMain.h"
+
+// A listening socket on the loopback address that counts the connections made to it,
+// on a thread of its own: each is taken and closed at once, so a page that asks an
+// address there finishes loading.
+class LoopbackListener {
+public:
+    LoopbackListener() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(fd_, 16) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                pollfd p{fd_, POLLIN, 0};
+                if (::poll(&p, 1, 50) <= 0)
+                    continue;
+                const int client = ::accept(fd_, nullptr, nullptr);
+                if (client >= 0) {
+                    ::close(client);
+                    ++connections_;
+                }
+            }
+        });
+    }
+    ~LoopbackListener() {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int port() const { return port_; }
+    // The connections made so far, after waiting up to timeoutMs for the first.
+    int connections(int timeoutMs = 0) const {
+        QDeadlineTimer deadline(timeoutMs);
+        while (connections_ == 0 && !deadline.hasExpired())
+            QThread::msleep(20);
+        return connections_;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_ = false;
+    std::atomic<int> connections_ = 0;
+    std::thread thread_;
+};
 
 // A page with an image map written by hand is imported, published, and both pages
 // are clicked in a real browser at a grid of points: every click follows the same
@@ -157,7 +219,7 @@ private slots:
         const QString projects = form.ProjectsFolder;
         app.dialogs.expect(
             "7 areas imported (5 without a link); removed: event handlers from 2 areas, a script link "
-            "(javascript:, vbscript: or data:) from 5 areas, unknown attributes from 1 area");
+            "(javascript:, vbscript: or data:) from 5 areas, other attributes from 1 area");
         app.dialogs.fileNames << folder + "original.html" << projects + "hostile.zdlp"
                               << projects + "hostile.jpg";
         form.Import->ImportAction->trigger();
@@ -209,6 +271,120 @@ private slots:
         QCOMPARE(chromium.evaluate("document.querySelector('area[title=A]') !== null").toBool(), true);
         QCOMPARE(chromium.evaluate("document.querySelector('area.d') !== null").toBool(), true);
         QCOMPARE(chromium.evaluate("document.querySelector('area[title=pasted]') !== null").toBool(), true);
+    }
+    // Areas with a style that makes them a box over the whole window and fetches a
+    // tracking picture come in through an imported page and through the clipboard.
+    // The original page shows the attack works (its area covers the window and the
+    // browser asks the address); the page published from it has every area, none of
+    // them covers anything beyond its shape, and nothing asks the address.
+    void styledAreasCoverNothingAndFetchNothing() {
+        LoopbackListener tracker;
+        QVERIFY(tracker.port() > 0);
+        const QString track = QStringLiteral("http://127.0.0.1:%1/").arg(tracker.port());
+        const auto overlay = [&track](const char* name) {
+            return QStringLiteral(
+                       "display:block;position:fixed;left:0;top:0;width:100vw;height:100vh;"
+                       "background:url(%1%2.png)")
+                .arg(track, QLatin1String(name));
+        };
+
+        AppFixture app;
+        app.showMainWindow();
+        TForm1& form = app.form1();
+        const QString folder = app.folder.file("styled") + "/";
+        QVERIFY(QDir().mkpath(folder));
+        QImage picture(440, 220, QImage::Format_RGB888);
+        picture.fill(QColor(220, 240, 200));
+        QVERIFY(picture.save(folder + "map.png"));
+        const QString original = QStringLiteral(R"html(<!DOCTYPE html>
+<html><head><title>Styled map</title></head>
+<body style="margin:0">
+<img src="map.png" width="440" height="220" usemap="#m">
+<map name="m">
+  <area shape="rect" coords="10,10,60,60" href="#cover" style="%1" title="Cover">
+  <area shape="rect" coords="100,10,150,60" href="#track" class="t" style="background-image:url('%2track.png')">
+</map>
+</body></html>
+)html")
+                                     .arg(overlay("import"), track);
+        writeFile(folder + "original.html", original.toUtf8());
+
+        // The attack is real: the original page is covered and asks the address.
+        HeadlessChromium chromium;
+        QVERIFY2(chromium.start(), qPrintable(chromium.error()));
+        QVERIFY(chromium.navigate(QUrl::fromLocalFile(folder + "original.html").toString()));
+        QVERIFY(tracker.connections(5000) > 0);
+        QThread::msleep(300);
+        const int asked = tracker.connections();
+        QCOMPARE(chromium.evaluate("document.elementFromPoint(900, 600).tagName").toString(),
+                 QString("AREA"));
+
+        const QString projects = form.ProjectsFolder;
+        app.dialogs.expect("2 areas imported; removed: styles from 2 areas");
+        app.dialogs.fileNames << folder + "original.html" << projects + "styled.zdlp"
+                              << projects + "styled.jpg";
+        form.Import->ImportAction->trigger();
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("<AREA SHAPE=\"RECT\" COORDS=\"200,10,250,60\" HREF=\"#own\" TARGET=\"_self\" "
+                           "style=\"%1\" >\n"
+                           "<area shape=circle coords=\"330,40,25\" href=\"#pasted\" style=\"%2\">\n")
+                .arg(overlay("own"), overlay("pasted")));
+        form.Areas->paste();
+
+        form.PageInfo->Label4Click();
+        app.dialogs.answers = {Dialogs::Ok};
+        app.dialogs.expect("OK to write information beside check marks to HTML Document now?");
+        app.dialogs.fileNames = {projects + "published.jpg"};
+        QTest::mouseClick(form.PageInfo->Button2, Qt::LeftButton);
+        QTest::mouseClick(form.bwebsave, Qt::LeftButton);
+        QVERIFY2(QFile::exists(projects + "published.html"), qPrintable(app.dialogs.texts().join('\n')));
+
+        const QString publishedUrl = QUrl::fromLocalFile(projects + "published.html").toString();
+        QVERIFY(chromium.navigate(publishedUrl));
+        QCOMPARE(chromium.evaluate("document.querySelectorAll('area').length").toInt(), 4);
+        QCOMPARE(chromium.evaluate("document.querySelectorAll('area[style]').length").toInt(), 0);
+        // Every point of the window, on a grid: an area is found only over the picture,
+        // inside the area's own shape (the rectangles, and the circle's square).
+        const QRectF box = chromium.pictureBox();
+        const QJsonValue covered = chromium.evaluate(QStringLiteral(R"(JSON.stringify((() => {
+            const found = [];
+            for (let y = 2; y < innerHeight; y += 12)
+                for (let x = 2; x < innerWidth; x += 12) {
+                    const e = document.elementFromPoint(x, y);
+                    if (!e || e.tagName !== 'AREA')
+                        continue;
+                    const c = e.coords.split(',').map(Number);
+                    const px = x - %1, py = y - %2;
+                    const inside = e.shape.toLowerCase() === 'circle'
+                        ? Math.hypot(px - c[0], py - c[1]) <= c[2]
+                        : px >= c[0] && px <= c[2] && py >= c[1] && py <= c[3];
+                    if (!inside)
+                        found.push(x + ',' + y + ' ' + e.getAttribute('href'));
+                }
+            return found;
+        })()))")
+                                                         .arg(box.left())
+                                                         .arg(box.top()));
+        QCOMPARE(covered.toString(), QString("[]"));
+        // A click far from every area stays on the page; one on an area follows it.
+        chromium.evaluate("history.replaceState(null, '', '#start'), 1");
+        QVERIFY(chromium.click(900, 600));
+        QCOMPARE(QUrl(chromium.location(publishedUrl + "#start", 400)).fragment(), QString("start"));
+        QVERIFY(chromium.click(qRound(box.left() + 35), qRound(box.top() + 35)));
+        QCOMPARE(QUrl(chromium.location(publishedUrl + "#start", 2000)).fragment(), QString("cover"));
+        // Nothing asked the address, and the page knows no request for it.
+        QVERIFY(chromium.navigate(publishedUrl));
+        QThread::msleep(1500);
+        QCOMPARE(tracker.connections(), asked);
+        QCOMPARE(chromium
+                     .evaluate(QStringLiteral("performance.getEntriesByType('resource')"
+                                              ".filter(e => e.name.startsWith('%1')).length")
+                                   .arg(track))
+                     .toInt(),
+                 0);
+        // The areas kept what describes them.
+        QCOMPARE(chromium.evaluate("document.querySelector('area[title=Cover]') !== null").toBool(), true);
+        QCOMPARE(chromium.evaluate("document.querySelector('area.t') !== null").toBool(), true);
     }
 };
 

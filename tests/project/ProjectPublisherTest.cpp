@@ -216,6 +216,26 @@ TEST(ProjectPublisher, TwentyPublishesLeaveThePicturesBytesAsTheyAre) {
     }
 }
 
+// A project's picture whose EXIF orientation turns it (a project saved before
+// pictures were read upright) is published as the window shows it, as stored, where
+// its areas were drawn: the same bytes but for the orientation, made 1.
+TEST(ProjectPublisher, ATurnedPictureIsPublishedAsStoredWithOrientationOne) {
+    Project p;
+    QByteArray turned = fileBytes(p.folder.file("photo.jpg"));
+    // An APP1 segment of EXIF data, little-endian, whose one entry is Orientation 6.
+    const QByteArray exif("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 32);
+    turned.insert(2, QByteArray("\xFF\xE1\0\x22", 4) + exif);
+    writeFileBytes(p.folder.file("photo.jpg"), turned);
+    const QString project = p.write(p.lines());
+    for (const QString& out : {QString(), p.folder.file("www")}) {
+        SCOPED_TRACE(out.toStdString());
+        const QByteArray published = fileBytes(ProjectPublisher::publish(project, out).picture);
+        QByteArray expected = turned;
+        expected[2 + 4 + 6 + 10 + 8] = 1;
+        EXPECT_EQ(published, expected);
+    }
+}
+
 TEST(ProjectPublisher, WritesIntoTheOutputFolderAndFindsAMovedProjectsFiles) {
     Project p;
     const QByteArray picture = fileBytes(p.folder.file("photo.jpg"));

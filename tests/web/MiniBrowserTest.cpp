@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
@@ -13,6 +14,8 @@
 #include "app/AppWindows.h"
 #include "base/FittingLabel.h"
 #include "support/AppFixture.h"
+#include "support/EngineView.h"
+#include "support/ShownToolTip.h"
 #include "support/WindowTestMain.h"
 #include "web/WebBrowser.h"
 
@@ -290,6 +293,29 @@ private slots:
 
     // Without the engine library the program runs: the browser area says why it shows
     // nothing, and each navigation ends in the general error report.
+    // A page's TITLE texts, as the ALT tooltips of a published page are written,
+    // show in the tooltip literally, markup, ampersand and quotes as they are.
+    void aTooltipShowsThePagesTextLiterally() {
+        const QString page =
+            writePage("tip.html",
+                      "<body style=\"margin:0\"><div title=\"Red box &lt;b&gt; &amp; &quot;quotes&quot;\" "
+                      "style=\"width:2000px;height:2000px\"></div>");
+        browser().Edit1->setText("file://" + page);
+        pressEnter();
+        QTRY_VERIFY_WITH_TIMEOUT(!browser().SpeedButton1->isEnabled(), 20000);
+        browser().WebBrowser1->waitForFrame();
+        QWidget* view = engineView(*browser().WebBrowser1);
+        QVERIFY(view);
+        QWidget* surface = view->focusProxy() ? view->focusProxy() : view;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QTest::mouseMove(surface, QPoint(60 + QRandomGenerator::global()->bounded(40), 60));
+                return !view->toolTip().isEmpty();
+            }(),
+            10000);
+        QCOMPARE(shownToolTip(view->toolTip()), QString("Red box <b> & \"quotes\""));
+    }
+
     void withoutTheEngineLibraryNavigationIsReported() {
         const auto restore =
             qScopeGuard([built = WebBrowser::engineLibrary()] { WebBrowser::setEngineLibrary(built); });

@@ -2,12 +2,14 @@
 // headers. Built as the shared library "zendolyn_engine" and loaded at run time.
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QOpenGLContext>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
+#include "base/ToolTipText.h"
 #include "web/BrowserEngine.h"
 
 // Qt's global share context, with which every GL context Qt creates afterwards shares
@@ -77,10 +79,36 @@ private:
     std::function<void(const QUrl&)> starting_;
 };
 
+// The view puts the text of the page's TITLE attributes (the ALT texts of a
+// published page among them) into its own tooltip as it stands, and Qt would show
+// a text that looks like markup as rich text. Each such text is put back as the
+// plain text it is.
+class PlainToolTips : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ToolTipChange) {
+            auto* view = static_cast<QWidget*>(watched);
+            const QString tip = view->toolTip();
+            if (!tip.isEmpty() && tip != shown_) {
+                shown_ = plainToolTip(tip);
+                view->setToolTip(shown_);
+            }
+        }
+        return false;
+    }
+
+private:
+    QString shown_;  // the tooltip as last put back
+};
+
 class WebEngineBrowser : public BrowserEngine {
 public:
     WebEngineBrowser(QWidget* parent, Events events) : view_(new QWebEngineView(parent)) {
         view_->setPage(new NavigationPage(std::move(events.starting), view_));
+        view_->installEventFilter(new PlainToolTips(view_));
         QObject::connect(view_, &QWebEngineView::loadFinished, view_,
                          [loaded = std::move(events.loaded)](bool) {
                              if (loaded)
