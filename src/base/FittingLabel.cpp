@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include "base/ToolTipText.h"
+
 FittingLabel::FittingLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
 
 void FittingLabel::fit() const {
@@ -15,7 +17,7 @@ void FittingLabel::fit() const {
     // The whole text is the tooltip while only a part of it is shown.
     auto* self = const_cast<FittingLabel*>(this);
     if (elided_)
-        self->setToolTip(text());
+        self->setToolTip(plainToolTip(text()));
     else if (tipIsText_)
         self->setToolTip(QString());
     tipIsText_ = elided_;

@@ -87,6 +87,8 @@ private slots:
         QTest::newRow("two findings, wider") << hint + hidden + small << 800 << true << true;
         QTest::newRow("every finding at start") << every << 527 << false << false;
         QTest::newRow("every finding, wide") << every << 1270 << true << false;
+        // The tooltip of a cut line shows its text as it stands, never as markup.
+        QTest::newRow("a cut text like markup") << hint + hidden + small + " <b>&amp;</b>" << 527 << false << false;
     }
     void statusLineShowsItsWholeText() {
         QFETCH(QString, text);
@@ -115,7 +117,7 @@ private slots:
             QVERIFY(line->elided());
             QVERIFY(line->shownText().endsWith(u'…'));
             QVERIFY(text.startsWith(line->shownText().chopped(1)));
-            QCOMPARE(line->toolTip(), text);
+            QCOMPARE(shownToolTip(line->toolTip()), text);
         }
         // The painted text ends where the text shown ends, inside the line.
         const QImage painted = line->grab().toImage();
