@@ -42,9 +42,9 @@
 #include "links/OutlineTools.h"
 #include "links/OverlayShape.h"
 #include "links/TraceTool.h"
-#include "project/ProjectCommands.h"
+#include "app/ProjectCommands.h"
 #include "project/ProjectFile.h"
-#include "project/WebPageImport.h"
+#include "app/WebPageImport.h"
 #include "web/MiniBrowserWindow.h"
 
 using StartPictures::Glyph;

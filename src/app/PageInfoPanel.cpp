@@ -19,7 +19,7 @@
 #include "document/SmallScreenFit.h"
 #include "imaging/BmpFile.h"
 #include "links/LinkWindow.h"
-#include "project/ProjectCommands.h"
+#include "app/ProjectCommands.h"
 
 namespace {
 

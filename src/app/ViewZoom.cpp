@@ -16,7 +16,7 @@
 #include "base/PictureView.h"
 #include "base/ZoomSteps.h"
 #include "links/OverlayShape.h"
-#include "project/ProjectCommands.h"
+#include "app/ProjectCommands.h"
 
 ViewZoom::ViewZoom(TForm1& form) : QObject(&form), f(form) {
     buildControls();

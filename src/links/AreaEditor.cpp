@@ -28,7 +28,7 @@
 #include "links/AreasOverlay.h"
 #include "links/AreasWindow.h"
 #include "project/Project.h"
-#include "project/ProjectCommands.h"
+#include "app/ProjectCommands.h"
 #include "web/MiniBrowserWindow.h"
 
 AreaEditor::AreaEditor(TForm1& form) : QObject(&form), f(form) {

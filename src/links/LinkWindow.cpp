@@ -31,7 +31,7 @@
 #include "links/OutlineTools.h"
 #include "links/OverlayShape.h"
 #include "links/SplitterBar.h"
-#include "project/ProjectCommands.h"
+#include "app/ProjectCommands.h"
 #include "web/WebBrowser.h"
 #include "web/WebCapture.h"
 

@@ -18,7 +18,7 @@
 #include "links/CoordSpin.h"
 #include "links/LinkWindow.h"
 #include "links/OverlayShape.h"
-#include "project/ProjectCommands.h"
+#include "app/ProjectCommands.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "links/LinkWindow.h"
 #include "links/OutlineTools.h"
 #include "links/TracedOutline.h"
-#include "project/ProjectCommands.h"
+#include "app/ProjectCommands.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "base/PictureView.h"
 #include "imaging/BmpFile.h"
 #include "links/OverlayShape.h"
-#include "project/ProjectCommands.h"
+#include "app/ProjectCommands.h"
 #include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
 

@@ -15,7 +15,7 @@
 #include "document/PageInfo.h"
 #include "document/PageTemplate.h"
 #include "imaging/JpegCodec.h"
-#include "project/ProjectCommands.h"
+#include "app/ProjectCommands.h"
 #include "project/ProjectFile.h"
 #include "support/AppFixture.h"
 #include "support/FileBytes.h"

@@ -18,7 +18,7 @@
 #include "areas/AreaTag.h"
 #include "base/PictureView.h"
 #include "links/AreaEditor.h"
-#include "project/ProjectCommands.h"
+#include "app/ProjectCommands.h"
 #include "project/RunMarker.h"
 #include "support/ReadOnlyInstall.h"
 #include "support/ScriptedDialogs.h"

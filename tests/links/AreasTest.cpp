@@ -32,7 +32,7 @@
 #include "links/AreasOverlay.h"
 #include "links/AreasWindow.h"
 #include "links/OverlayShape.h"
-#include "project/ProjectCommands.h"
+#include "app/ProjectCommands.h"
 #include "project/ProjectFile.h"
 #include "support/AppFixture.h"
 #include "support/WindowTestMain.h"

@@ -25,7 +25,7 @@
 #include "links/LinkWindow.h"
 #include "links/OverlayShape.h"
 #include "links/TraceTool.h"
-#include "project/ProjectCommands.h"
+#include "app/ProjectCommands.h"
 #include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
 

@@ -12,7 +12,7 @@
 #include "app/AppWindows.h"
 #include "app/PageInfoPanel.h"
 #include "links/AreaEditor.h"
-#include "project/WebPageImport.h"
+#include "app/WebPageImport.h"
 #include "support/AppFixture.h"
 #include "support/HeadlessChromium.h"
 #include "support/WindowTestMain.h"

@@ -269,9 +269,9 @@ TEST(ProjectPublisher, FailuresSayWhyAndLeaveFilesWhole) {
         {"not a project file", p.folder.file("notes.txt"),
          p.folder.file("notes.txt") + " is not a Zendolyn project file (.zdlp)"},
         {"empty project", p.write({}, "empty.zdlp"),
-         "Cannot read the project file " + p.folder.file("empty.zdlp")},
+         "Cannot read the project file " + p.folder.file("empty.zdlp") + ": The file is empty"},
         {"missing page document", withLine(0, p.folder.file("gone.iicr")),
-         "Cannot find the page document " + p.folder.file("gone.iicr") + " of the project"},
+         "The page document " + p.folder.file("gone.iicr") + " cannot be opened: No such file or directory"},
         {"no picture", withLine(6, ""), "The project names no picture"},
         {"picture not named as JPEG", withLine(6, "photo.bmp"),
          "The picture photo.bmp is not a JPEG file; image files for the web have to be in JPG format"},
@@ -305,7 +305,7 @@ TEST(ProjectPublisher, FailuresSayWhyAndLeaveFilesWhole) {
             ProjectPublisher::publish(project, out);
             ADD_FAILURE() << "published into a folder that cannot be written";
         } catch (const AppError& e) {
-            EXPECT_EQ(e.text(), "Cannot create file " + out + "/photo.jpg");
+            EXPECT_EQ(e.text(), out + "/photo.jpg: Permission denied");
         }
     }
     EXPECT_EQ(fileBytes(out + "/photo.jpg"), "old picture");

@@ -11,7 +11,7 @@
 #include "app/AppWindows.h"
 #include "app/ZendolynApp.h"
 #include "base/PictureView.h"
-#include "project/ProjectCommands.h"
+#include "app/ProjectCommands.h"
 #include "support/ScriptedDialogs.h"
 
 int main(int argc, char** argv) {

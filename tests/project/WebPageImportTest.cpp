@@ -21,8 +21,8 @@
 #include "document/PageTemplate.h"
 #include "links/AreaEditor.h"
 #include "links/AreasWindow.h"
-#include "project/ProjectCommands.h"
-#include "project/WebPageImport.h"
+#include "app/ProjectCommands.h"
+#include "app/WebPageImport.h"
 #include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
 

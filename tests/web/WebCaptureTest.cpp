@@ -412,8 +412,10 @@ private slots:
         f().BitBtn5Click();
         link().Image1->setPicture(quarters());
         QTest::mouseClick(link().Button1, Qt::LeftButton);
-        dialogs.answers = {Dialogs::No};
+        // The work before is unsaved: the guard asks first, answered No.
+        dialogs.answers = {Dialogs::No, Dialogs::No};
         dialogs.fileNames = {out.filePath("site.zdlp"), out.filePath("site.jpg")};
+        dialogs.expect("Save Project First?");
         dialogs.expect("Do you wish to make a small page 440x220 ?");
         QTest::mouseClick(link().butweb1, Qt::LeftButton);
         const QList<QByteArray> madeLines = f().Memo1.lines();

@@ -1,4 +1,4 @@
-#include "project/WebPageImport.h"
+#include "app/WebPageImport.h"
 
 #include <QAction>
 #include <QDir>
@@ -22,7 +22,7 @@
 #include "document/PageTemplate.h"
 #include "imaging/PictureReader.h"
 #include "links/AreaEditor.h"
-#include "project/ProjectCommands.h"
+#include "app/ProjectCommands.h"
 
 WebPageImport::WebPageImport(TForm1& form) : QObject(&form), f(form) {
     ImportAction = new QAction(QStringLiteral("Import Web Page…"), this);

@@ -1,0 +1,355 @@
+#include "project/ProjectStore.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QUrl>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "areas/AreaTag.h"
+#include "base/Folders.h"
+#include "document/PageDocument.h"
+#include "imaging/PictureReader.h"
+#include "project/FileFailure.h"
+#include "project/ProjectFile.h"
+#include "project/StagedFile.h"
+
+namespace {
+
+ProjectStore::Watcher& watcher() {
+    static ProjectStore::Watcher w;
+    return w;
+}
+
+void watch() {
+    if (watcher())
+        watcher()();
+}
+
+QByteArray encodeName(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+bool exists(const QString& path) {
+    return ::access(encodeName(path).constData(), F_OK) == 0;
+}
+
+void removeFile(const QString& path) {
+    if (!path.isEmpty())
+        ::unlink(encodeName(path).constData());
+}
+
+bool renameFile(const QString& from, const QString& to) {
+    return std::rename(encodeName(from).constData(), encodeName(to).constData()) == 0;
+}
+
+// Syncs a folder, so the renames in it reach the disk.
+void syncFolder(const QString& folder) {
+    const int fd = ::open(encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
+                          O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+QString journalPath(const QString& projectFile) {
+    return folderOf(projectFile) + QLatin1Char('.') + fileNameOf(projectFile) + QStringLiteral(".saving");
+}
+
+// One file of a save as the journal names it: where it goes, its temporary file,
+// and the second name of the file it replaces (empty when there was none).
+struct Part {
+    QString target;
+    QString temporary;
+    QString backup;
+};
+
+const QByteArray kJournalHeader = "zendolyn save";
+
+void writeJournal(const QString& projectFile, const QByteArray& state, const std::vector<Part>& parts) {
+    QByteArray text = kJournalHeader + '\n' + state + '\n';
+    for (const Part& part : parts)
+        for (const QString& path : {part.target, part.temporary, part.backup})
+            text += QUrl::toPercentEncoding(path) + '\n';
+    const QString journal = journalPath(projectFile);
+    const QString temporary = journal + QStringLiteral(".new");
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() ||
+        !file.flush() || ::fsync(file.handle()) != 0) {
+        const QString reason = FileFailure::reasonOf(file);
+        file.close();
+        removeFile(temporary);
+        // The journal lies beside the project file and fails for its reasons.
+        throw FileFailure(projectFile, reason);
+    }
+    file.close();
+    if (!renameFile(temporary, journal)) {
+        const int error = errno;
+        removeFile(temporary);
+        throw FileFailure(projectFile, FileFailure::systemReason(error));
+    }
+    watch();
+}
+
+bool readJournal(const QString& projectFile, QByteArray& state, std::vector<Part>& parts) {
+    QFile file(journalPath(projectFile));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > (1 << 20))
+        return false;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    if (lines.size() < 2 || lines[0] != kJournalHeader)
+        return false;
+    state = lines[1];
+    for (qsizetype i = 2; i + 2 < lines.size(); i += 3)
+        parts.push_back({QUrl::fromPercentEncoding(lines[i]), QUrl::fromPercentEncoding(lines[i + 1]),
+                         QUrl::fromPercentEncoding(lines[i + 2])});
+    return !parts.empty();
+}
+
+// A second name for the file at target, so the rename over it can be taken back.
+QString keepOld(const QString& target) {
+    if (!QFileInfo(target).isFile())
+        return {};
+    for (int attempt = 0;; ++attempt) {
+        QString letters;
+        for (int i = 0; i < 6; ++i)
+            letters += QChar(u'a' + QRandomGenerator::global()->bounded(26));
+        const QString backup =
+            folderOf(target) + QLatin1Char('.') + fileNameOf(target) + QStringLiteral(".old-") + letters;
+        if (::link(encodeName(target).constData(), encodeName(backup).constData()) == 0)
+            return backup;
+        const int error = errno;
+        if (error == EEXIST && attempt < 20)
+            continue;
+        // A file system without hard links keeps a copy.
+        if (error != EEXIST && QFile::copy(target, backup))
+            return backup;
+        throw FileFailure(target, FileFailure::systemReason(error));
+    }
+}
+
+// Puts back what the renames of a stopped save replaced: a file renamed into place
+// gives way to its old one, a temporary file not yet renamed goes.
+void takeBack(const std::vector<Part>& parts) {
+    for (const Part& part : parts) {
+        if (exists(part.temporary)) {
+            removeFile(part.temporary);
+            removeFile(part.backup);
+        } else if (!part.backup.isEmpty()) {
+            renameFile(part.backup, part.target);
+        } else {
+            removeFile(part.target);
+        }
+    }
+}
+
+QString readProblem(const QString& what, const QString& path, const QString& reason) {
+    return QStringLiteral("The %1 %2 cannot be opened: %3").arg(what, QDir::toNativeSeparators(path), reason);
+}
+
+bool isMarkerLine(const QByteArray& line) {
+    return line.trimmed() == areaMarker;
+}
+
+}  // namespace
+
+void ProjectStore::setWatcher(Watcher w) {
+    watcher() = std::move(w);
+}
+
+QString ProjectStore::documentPathFor(const QString& projectFile) {
+    return folderOf(projectFile) + ProjectFile::projectNameOf(projectFile) + QStringLiteral(".iicr");
+}
+
+void ProjectStore::save(const Save& save) {
+    recover(save.projectFile);
+    // Every file is written whole before any is put in place.
+    std::vector<std::unique_ptr<StagedFile>> files;
+    if (!save.pictureFile.isEmpty())
+        files.push_back(std::make_unique<StagedFile>(save.pictureFile, watcher()));
+    files.push_back(std::make_unique<StagedFile>(documentPathFor(save.projectFile), watcher()));
+    files.push_back(std::make_unique<StagedFile>(save.projectFile, watcher()));
+    std::vector<Part> parts;
+    bool journal = false;
+    try {
+        for (auto& file : files) {
+            file->open();
+            parts.push_back({file->target(), file->temporary(), QString()});
+        }
+        writeJournal(save.projectFile, "writing", parts);
+        journal = true;
+        size_t next = 0;
+        if (!save.pictureFile.isEmpty()) {
+            StagedFile& picture = *files[next++];
+            try {
+                save.writePicture(picture.device());
+            } catch (const FileFailure&) {
+                throw;
+            } catch (const std::exception& failure) {
+                // A writer's own failure: the device's reason when it has one.
+                const QString reason =
+                    picture.failed() ? picture.failureReason() : QString::fromStdString(failure.what());
+                throw FileFailure(picture.target(), reason);
+            }
+            picture.finish();
+        }
+        files[next]->write(save.document);
+        files[next]->finish();
+        files[next + 1]->write(ProjectFile::encode(save.lines));
+        files[next + 1]->finish();
+        // The old picture and page document keep a second name until the new
+        // project file is in place.
+        for (size_t i = 0; i + 1 < parts.size(); ++i) {
+            parts[i].backup = keepOld(parts[i].target);
+            watch();
+        }
+        writeJournal(save.projectFile, "renaming", parts);
+    } catch (...) {
+        for (const Part& part : parts)
+            removeFile(part.backup);
+        files.clear();
+        if (journal)
+            removeFile(journalPath(save.projectFile));
+        throw;
+    }
+
+    size_t renamed = 0;
+    try {
+        for (auto& file : files) {
+            file->commit();
+            ++renamed;
+        }
+    } catch (...) {
+        takeBack(parts);
+        removeFile(journalPath(save.projectFile));
+        throw;
+    }
+    syncFolder(folderOf(save.projectFile));
+    for (const Part& part : parts) {
+        removeFile(part.backup);
+        watch();
+    }
+    removeFile(journalPath(save.projectFile));
+}
+
+void ProjectStore::recover(const QString& projectFile) {
+    const QString journal = journalPath(projectFile);
+    removeFile(journal + QStringLiteral(".new"));
+    QByteArray state;
+    std::vector<Part> parts;
+    if (!exists(journal))
+        return;
+    if (readJournal(projectFile, state, parts)) {
+        // The project file's rename is the point at which the new project exists.
+        const bool done = state == "renaming" && !exists(parts.back().temporary);
+        if (done) {
+            for (const Part& part : parts)
+                removeFile(part.backup);
+        } else if (state == "renaming") {
+            takeBack(parts);
+        } else {
+            for (const Part& part : parts) {
+                removeFile(part.temporary);
+                removeFile(part.backup);
+            }
+        }
+        syncFolder(folderOf(projectFile));
+    }
+    removeFile(journal);
+}
+
+ProjectStore::Read ProjectStore::read(const QString& projectFile, bool readPicture) {
+    // A save of this project that was stopped is finished or taken back first; a
+    // folder that cannot be written is read as it is.
+    recover(projectFile);
+
+    Read read;
+    {
+        QFile file(projectFile);
+        if (!QFileInfo(projectFile).isFile() && QFileInfo::exists(projectFile))
+            throw FileFailure(projectFile, QStringLiteral("Not a file"));
+        if (!file.open(QIODevice::ReadOnly))
+            throw FileFailure(projectFile, FileFailure::reasonOf(file));
+        const qint64 size = file.size();
+        if (size <= 0)
+            throw FileFailure(projectFile, QStringLiteral("The file is empty"));
+        if (size > ProjectFile::kMaxProjectFileSize)
+            throw FileFailure(projectFile, QStringLiteral("The file is too large to be a project file"));
+        const QByteArray bytes = file.read(ProjectFile::kMaxProjectFileSize + 1);
+        if (file.error() != QFileDevice::NoError)
+            throw FileFailure(projectFile, FileFailure::reasonOf(file));
+        // Text never holds a NUL byte; a file that does is a picture or some other binary.
+        if (bytes.isEmpty() || bytes.size() > ProjectFile::kMaxProjectFileSize || bytes.contains('\0'))
+            throw FileFailure(projectFile, QStringLiteral("The file holds no project"));
+        read.lines = ProjectFile::decode(bytes);
+    }
+
+    const QString stored = read.lines.value(0);
+    read.documentFile = ProjectFile::findDocument(stored, projectFile);
+    if (stored.isEmpty()) {
+        read.documentProblem = QStringLiteral("The project file %1 names no page document")
+                                   .arg(QDir::toNativeSeparators(projectFile));
+    } else if (read.documentFile.isEmpty()) {
+        const bool full = ProjectFile::isFullPath(stored);
+        read.documentProblem =
+            readProblem(QStringLiteral("page document"), full ? stored : folderOf(projectFile) + stored,
+                        FileFailure::systemReason(ENOENT));
+    } else {
+        QFile file(read.documentFile);
+        QString problem;
+        QByteArray bytes;
+        if (!file.open(QIODevice::ReadOnly)) {
+            problem = FileFailure::reasonOf(file);
+        } else if (file.size() > PageDocument::maxFileBytes) {
+            problem = QStringLiteral("The file is too large to be a page document");
+        } else {
+            bytes = file.read(PageDocument::maxFileBytes + 1);
+            if (file.error() != QFileDevice::NoError)
+                problem = FileFailure::reasonOf(file);
+        }
+        QList<QByteArray> lines;
+        if (problem.isEmpty()) {
+            lines = PageDocument::splitLines(bytes);
+            // A page document carries the page's marker lines; anything else (another
+            // program's file, a picture) is not read as one.
+            if (bytes.contains('\0') || std::none_of(lines.begin(), lines.end(), isMarkerLine))
+                problem =
+                    QStringLiteral("The file is not a page document (it lacks the page's marker lines)");
+        }
+        if (problem.isEmpty())
+            read.document = lines;
+        else
+            read.documentProblem = readProblem(QStringLiteral("page document"), read.documentFile, problem);
+    }
+
+    const QString picture = read.lines.value(6);
+    if (!picture.isEmpty()) {
+        // A bare name refers to the project file's folder.
+        read.pictureFile = QDir::isRelativePath(picture) ? folderOf(projectFile) + picture : picture;
+        if (readPicture) {
+            if (!QFileInfo(read.pictureFile).isFile()) {
+                read.pictureProblem = readProblem(QStringLiteral("picture"), read.pictureFile,
+                                                  FileFailure::systemReason(ENOENT));
+            } else {
+                try {
+                    read.picture = readPictureByExtension(read.pictureFile);
+                } catch (const std::exception& failure) {
+                    const QString path = QDir::toNativeSeparators(read.pictureFile);
+                    const QString reason = QString::fromStdString(failure.what());
+                    read.pictureProblem =
+                        reason.contains(path) ? reason : readProblem(QStringLiteral("picture"), path, reason);
+                }
+            }
+        }
+    }
+    return read;
+}
