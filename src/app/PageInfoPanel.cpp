@@ -13,13 +13,13 @@
 
 #include "app/MainWindow.h"
 #include "app/PictureFiles.h"
+#include "app/ProjectCommands.h"
 #include "base/Controls.h"
 #include "base/PictureView.h"
 #include "document/PageInfo.h"
 #include "document/SmallScreenFit.h"
 #include "imaging/BmpFile.h"
 #include "links/LinkWindow.h"
-#include "app/ProjectCommands.h"
 
 namespace {
 

@@ -222,17 +222,20 @@ void ProjectStore::save(const Save& save) {
         throw;
     }
 
-    size_t renamed = 0;
     try {
-        for (auto& file : files) {
-            file->commit();
-            ++renamed;
+        for (size_t i = 0; i + 1 < files.size(); ++i) {
+            files[i]->commit();
+            watch();
         }
+        files.back()->commit();
     } catch (...) {
         takeBack(parts);
         removeFile(journalPath(save.projectFile));
         throw;
     }
+    // The new project exists; what follows only tidies up (a save stopped here is
+    // finished by the next read of the project).
+    watch();
     syncFolder(folderOf(save.projectFile));
     for (const Part& part : parts) {
         removeFile(part.backup);

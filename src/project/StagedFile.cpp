@@ -122,8 +122,6 @@ void StagedFile::commit() {
     if (std::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0)
         throw FileFailure(target_, FileFailure::systemReason(errno));
     committed_ = true;
-    if (watcher_)
-        watcher_();
 }
 
 void StagedFile::discard() {

@@ -478,7 +478,8 @@ private slots:
         // Each of the three attempts below is reported once, with the file and why.
         const QString failed = "Unable to save image to disk\n\n";
         const QString noFolder = failed + file("nofolder/page.jpg") + ": No such file or directory";
-        const QString empty = failed + file("page.jpg") + ": Cannot write JPEG data: Empty JPEG image (DNL not supported)";
+        const QString empty =
+            failed + file("page.jpg") + ": Cannot write JPEG data: Empty JPEG image (DNL not supported)";
         const QString full = failed + file("page.jpg") + ": File too large";
         dialogs->expect(noFolder);
         dialogs->expect(empty);

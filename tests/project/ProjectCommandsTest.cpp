@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -16,11 +16,11 @@
 #include "app/AppWindows.h"
 #include "app/PageInfoPanel.h"
 #include "app/PictureFiles.h"
+#include "app/ProjectCommands.h"
 #include "areas/AreaTag.h"
 #include "base/PictureView.h"
 #include "document/PageTemplate.h"
 #include "links/AreaEditor.h"
-#include "app/ProjectCommands.h"
 #include "project/Autosave.h"
 #include "project/ProjectFile.h"
 #include "support/AppFixture.h"
@@ -297,7 +297,8 @@ private slots:
         // Written on Windows: a path with backslashes and Windows-1252 accents. The
         // page document was moved beside the project file.
         const QString windows = projectsFolder() + "win.zdlp";
-        writeFileBytes(projectsFolder() + "win.iicr", "<HTML>\r\n<! area tags >\r\n" + kArea1 + "\r\n</HTML>\r\n");
+        writeFileBytes(projectsFolder() + "win.iicr",
+                       "<HTML>\r\n<! area tags >\r\n" + kArea1 + "\r\n</HTML>\r\n");
         writeFileBytes(windows,
                        "C:\\Program Files\\Zendolyn\\Projects\\win.iicr\r\nRen\xe9\r\nCaf\xe9s\r\n\x93"
                        "Best\x94\r\nk\r\n"
@@ -314,7 +315,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
         QTest::newRow("empty") << QByteArray() << "The file is empty";
-        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << "The file holds no project";
+        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                                << "The file holds no project";
         QTest::newRow("oversized") << QByteArray(ProjectFile::kMaxProjectFileSize + 10, 'a')
                                    << "The file is too large to be a project file";
         QTest::newRow("missing") << QByteArray("-") << "No such file or directory";
@@ -348,7 +350,8 @@ private slots:
         const QString elsewhere = app->folder.file("elsewhere");
         QVERIFY(QDir().mkpath(elsewhere));
         dialogs().reset();
-        const QString message = "Unable to save project file\n\n" + elsewhere + "/moved.iicr: Permission denied";
+        const QString message =
+            "Unable to save project file\n\n" + elsewhere + "/moved.iicr: Permission denied";
         dialogs().expect(message);
         quint8 result;
         {
@@ -457,7 +460,8 @@ private slots:
             << "new" << 1 << QList<int>{D::Yes} << QStringList{""} << QStringList{saveFirst} << 1 << false
             << true;
         // The picture lies beside the project file, so it is the first to fail.
-        const QString saveFailed = "Unable to save image to disk\n\n@missing/x.jpg: No such file or directory";
+        const QString saveFailed =
+            "Unable to save image to disk\n\n@missing/x.jpg: No such file or directory";
         QTest::newRow("new, open, Yes, save fails")
             << "new" << 1 << QList<int>{D::Yes} << QStringList{"@x.jpg", "@missing/x.zdlp"}
             << QStringList{saveFirst, saveFailed} << 0 << false << true;
@@ -563,8 +567,10 @@ private slots:
         QTest::addColumn<QStringList>("files");  // "" cancels; "@" is the Projects folder; "!" locks it
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<bool>("goesOn");
-        const QStringList projectFailed{"Unable to save image to disk\n\n@missing/p.jpg: No such file or directory"};
-        const QStringList pictureFailed{"Unable to save image to disk\n\n@missing/p.jpg: No such file or directory"};
+        const QStringList projectFailed{
+            "Unable to save image to disk\n\n@missing/p.jpg: No such file or directory"};
+        const QStringList pictureFailed{
+            "Unable to save image to disk\n\n@missing/p.jpg: No such file or directory"};
         const QStringList lockedFailed{"Unable to save image to disk\n\n@start.jpg: Permission denied"};
         for (const QString command : {"exit", "close", "new", "open"}) {
             const QByteArray c = command.toLatin1();
@@ -574,7 +580,8 @@ private slots:
             QTest::addRow("%s, project dialog cancelled", c.data())
                 << command << false << QStringList{"@p.jpg", ""} << QStringList{} << false;
             QTest::addRow("%s, picture save fails", c.data())
-                << command << false << QStringList{"@missing/p.jpg", "@missing/p.zdlp"} << pictureFailed << false;
+                << command << false << QStringList{"@missing/p.jpg", "@missing/p.zdlp"} << pictureFailed
+                << false;
             QTest::addRow("%s, project save fails", c.data())
                 << command << false << QStringList{"@p.jpg", "@missing/p.zdlp"} << projectFailed << false;
             QTest::addRow("%s, known project, folder locked", c.data())
@@ -860,7 +867,8 @@ private slots:
         {
             QFile file(project);
             QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                     QFileDevice::FileModificationTime));
         }
         dialogs().reset();
         app->restart();
