@@ -115,26 +115,26 @@ bool readJournal(const QString& projectFile, QByteArray& state, std::vector<Part
     return !parts.empty();
 }
 
-// A second name for the file at target, so the rename over it can be taken back.
-QString keepOld(const QString& target) {
+// A name for the second name the file at target gets while a save is under way.
+QString backupNameFor(const QString& target) {
+    QString letters;
+    for (int i = 0; i < 6; ++i)
+        letters += QChar(u'a' + QRandomGenerator::global()->bounded(26));
+    return folderOf(target) + QLatin1Char('.') + fileNameOf(target) + QStringLiteral(".old-") + letters;
+}
+
+// Gives the file at target its second name, so the rename over it can be taken
+// back; nothing when there is no file there.
+void keepOld(const QString& target, const QString& backup) {
     if (!QFileInfo(target).isFile())
-        return {};
-    for (int attempt = 0;; ++attempt) {
-        QString letters;
-        for (int i = 0; i < 6; ++i)
-            letters += QChar(u'a' + QRandomGenerator::global()->bounded(26));
-        const QString backup =
-            folderOf(target) + QLatin1Char('.') + fileNameOf(target) + QStringLiteral(".old-") + letters;
-        if (::link(encodeName(target).constData(), encodeName(backup).constData()) == 0)
-            return backup;
-        const int error = errno;
-        if (error == EEXIST && attempt < 20)
-            continue;
-        // A file system without hard links keeps a copy.
-        if (error != EEXIST && QFile::copy(target, backup))
-            return backup;
-        throw FileFailure(target, FileFailure::systemReason(error));
-    }
+        return;
+    if (::link(encodeName(target).constData(), encodeName(backup).constData()) == 0)
+        return;
+    const int error = errno;
+    // A file system without hard links keeps a copy.
+    if (error != EEXIST && QFile::copy(target, backup))
+        return;
+    throw FileFailure(target, FileFailure::systemReason(error));
 }
 
 // Puts back what the renames of a stopped save replaced: a file renamed into place
@@ -144,9 +144,10 @@ void takeBack(const std::vector<Part>& parts) {
         if (exists(part.temporary)) {
             removeFile(part.temporary);
             removeFile(part.backup);
-        } else if (!part.backup.isEmpty()) {
+        } else if (!part.backup.isEmpty() && exists(part.backup)) {
             renameFile(part.backup, part.target);
         } else {
+            // There was no file here before the save.
             removeFile(part.target);
         }
     }
@@ -181,12 +182,16 @@ void ProjectStore::save(const Save& save) {
     std::vector<Part> parts;
     bool journal = false;
     try {
+        // The second names of the old picture and page document are in the journal
+        // before they exist, so a stopped save never leaves one behind.
         for (auto& file : files) {
             file->open();
-            parts.push_back({file->target(), file->temporary(), QString()});
+            const bool isProject = file == files.back();
+            parts.push_back(
+                {file->target(), file->temporary(), isProject ? QString() : backupNameFor(file->target())});
         }
-        writeJournal(save.projectFile, "writing", parts);
         journal = true;
+        writeJournal(save.projectFile, "writing", parts);
         size_t next = 0;
         if (!save.pictureFile.isEmpty()) {
             StagedFile& picture = *files[next++];
@@ -209,7 +214,7 @@ void ProjectStore::save(const Save& save) {
         // The old picture and page document keep a second name until the new
         // project file is in place.
         for (size_t i = 0; i + 1 < parts.size(); ++i) {
-            parts[i].backup = keepOld(parts[i].target);
+            keepOld(parts[i].target, parts[i].backup);
             watch();
         }
         writeJournal(save.projectFile, "renaming", parts);
