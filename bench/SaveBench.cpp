@@ -40,7 +40,8 @@ struct Times {
         const std::clock_t cpuStart = std::clock();
         const auto start = std::chrono::steady_clock::now();
         run();
-        wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        wall.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         cpu.push_back(1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC);
     }
     static double median(std::vector<double> v) {
@@ -84,7 +85,9 @@ int main(int argc, char** argv) {
         for (qsizetype at = 0; at < jpeg.size(); at += qsizetype(1) << 20)
             device.write(jpeg.constData() + at, std::min(qsizetype(1) << 20, jpeg.size() - at));
     };
-    const auto bytes = [](const QByteArray& data) { return [&data](QIODevice& device) { device.write(data); }; };
+    const auto bytes = [](const QByteArray& data) {
+        return [&data](QIODevice& device) { device.write(data); };
+    };
     const auto once = [&](const std::function<void(QIODevice&)>& writePicture) {
         writePlain(pictureFile, writePicture);
         writePlain(documentFile, bytes(document));
@@ -115,10 +118,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("Saving a project: 6000x4000 picture (JPEG %lld KiB), page of 1,000 areas (%lld KiB), "
-                "medians of %d runs, in %s\n",
-                static_cast<long long>(jpeg.size() / 1024), static_cast<long long>(document.size() / 1024), runs,
-                qPrintable(folder));
+    std::printf(
+        "Saving a project: 6000x4000 picture (JPEG %lld KiB), page of 1,000 areas (%lld KiB), "
+        "medians of %d runs, in %s\n",
+        static_cast<long long>(jpeg.size() / 1024), static_cast<long long>(document.size() / 1024), runs,
+        qPrintable(folder));
     const auto line = [](const char* what, const Times& t) {
         std::printf("  %-52s wall %9.2f ms  cpu %9.2f ms\n", what, t.wallMs(), t.cpuMs());
     };

@@ -14,11 +14,11 @@
 #include <QToolButton>
 
 #include "app/MainWindow.h"
+#include "app/ProjectCommands.h"
 #include "base/PictureView.h"
 #include "links/CoordSpin.h"
 #include "links/LinkWindow.h"
 #include "links/OverlayShape.h"
-#include "app/ProjectCommands.h"
 
 namespace {
 

@@ -21,13 +21,13 @@
 
 #include "app/MainWindow.h"
 #include "app/PictureFiles.h"
+#include "app/ProjectCommands.h"
 #include "areas/AreaTag.h"
 #include "base/PictureView.h"
 #include "document/PageTemplate.h"
 #include "links/AreaEditor.h"
 #include "links/LinkWindow.h"
 #include "links/SplitterBar.h"
-#include "app/ProjectCommands.h"
 #include "web/PageCapture.h"
 #include "web/WebBrowser.h"
 

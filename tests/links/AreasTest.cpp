@@ -25,6 +25,7 @@
 
 #include "app/AppWindows.h"
 #include "app/PageInfoPanel.h"
+#include "app/ProjectCommands.h"
 #include "areas/AreaListModel.h"
 #include "base/PictureView.h"
 #include "document/PageTemplate.h"
@@ -32,7 +33,6 @@
 #include "links/AreasOverlay.h"
 #include "links/AreasWindow.h"
 #include "links/OverlayShape.h"
-#include "app/ProjectCommands.h"
 #include "project/ProjectFile.h"
 #include "support/AppFixture.h"
 #include "support/WindowTestMain.h"

@@ -11,8 +11,8 @@
 
 #include "app/AppWindows.h"
 #include "app/PageInfoPanel.h"
-#include "links/AreaEditor.h"
 #include "app/WebPageImport.h"
+#include "links/AreaEditor.h"
 #include "support/AppFixture.h"
 #include "support/HeadlessChromium.h"
 #include "support/WindowTestMain.h"
