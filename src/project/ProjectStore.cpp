@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "areas/AreaTag.h"
@@ -68,19 +69,52 @@ QString journalPath(const QString& projectFile) {
 
 // One file of a save as the journal names it: where it goes, its temporary file,
 // and the second name of the file it replaces (empty when there was none).
+//
+// What the journal names is acted on only as far as it can be this program's own
+// save: a journal planted in a project folder must not make a read remove or
+// replace the user's files. So every path lies in the project's folder, the last
+// target is the project file, the temporary and second names have the shapes this
+// program gives them, and a file renamed into place is taken back only when it is
+// the very file the save wrote (its device, inode and size, kept in the journal:
+// a rename keeps them).
 struct Part {
     QString target;
     QString temporary;
     QString backup;
+    QByteArray stamp;  // the written temporary's identity, once it is whole
 };
+
+// The device, inode and size of a file; empty when there is none.
+QByteArray stampOf(const QString& path) {
+    struct stat info {};
+    if (::lstat(encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    return QByteArray::number(quint64(info.st_dev)) + ':' + QByteArray::number(quint64(info.st_ino)) + ':' +
+           QByteArray::number(qint64(info.st_size));
+}
+
+// Whether name is "." + the target's name + marker + six lower-case letters.
+bool hasShapeFor(const QString& path, const QString& target, const QString& marker) {
+    if (folderOf(path) != folderOf(target))
+        return false;
+    const QString stem = QLatin1Char('.') + fileNameOf(target) + marker;
+    const QString name = fileNameOf(path);
+    if (name.size() != stem.size() + 6 || !name.startsWith(stem))
+        return false;
+    return std::all_of(name.end() - 6, name.end(), [](QChar c) { return c >= u'a' && c <= u'z'; });
+}
+
+bool isOwnJournal(const QString& projectFile, const std::vector<struct Part>& parts);
 
 const QByteArray kJournalHeader = "zendolyn save";
 
 void writeJournal(const QString& projectFile, const QByteArray& state, const std::vector<Part>& parts) {
     QByteArray text = kJournalHeader + '\n' + state + '\n';
-    for (const Part& part : parts)
+    for (const Part& part : parts) {
         for (const QString& path : {part.target, part.temporary, part.backup})
             text += QUrl::toPercentEncoding(path) + '\n';
+        text += part.stamp + '\n';
+    }
     const QString journal = journalPath(projectFile);
     const QString temporary = journal + QStringLiteral(".new");
     QFile file(temporary);
@@ -109,10 +143,10 @@ bool readJournal(const QString& projectFile, QByteArray& state, std::vector<Part
     if (lines.size() < 2 || lines[0] != kJournalHeader)
         return false;
     state = lines[1];
-    for (qsizetype i = 2; i + 2 < lines.size(); i += 3)
+    for (qsizetype i = 2; i + 3 < lines.size(); i += 4)
         parts.push_back({QUrl::fromPercentEncoding(lines[i]), QUrl::fromPercentEncoding(lines[i + 1]),
-                         QUrl::fromPercentEncoding(lines[i + 2])});
-    return !parts.empty();
+                         QUrl::fromPercentEncoding(lines[i + 2]), lines[i + 3]});
+    return !parts.empty() && isOwnJournal(projectFile, parts);
 }
 
 // A name for the second name the file at target gets while a save is under way.
@@ -144,6 +178,9 @@ void takeBack(const std::vector<Part>& parts) {
         if (exists(part.temporary)) {
             removeFile(part.temporary);
             removeFile(part.backup);
+        } else if (part.stamp.isEmpty() || stampOf(part.target) != part.stamp) {
+            // Not the file the save wrote: it is left as it is.
+            continue;
         } else if (!part.backup.isEmpty() && exists(part.backup)) {
             renameFile(part.backup, part.target);
         } else {
@@ -151,6 +188,16 @@ void takeBack(const std::vector<Part>& parts) {
             removeFile(part.target);
         }
     }
+}
+
+bool isOwnJournal(const QString& projectFile, const std::vector<Part>& parts) {
+    if (parts.back().target != projectFile || !parts.back().backup.isEmpty())
+        return false;
+    return std::all_of(parts.begin(), parts.end(), [&projectFile](const Part& part) {
+        return folderOf(part.target) == folderOf(projectFile) &&
+               hasShapeFor(part.temporary, part.target, QStringLiteral(".")) &&
+               (part.backup.isEmpty() || hasShapeFor(part.backup, part.target, QStringLiteral(".old-")));
+    });
 }
 
 QString readProblem(const QString& what, const QString& path, const QString& reason) {
@@ -211,6 +258,8 @@ void ProjectStore::save(const Save& save) {
         files[next]->finish();
         files[next + 1]->write(ProjectFile::encode(save.lines));
         files[next + 1]->finish();
+        for (Part& part : parts)
+            part.stamp = stampOf(part.temporary);
         // The old picture and page document keep a second name until the new
         // project file is in place.
         for (size_t i = 0; i + 1 < parts.size(); ++i) {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QUrl>
 
 #include "areas/AreaTag.h"
 #include "base/Folders.h"
@@ -255,4 +256,42 @@ TEST(ProjectFileLines, FieldsStayOnTheirLines) {
     EXPECT_EQ(read[2], "CR LF end");
     EXPECT_EQ(read[3], QString(1000, 'x'));
     EXPECT_EQ(read[6], "pic.jpg");
+}
+
+// A journal planted in a project folder is data: reading the project never removes
+// or replaces a file of the user's, whatever the journal names.
+TEST_F(ProjectStoreTest, APlantedJournalTouchesNoFileOfTheUser) {
+    ProjectStore::save(saveOf("<AREA mine>", "my picture"));
+    const Version mine = onDisk();
+    writeFileBytes(dir() + "holiday.jpg", "my holiday");
+    writeFileBytes(dir() + ".holiday.jpg.old-abcdef", "planted");
+    const QString outside = folder.file("../outside-" + fileNameOf(folder.path()));
+    writeFileBytes(outside, "outside");
+    const auto plant = [&](const QList<QStringList>& parts, const QByteArray& state) {
+        QByteArray text = "zendolyn save\n" + state + "\n";
+        for (const QStringList& part : parts)
+            for (const QString& field : part)
+                text += QUrl::toPercentEncoding(field) + "\n";
+        writeFileBytes(dir() + ".site.zdlp.saving", text);
+    };
+    const QString project = this->project();
+    const QList<QList<QStringList>> journals = {
+        // A picture "renamed into place" with no old file: the user's file would go.
+        {{dir() + "holiday.jpg", dir() + ".holiday.jpg.abcdef", "", "1:2:3"},
+         {project, dir() + ".site.zdlp.abcdef", "", ""}},
+        // Its planted second name "put back" over the user's file.
+        {{dir() + "holiday.jpg", dir() + ".holiday.jpg.abcdef", dir() + ".holiday.jpg.old-abcdef", ""},
+         {project, dir() + ".site.zdlp.abcdef", "", ""}},
+        // Files outside the folder, and names of other shapes.
+        {{outside, outside, outside, ""}, {project, dir() + "holiday.jpg", "", ""}},
+    };
+    for (const QByteArray state : {"renaming", "writing"})
+        for (const auto& journal : journals) {
+            plant(journal, state);
+            ProjectStore::read(project, false);
+            EXPECT_EQ(fileBytes(dir() + "holiday.jpg"), "my holiday");
+            EXPECT_EQ(fileBytes(outside), "outside");
+            EXPECT_EQ(onDisk(), mine);
+        }
+    QFile::remove(outside);
 }
