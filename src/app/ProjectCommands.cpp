@@ -88,8 +88,9 @@ std::optional<PictureFiles::PictureTarget> ProjectCommands::pictureBeside(const 
     return PictureFiles::PictureTarget{target, upperExtension(name) == QLatin1String(".BMP")};
 }
 
-ProjectCommands::SaveOutcome ProjectCommands::writeProject(
-    const QString& projectFile, std::optional<PictureFiles::PictureTarget> picture) {
+ProjectCommands::SaveOutcome ProjectCommands::writeProject(const QString& projectFile,
+                                                           std::optional<PictureFiles::PictureTarget> picture,
+                                                           bool staysOpen) {
     Project& work = form1.Work;
     // The picture lies beside the project file, which names it without a folder.
     if (picture)
@@ -115,7 +116,10 @@ ProjectCommands::SaveOutcome ProjectCommands::writeProject(
         BusyCursor busy;
         ProjectStore::save(save);
     } catch (const FileFailure& failure) {
-        form1.ProjectOpen = 0;
+        // The guard's save keeps the project open, so the unsaved work goes on being
+        // autosaved; the other saves close it, as a failed project save does.
+        if (!staysOpen)
+            form1.ProjectOpen = 0;
         showSaveError(failure.text(), picture && failure.file() == picture->fileName);
         return SaveOutcome::Failed;
     }
@@ -134,7 +138,8 @@ ProjectCommands::SaveOutcome ProjectCommands::saveWork(SaveKind kind) {
     PictureFiles& pictures = *form1.Pictures;
     // A project with its own files is written back to them.
     if (kind != SaveKind::NewPage && !work.projectFilePath.isEmpty())
-        return writeProject(work.projectFilePath, pictureBeside(work.projectFilePath));
+        return writeProject(work.projectFilePath, pictureBeside(work.projectFilePath),
+                            kind == SaveKind::Whole);
 
     // Every question comes before anything is written.
     std::optional<PictureFiles::PictureTarget> picture;
@@ -158,7 +163,7 @@ ProjectCommands::SaveOutcome ProjectCommands::saveWork(SaveKind kind) {
         if (projectFile.isEmpty())
             return SaveOutcome::Cancelled;
     }
-    return writeProject(projectFile, picture);
+    return writeProject(projectFile, picture, kind == SaveKind::Whole);
 }
 
 void ProjectCommands::projectWritten(const QString& projectFile) {

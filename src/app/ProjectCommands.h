@@ -108,7 +108,9 @@ private:
     std::optional<PictureFiles::PictureTarget> pictureBeside(const QString& projectFile) const;
     // Writes the project as one unit: its page document, its project file and,
     // when given, its picture; the picture lands in the project's folder.
-    SaveOutcome writeProject(const QString& projectFile, std::optional<PictureFiles::PictureTarget> picture);
+    // A failed write closes the project (ProjectOpen 0) unless staysOpen.
+    SaveOutcome writeProject(const QString& projectFile, std::optional<PictureFiles::PictureTarget> picture,
+                             bool staysOpen = false);
     // The project's name, folder and caption after its files were written.
     void projectWritten(const QString& projectFile);
     // The work now is the project of this file: its name, folder and caption.

@@ -464,7 +464,7 @@ private slots:
             "Unable to save image to disk\n\n@missing/x.jpg: No such file or directory";
         QTest::newRow("new, open, Yes, save fails")
             << "new" << 1 << QList<int>{D::Yes} << QStringList{"@x.jpg", "@missing/x.zdlp"}
-            << QStringList{saveFirst, saveFailed} << 0 << false << true;
+            << QStringList{saveFirst, saveFailed} << 1 << false << true;
         QTest::newRow("new, open, Cancel") << "new" << 1 << QList<int>{D::Cancel} << QStringList{}
                                            << QStringList{saveFirst} << 1 << false << true;
         // Every row of "open" starts with an area written and not saved.
@@ -477,7 +477,7 @@ private slots:
                                                     << QStringList{saveFirst} << 1 << false << true;
         QTest::newRow("open, Yes, save fails")
             << "open" << 1 << QList<int>{D::Yes} << QStringList{"@x.jpg", "@missing/x.zdlp"}
-            << QStringList{saveFirst, saveFailed} << 0 << false << true;
+            << QStringList{saveFirst, saveFailed} << 1 << false << true;
         QTest::newRow("open, Cancel") << "open" << 1 << QList<int>{D::Cancel} << QStringList{}
                                       << QStringList{saveFirst} << 1 << false << true;
         QTest::newRow("open, read fails")
@@ -664,6 +664,7 @@ private slots:
         QVERIFY(f().isVisible());
         QCOMPARE(f().Memo1.toBytes(), document);
         QCOMPARE(f().Image1->picture(), picture);
+        QCOMPARE(f().ProjectOpen, quint8(1));  // the unsaved work is still autosaved
         QCOMPARE(f().ProjectName, name);
         QCOMPARE(f().windowTitle(), caption);
         QCOMPARE(f().ProjectsFolder, folder);
