@@ -1,5 +1,7 @@
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -215,6 +217,11 @@ private slots:
     // keeps its lines: the picture and the copyright are where they belong.
     void lineBreaksStayOutOfTheProjectFile() {
         f().Edit6->setText("pic.jpg");
+        // Pasted from the clipboard, and set by the program.
+        QGuiApplication::clipboard()->setText("Two\nLines");
+        f().PageInfo->Edit5->clear();
+        f().PageInfo->Edit5->paste();
+        QCOMPARE(f().PageInfo->Edit5->text(), QString("Two Lines"));
         f().PageInfo->Edit5->setText("Two\nLines");
         QCOMPARE(f().PageInfo->Edit5->text(), QString("Two Lines"));
         f().PageInfo->Edit1->setText(QString(1000, QChar('x')) + "\r\nmore");
