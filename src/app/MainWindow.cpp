@@ -27,7 +27,9 @@
 #include "app/PageInfoPanel.h"
 #include "app/PagePublisher.h"
 #include "app/PictureFiles.h"
+#include "app/ProjectCommands.h"
 #include "app/ViewZoom.h"
+#include "app/WebPageImport.h"
 #include "base/Controls.h"
 #include "base/Folders.h"
 #include "base/PictureView.h"
@@ -42,9 +44,7 @@
 #include "links/OutlineTools.h"
 #include "links/OverlayShape.h"
 #include "links/TraceTool.h"
-#include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
-#include "project/WebPageImport.h"
 #include "web/MiniBrowserWindow.h"
 
 using StartPictures::Glyph;

@@ -15,6 +15,7 @@
 #include "app/AccessiblePageTexts.h"
 #include "app/MainWindow.h"
 #include "app/PictureFiles.h"
+#include "app/ProjectCommands.h"
 #include "base/Controls.h"
 #include "base/FittingLabel.h"
 #include "base/PictureView.h"
@@ -23,7 +24,6 @@
 #include "document/SmallScreenFit.h"
 #include "imaging/BmpFile.h"
 #include "links/LinkWindow.h"
-#include "project/ProjectCommands.h"
 
 namespace {
 

@@ -6,11 +6,14 @@
 #include <QPushButton>
 
 #include "app/MainWindow.h"
+#include "app/PictureFiles.h"
 #include "areas/AreaChecks.h"
 #include "areas/AreaParser.h"
 #include "areas/PublishedAreas.h"
+#include "base/Folders.h"
 #include "document/PageInfo.h"
 #include "links/AreaEditor.h"
+#include "imaging/UnchangedJpeg.h"
 #include "links/LinkWindow.h"
 #include "project/Project.h"
 #include "web/MiniBrowserWindow.h"
@@ -29,6 +32,20 @@ void PagePublisher::bwebsaveClick() {
             QStringLiteral("Error"));
         form_.bwebsave->setEnabled(false);
         return;
+    }
+    // The page shows what the window shows: a picture changed since its JPEG was
+    // written is written again first; when that fails, nothing is published.
+    Project& work = form_.Work;
+    if (work.hasUserPicture() && !(work.pictureOnDisk() && isSameFile(work.pictureFile(), imagePath))) {
+        try {
+            form_.Pictures->writePictureFile(imagePath, upperExtension(imagePath) == QLatin1String(".BMP"));
+        } catch (const std::exception& failure) {
+            form_.dialogs.message(
+                QStringLiteral("Unable to save image to disk\n\n") + QString::fromStdString(failure.what()),
+                QStringLiteral("File Save Error"));
+            return;
+        }
+        work.notePictureOnDisk(imagePath);
     }
     const QString pagePath = pagePathForImage(imagePath);
     const PageInfoTexts& info = form_.Work.pageInfo();

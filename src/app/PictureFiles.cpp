@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSaveFile>
@@ -19,6 +20,8 @@
 #include "imaging/PictureReader.h"
 #include "imaging/Stretch.h"
 #include "imaging/UnchangedJpeg.h"
+#include "project/FileFailure.h"
+#include "project/StagedFile.h"
 
 namespace {
 
@@ -151,31 +154,78 @@ void PictureFiles::showOpenError(const QString& fileName, const std::exception& 
     form1.dialogs.message(errorReportText(text), QStringLiteral("Open Error"));
 }
 
+void PictureFiles::writePictureTo(QIODevice& device, bool asBitmap) {
+    const QImage& picture = form1.Work.picture();
+    if (asBitmap) {
+        QImageWriter writer(&device, "bmp");
+        if (!writer.write(picture.convertToFormat(QImage::Format_RGB888)))
+            throw AppError(writer.errorString());
+        return;
+    }
+    // A picture that is what a JPEG file holds is written as that file's bytes:
+    // encoding it again at every save would wear it down.
+    const QString source = form1.Work.pictureFile();
+    if (!source.isEmpty() && isJpegExtension(upperExtension(source))) {
+        QFile file(source);
+        QByteArray bytes;
+        // No larger than a picture the window opens.
+        if (file.open(QIODevice::ReadOnly) && file.size() <= (qint64(1) << 30))
+            bytes = file.readAll();
+        file.close();
+        JpegCodec codec;
+        bool same = false;
+        try {
+            same = !bytes.isEmpty() && codec.loadFromData(bytes, source) &&
+                   codec.storedSize() == picture.size() &&
+                   codec.decode() == picture.convertToFormat(QImage::Format_RGB888);
+        } catch (const AppError&) {
+            // A source that cannot be read holds no picture to keep.
+        }
+        if (same) {
+            for (qsizetype at = 0; at < bytes.size(); at += qsizetype(1) << 20) {
+                const qsizetype length = std::min(qsizetype(1) << 20, bytes.size() - at);
+                if (device.write(bytes.constData() + at, length) != length)
+                    throw AppError(device.errorString());
+            }
+            return;
+        }
+    }
+    JpegCodec::encodeTo(picture, device, QString());
+}
+
+void PictureFiles::writePictureFile(const QString& fileName, bool asBitmap) {
+    StagedFile file(fileName);
+    file.open();
+    try {
+        writePictureTo(file.device(), asBitmap);
+    } catch (const FileFailure&) {
+        throw;
+    } catch (const std::exception& failure) {
+        // The file's own reason when writing it failed, else the writer's.
+        const QString reason = file.failed() ? file.failureReason() : QString::fromStdString(failure.what());
+        throw FileFailure(fileName, reason);
+    }
+    file.finish();
+    file.commit();
+}
+
 bool PictureFiles::writePicture(const QString& fileName, bool asBitmap) {
     try {
-        if (asBitmap) {
-            writeBmpFile(form1.Work.picture(), fileName);
-            return true;
-        }
-        // A picture that is what a JPEG file holds is written as that file's bytes:
-        // encoding it again at every save would wear it down.
-        const QString source = form1.Work.pictureFile();
-        if (!source.isEmpty() && isJpegExtension(upperExtension(source))) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            OnExit restoreCursor([] { QApplication::restoreOverrideCursor(); });
-            writeJpegKeepingSource(form1.Work.picture(), source, fileName);
-        } else {
-            saveasjpg(fileName);
-        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        OnExit restoreCursor([] { QApplication::restoreOverrideCursor(); });
+        writePictureFile(fileName, asBitmap);
         return true;
-    } catch (const std::exception&) {
-        showSaveError();
+    } catch (const std::exception& failure) {
+        showSaveError(QString::fromStdString(failure.what()));
         return false;
     }
 }
 
-void PictureFiles::showSaveError() {
-    form1.dialogs.message(QStringLiteral("Unable to save image to disk"), QStringLiteral("File Save Error"));
+void PictureFiles::showSaveError(const QString& detail) {
+    // The specified text, then which file and why.
+    form1.dialogs.message(QStringLiteral("Unable to save image to disk") +
+                              (detail.isEmpty() ? QString() : QStringLiteral("\n\n") + detail),
+                          QStringLiteral("File Save Error"));
 }
 
 void PictureFiles::BitBtn6Click() {
@@ -229,7 +279,8 @@ std::optional<PictureFiles::PictureTarget> PictureFiles::askPictureTarget(const 
 }
 
 bool PictureFiles::savepic2() {
-    const QString fileName = askPictureFile(form1.SaveDialog2, form1.ProjectName);
+    // The page's picture belongs in the project's folder: the dialog opens there.
+    const QString fileName = askPictureFile(form1.SaveDialog2, form1.ProjectName, form1.ProjectsFolder);
     if (fileName.isEmpty())
         return false;
     if (!isJpegExtension(upperExtension(fileName))) {
@@ -241,10 +292,9 @@ bool PictureFiles::savepic2() {
 }
 
 bool PictureFiles::writePageImage(const QString& fileName, bool asBitmap) {
-    if (!writePicture(fileName, asBitmap)) {
-        form1.Work.setPictureName(QString());
+    // A failed write keeps the name of the picture that is still on disk.
+    if (!writePicture(fileName, asBitmap))
         return false;
-    }
     form1.Work.setPictureName(fileNameOf(fileName));
     form1.Work.notePictureOnDisk(fileName);
     form1.ProjectsFolder = folderOf(fileName);

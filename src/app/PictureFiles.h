@@ -8,6 +8,7 @@
 #include "base/Dialogs.h"
 #include "imaging/JpegCodec.h"
 
+class QIODevice;
 class TForm1;
 
 // Picture files of the main window: opening BMP and JPEG files into the working
@@ -59,10 +60,17 @@ public:
     // name when cancelled.
     QString askPictureFile(Dialogs::FileRequest& dialog, const QString& name,
                            const std::optional<QString>& folder = std::nullopt);
+    // Writes the picture's bytes to the device as JPEG or BMP: a picture that is what
+    // its JPEG file holds as that file's bytes. Throws AppError on failure.
+    void writePictureTo(QIODevice& device, bool asBitmap);
+    // Writes the picture into the file through a temporary file beside it, which
+    // replaces the file only once it is whole. Throws FileFailure naming the file and
+    // the system's reason.
+    void writePictureFile(const QString& fileName, bool asBitmap);
     // Writes the picture as JPEG or BMP; shows the save error and returns false on failure.
     bool writePicture(const QString& fileName, bool asBitmap);
     // Writes the page's picture for savepic and savepic2: on success the picture's
-    // name and folder become the page's, on failure the name is forgotten.
+    // name and folder become the page's; on failure (said) the name stays.
     bool writePageImage(const QString& fileName, bool asBitmap);
 
     // Brings the picture to 440x220 through an 880x440 stretch and a half-size JPEG reload.
@@ -86,7 +94,7 @@ public slots:
     void RadioButton2Click();
 
 private:
-    void showSaveError();
+    void showSaveError(const QString& detail = QString());
     void fitScrollContent();
 
     TForm1& form1;

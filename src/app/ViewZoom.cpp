@@ -13,10 +13,10 @@
 
 #include "app/MainWindow.h"
 #include "app/MainWindowLayout.h"
+#include "app/ProjectCommands.h"
 #include "base/PictureView.h"
 #include "base/ZoomSteps.h"
 #include "links/OverlayShape.h"
-#include "project/ProjectCommands.h"
 
 ViewZoom::ViewZoom(TForm1& form) : QObject(&form), f(form) {
     buildControls();

@@ -18,6 +18,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "app/MainWindow.h"
+#include "app/ProjectCommands.h"
 #include "areas/AreaChecks.h"
 #include "areas/AreaClipboard.h"
 #include "areas/AreaCommands.h"
@@ -29,7 +30,6 @@
 #include "links/AreasOverlay.h"
 #include "links/AreasWindow.h"
 #include "project/Project.h"
-#include "project/ProjectCommands.h"
 #include "web/MiniBrowserWindow.h"
 
 AreaEditor::AreaEditor(TForm1& form) : QObject(&form), f(form) {

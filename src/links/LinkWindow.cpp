@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "app/MainWindow.h"
+#include "app/ProjectCommands.h"
 #include "areas/AreaTag.h"
 #include "base/Controls.h"
 #include "base/PictureView.h"
@@ -31,7 +32,6 @@
 #include "links/OutlineTools.h"
 #include "links/OverlayShape.h"
 #include "links/SplitterBar.h"
-#include "project/ProjectCommands.h"
 #include "web/WebBrowser.h"
 #include "web/WebCapture.h"
 

@@ -16,12 +16,12 @@
 #include <QToolButton>
 
 #include "app/MainWindow.h"
+#include "app/ProjectCommands.h"
 #include "base/PictureView.h"
 #include "links/CoordSpin.h"
 #include "links/LinkWindow.h"
 #include "links/OverlayShape.h"
 #include "links/PolygonLines.h"
-#include "project/ProjectCommands.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include "app/MainWindow.h"
 #include "app/PageInfoPanel.h"
+#include "app/ProjectCommands.h"
 #include "base/LateLibrary.h"
 #include "base/PictureView.h"
 #include "base/StartPictures.h"
@@ -20,7 +21,6 @@
 #include "links/LinkWindow.h"
 #include "links/OutlineTools.h"
 #include "links/TracedOutline.h"
-#include "project/ProjectCommands.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <QUndoStack>
 
+#include "project/ProjectFile.h"
 #include "project/WorkStep.h"
 
 namespace {
@@ -13,6 +14,15 @@ QImage plainBitmap(const QImage& picture) {
     if (picture.isNull() || picture.format() == QImage::Format_RGB888)
         return picture;
     return picture.convertToFormat(QImage::Format_RGB888);
+}
+
+// Each text of the page information is one line: a line break typed or pasted into
+// a box becomes a space.
+PageInfoTexts oneLineTexts(PageInfoTexts texts) {
+    for (QString* text : {&texts.author, &texts.classification, &texts.description, &texts.keywords,
+                          &texts.title, &texts.copyright, &texts.email})
+        *text = ProjectFile::oneLine(*text);
+    return texts;
 }
 
 // Steps of typing into the page-information boxes merge per box.
@@ -112,18 +122,27 @@ void Project::setPicture(const QImage& picture, const QString& text) {
     });
 }
 
-void Project::setPageInfo(const PageInfoTexts& texts, const QString& text) {
-    if (texts == pageInfo_)
+void Project::setPageInfo(const PageInfoTexts& given, const QString& text) {
+    const PageInfoTexts texts = oneLineTexts(given);
+    if (texts == pageInfo_) {
+        // The boxes show the texts as they are kept.
+        if (!(given == texts))
+            emit pageInfoChanged();
         return;
+    }
     edit(text, [&] {
         pageInfo_ = texts;
         emit pageInfoChanged();
     });
 }
 
-void Project::setPageInfoText(int field, const PageInfoTexts& texts) {
-    if (texts == pageInfo_)
+void Project::setPageInfoText(int field, const PageInfoTexts& given) {
+    const PageInfoTexts texts = oneLineTexts(given);
+    if (texts == pageInfo_) {
+        if (!(given == texts))
+            emit pageInfoChanged();
         return;
+    }
     if (editDepth_ > 0) {
         setPageInfo(texts);
         return;
@@ -162,13 +181,21 @@ void Project::startOver(const std::function<void()>& load, bool saved) {
 
 void Project::setStartPicture(const QImage& picture) {
     picture_ = plainBitmap(picture);
+    startPicture_ = picture_;
     startPictureKey_ = picture_.cacheKey();
     emit pictureChanged();
 }
 
+void Project::showStartPicture() {
+    if (picture_.cacheKey() == startPictureKey_ && !picture_.isNull())
+        return;
+    picture_ = startPicture_;
+    emit pictureChanged();
+}
+
 void Project::setStartPageInfo(const PageInfoTexts& texts) {
-    pageInfo_ = texts;
-    startPageInfo_ = texts;
+    pageInfo_ = oneLineTexts(texts);
+    startPageInfo_ = pageInfo_;
     emit pageInfoChanged();
 }
 

@@ -76,6 +76,9 @@ public:
     QString ProjectsFolder;
     quint8 ProjectOpen = 0;
     quint8 FirstProjectSave = 1;
+    // The project file the work was last read from or written to; empty while the
+    // work has none. Saves of the project write back to it.
+    QString projectFilePath;
 
     // --- Changes. Outside edit() each is a step of its own, named text. ---
     // The picture is kept as a plain 24-bit bitmap.
@@ -107,6 +110,10 @@ public:
     // The start picture and page information, which count as nothing of the user's.
     void setStartPicture(const QImage& picture);
     void setStartPageInfo(const PageInfoTexts& texts);
+    // The start picture again (no step): for a project whose picture cannot be
+    // read, and for a new project.
+    void showStartPicture();
+    const PageInfoTexts& startPageInfo() const { return startPageInfo_; }
 
     // --- Saving. ---
     bool hasUnsavedWork() const;
@@ -157,6 +164,7 @@ private:
     QString pictureName_;
     PageInfoTexts pageInfo_;
     PageInfoTexts startPageInfo_;
+    QImage startPicture_;
     qint64 startPictureKey_ = 0;
     qint64 pictureOnDiskKey_ = -1;
     QString pictureOnDiskPath_;

@@ -1,5 +1,7 @@
 #include "project/ProjectFile.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -32,10 +34,19 @@ QString fromCp1252(const QByteArray& bytes) {
 
 }  // namespace
 
+QString oneLine(QString text) {
+    // A CR LF pair is one break, so it becomes one space.
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
 QByteArray encode(const QStringList& lines) {
     QByteArray bytes;
     for (const QString& line : lines) {
-        bytes += line.toLocal8Bit();
+        // Whatever reaches the writer, a field stays on its line.
+        bytes += oneLine(line).toLocal8Bit();
         bytes += "\r\n";
     }
     return bytes;
@@ -86,6 +97,12 @@ QString findDocument(const QString& stored, const QString& projectFilePath) {
     const QString storedPath = stored.startsWith(QChar(0xFEFF)) ? stored.mid(1) : stored;
     if (storedPath.isEmpty())
         return {};
+    const QString folder = folderOf(projectFilePath);
+    // A relative path is the project file's folder's, never the current folder's.
+    if (!isFullPath(storedPath)) {
+        const QString beside = folder + storedPath;
+        return QFileInfo(beside).isFile() ? beside : QString();
+    }
     if (QFileInfo(storedPath).isFile())
         return storedPath;
     const qsizetype cut =
@@ -93,14 +110,32 @@ QString findDocument(const QString& stored, const QString& projectFilePath) {
     const QString name = storedPath.mid(cut + 1);
     if (name.isEmpty())
         return {};
-    const QString beside = folderOf(projectFilePath) + name;
+    const QString beside = folder + name;
     return QFileInfo(beside).isFile() ? beside : QString();
+}
+
+bool isFullPath(const QString& storedPath) {
+    return storedPath.startsWith(QLatin1Char('/')) || storedPath.startsWith(QLatin1Char('\\')) ||
+           (storedPath.size() > 2 && storedPath[1] == QLatin1Char(':'));
 }
 
 QString projectNameOf(const QString& projectFilePath) {
     const QString name = fileNameOf(projectFilePath);
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     return dot < 0 ? name : name.left(dot);
+}
+
+QStringList linesFor(const QString& documentPath, const PageInfoTexts& info, const QString& pictureName) {
+    QStringList lines = {documentPath, info.author, info.classification, info.description, info.keywords,
+                         info.title,   pictureName, info.copyright,      info.email};
+    if (info.fitSmallScreens)
+        lines << QLatin1String(kFitSmallScreensLine);
+    if (info.showAreas)
+        lines << QLatin1String(kShowAreasLine);
+    if (info.altTooltips)
+        lines << QLatin1String(kAltTooltipsLine);
+    appendAccessiblePageLines(lines, info);
+    return lines;
 }
 
 bool hasTickLine(const QStringList& lines, const char* tickLine) {

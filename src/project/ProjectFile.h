@@ -48,7 +48,15 @@ void readAccessiblePageLines(const QStringList& lines, PageInfoTexts& info);
 constexpr qint64 kMaxProjectFileSize = qint64(1) << 20;
 constexpr qint64 kMaxDocumentFileSize = PageDocument::maxFileBytes;
 
-// The project file's bytes for the given lines.
+// The text with every line break (CR LF, CR or LF) made a space: a field of the
+// project file is one line.
+QString oneLine(QString text);
+
+// The lines of a project file for its page document, page information and picture.
+QStringList linesFor(const QString& documentPath, const PageInfoTexts& info, const QString& pictureName);
+
+// The project file's bytes for the given lines; a line break inside a line is
+// written as a space.
 QByteArray encode(const QStringList& lines);
 // The lines of a project file's bytes, split as the page document splits its lines.
 QStringList decode(const QByteArray& bytes);
@@ -63,11 +71,14 @@ bool write(const QString& path, const QStringList& lines);
 // be read or cannot be a project: larger than kMaxProjectFileSize, empty, or binary.
 bool read(const QString& path, QStringList& lines);
 
-// The page-document file a project names in its first line: that path when the
-// file exists there, otherwise a file of the same name beside the project file (a
-// project moved to another folder or machine, with either separator in the stored
-// path), otherwise an empty string.
+// The page-document file a project names in its first line. A relative path is
+// beside the project file only; a full path is taken where it is, otherwise a file
+// of the same name beside the project file (a project moved to another folder or
+// machine, with either separator in the stored path); otherwise an empty string.
 QString findDocument(const QString& storedPath, const QString& projectFilePath);
+
+// Whether a stored path is a full one: from the root, or a Windows drive's.
+bool isFullPath(const QString& storedPath);
 
 // The project's name for a chosen project file: the file name without its folder,
 // cut before its first dot ("site.old.zdlp" gives "site").

@@ -15,15 +15,22 @@
 #include "document/PageDocument.h"
 #include "document/PageInfo.h"
 #include "document/SmallScreenFit.h"
+#include "imaging/ExifOrientation.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/PictureReader.h"
 #include "imaging/UnchangedJpeg.h"
+#include "project/FileFailure.h"
 #include "project/Project.h"
 #include "project/ProjectFile.h"
+#include "project/ProjectStore.h"
+#include "project/StagedFile.h"
 
 namespace ProjectPublisher {
 
 namespace {
+
+// The largest picture file the window opens.
+constexpr qint64 kMaxPictureFileBytes = qint64(1) << 30;
 
 QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
@@ -36,21 +43,40 @@ QString withSeparator(const QString& folder) {
 }
 
 // The bytes of the picture a project names, once they are known to hold a JPEG
-// picture the project reader can read at full size.
+// picture the project reader can read at full size. Its size is judged before it is
+// read, with the limits of opening a picture in the window: a file too large, or
+// one that does not begin as a JPEG file, is refused unread.
 QByteArray readPicture(const QString& path) {
     if (!QFileInfo(path).isFile())
         throw AppError(QStringLiteral("Cannot find the picture %1").arg(shown(path)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError::cannotOpenFile(path);
-    const QByteArray data = file.readAll();
+        throw FileFailure(path, FileFailure::reasonOf(file));
+    if (file.size() > kMaxPictureFileBytes)
+        throw AppError(QStringLiteral("The picture %1 is too large to open").arg(shown(path)));
+    const QByteArray start = file.peek(3);
+    const QByteArray data = start.size() == 3 && start.startsWith("\xFF\xD8\xFF")
+                                ? file.read(kMaxPictureFileBytes)
+                                : QByteArray();
+    if (file.error() != QFileDevice::NoError)
+        throw FileFailure(path, FileFailure::reasonOf(file));
     JpegCodec codec;
-    if (!codec.loadFromData(data, path))
+    if (data.isEmpty() || !codec.loadFromData(data, path))
         throw AppError(
             QStringLiteral("The picture %1 holds no JPEG picture that can be read").arg(shown(path)));
     codec.setHalfScale(false);
     codec.decode();
     return data;
+}
+
+// Writes an output file through a temporary file renamed into its place: a symbolic
+// link there is replaced, never written through.
+void writeOutput(const QString& path, const QByteArray& bytes) {
+    StagedFile file(path);
+    file.open();
+    file.write(bytes);
+    file.finish();
+    file.commit();
 }
 
 // "Done" answered with OK: the panel's rows as the project keeps them, ticked as
@@ -110,18 +136,19 @@ Published publish(const QString& projectPath, const QString& outputFolder,
         throw AppError(QStringLiteral("Cannot find the project file %1").arg(shown(projectPath)));
     if (upperExtension(projectPath) != QLatin1String(ProjectFile::kExtension))
         throw AppError(QStringLiteral("%1 is not a Zendolyn project file (.zdlp)").arg(shown(projectPath)));
-    QStringList lines;
-    if (!ProjectFile::read(projectPath, lines))
-        throw AppError(QStringLiteral("Cannot read the project file %1").arg(shown(projectPath)));
+    // The project is read as the window reads it.
+    ProjectStore::Read read;
+    try {
+        read = ProjectStore::read(projectPath, false);
+    } catch (const FileFailure& failure) {
+        throw AppError(QStringLiteral("Cannot read the project file %1").arg(failure.text()));
+    }
+    const QStringList& lines = read.lines;
     const auto line = [&lines](int number) { return lines.size() >= number ? lines[number - 1] : QString(); };
-
-    const QString documentPath = ProjectFile::findDocument(line(1), projectPath);
-    if (documentPath.isEmpty())
-        throw AppError(QStringLiteral("Cannot find the page document %1 of the project").arg(shown(line(1))));
-    if (QFileInfo(documentPath).size() > ProjectFile::kMaxDocumentFileSize)
-        throw AppError(QStringLiteral("The page document %1 is too large").arg(shown(documentPath)));
+    if (!read.documentProblem.isEmpty())
+        throw AppError(read.documentProblem);
     PageDocument page;
-    page.loadFromFile(documentPath);
+    page.setLines(read.document);
 
     const QString picture = line(7);
     if (picture.isEmpty())
@@ -134,7 +161,7 @@ Published publish(const QString& projectPath, const QString& outputFolder,
                            "JPG format")
                 .arg(shown(picture)));
     // A bare name refers to the project file's folder.
-    const QString picturePath = QDir::isRelativePath(picture) ? folderOf(projectPath) + picture : picture;
+    const QString picturePath = read.pictureFile;
     const QByteArray jpeg = readPicture(picturePath);
 
     writePageInfo(page, pageInfoValues(lines, fields));
@@ -152,7 +179,11 @@ Published publish(const QString& projectPath, const QString& outputFolder,
     // the published page: an EXIF orientation other than 1 is made 1.
     Published written;
     written.picture = folder + pictureName;
-    writeJpegAsStored(jpeg, picturePath, written.picture);
+    const bool upright = exifOrientationOf(jpeg).value == 1;
+    if (QFileInfo(written.picture).isSymLink() || !isSameFile(picturePath, written.picture))
+        writeOutput(written.picture, upright ? jpeg : withStoredOrientation(jpeg));
+    else if (!upright)
+        writeOutput(written.picture, withStoredOrientation(jpeg));
     writeImageName(page, pictureName.toLocal8Bit());
     if (ProjectFile::hasTickLine(lines, ProjectFile::kFitSmallScreensLine))
         addSmallScreenFit(page);
@@ -164,7 +195,7 @@ Published publish(const QString& projectPath, const QString& outputFolder,
                     {ProjectFile::hasTickLine(lines, ProjectFile::kShowAreasLine),
                      ProjectFile::hasTickLine(lines, ProjectFile::kAltTooltipsLine), info.accessible()});
     written.page = pagePathForImage(written.picture);
-    page.saveToFile(written.page);
+    writeOutput(written.page, page.toBytes());
     return written;
 }
 

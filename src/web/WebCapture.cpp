@@ -21,13 +21,13 @@
 
 #include "app/MainWindow.h"
 #include "app/PictureFiles.h"
+#include "app/ProjectCommands.h"
 #include "areas/AreaTag.h"
 #include "base/PictureView.h"
 #include "document/PageTemplate.h"
 #include "links/AreaEditor.h"
 #include "links/LinkWindow.h"
 #include "links/SplitterBar.h"
-#include "project/ProjectCommands.h"
 #include "web/PageCapture.h"
 #include "web/WebBrowser.h"
 
@@ -187,6 +187,9 @@ void WebCapture::butweb1Click() {
             QStringLiteral("Make Web Page"));
         return;
     }
+    // As an import: unsaved work is offered a save first; the capture stays.
+    if (!form1.Projects->mayReplaceWork())
+        return;
     form1.BitBtn2->setEnabled(true);
     const QList<PageLinks::Area> links = std::exchange(links_, {});
     // The new page, picture and document, is one step of the history.

@@ -19,10 +19,10 @@
 #include "app/Embossing.h"
 #include "app/MainWindowLayout.h"
 #include "app/PageInfoPanel.h"
+#include "app/ProjectCommands.h"
 #include "base/PictureView.h"
 #include "imaging/BmpFile.h"
 #include "links/OverlayShape.h"
-#include "project/ProjectCommands.h"
 #include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
 

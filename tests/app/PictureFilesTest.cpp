@@ -536,12 +536,13 @@ private slots:
     void failedSavesReportAndKeepTheOldFile_data() {
         QTest::addColumn<QString>("save");
         QTest::addColumn<QString>("edit6");
+        // A failed save keeps the picture's name: the file it names is still on disk.
         QTest::newRow("button") << "button"
                                 << "old.jpg";
         QTest::newRow("savepic") << "savepic"
-                                 << "";
+                                 << "old.jpg";
         QTest::newRow("savepic2") << "savepic2"
-                                  << "";
+                                  << "old.jpg";
     }
 
     void failedSavesReportAndKeepTheOldFile() {
@@ -558,14 +559,21 @@ private slots:
                 QVERIFY(!f.Pictures->savepic2());
         };
 
-        // Each of the three attempts below is reported once.
-        dialogs->expect("Unable to save image to disk", 3);
+        // Each of the three attempts below is reported once, with the file and why.
+        const QString failed = "Unable to save image to disk\n\n";
+        const QString noFolder = failed + file("nofolder/page.jpg") + ": No such file or directory";
+        const QString empty =
+            failed + file("page.jpg") + ": Cannot write JPEG data: Empty JPEG image (DNL not supported)";
+        const QString full = failed + file("page.jpg") + ": File too large";
+        dialogs->expect(noFolder);
+        dialogs->expect(empty);
+        dialogs->expect(full);
 
         // A folder that does not exist.
         f.Edit6->setText("old.jpg");
         dialogs->fileNames << file("nofolder/page.jpg");
         run();
-        QCOMPARE(dialogs->texts(), QStringList{"Unable to save image to disk"});
+        QCOMPARE(dialogs->texts(), QStringList{noFolder});
         QCOMPARE(dialogs->shown.last().caption, QString("File Save Error"));
         QCOMPARE(dialogs->shown.last().icon, Dialogs::Icon::None);
         QCOMPARE(f.Edit6->text(), edit6);
@@ -580,7 +588,7 @@ private slots:
         setPicture(QImage());
         dialogs->fileNames << file("page.jpg");
         run();
-        QCOMPARE(dialogs->texts(), QStringList{"Unable to save image to disk"});
+        QCOMPARE(dialogs->texts(), QStringList{empty});
         QCOMPARE(readBytes(file("page.jpg")), QByteArray("old contents"));
         QCOMPARE(f.Edit6->text(), edit6);
         QVERIFY(cursorIsNormal());
@@ -596,7 +604,7 @@ private slots:
             const FileSizeLimit full(4096);
             run();
         }
-        QCOMPARE(dialogs->texts(), QStringList{"Unable to save image to disk"});
+        QCOMPARE(dialogs->texts(), QStringList{full});
         QCOMPARE(readBytes(file("page.jpg")), QByteArray("old contents"));
         QCOMPARE(f.Edit6->text(), edit6);
         QCOMPARE(QDir(folder->path()).entryList({"*page*"}, QDir::Files), QStringList{"page.jpg"});

@@ -10,12 +10,12 @@
 
 #include "app/AppWindows.h"
 #include "app/PageInfoPanel.h"
+#include "app/ProjectCommands.h"
 #include "areas/AreaTag.h"
 #include "document/PageDocument.h"
 #include "document/PageInfo.h"
 #include "document/PageTemplate.h"
 #include "imaging/JpegCodec.h"
-#include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
 #include "support/AppFixture.h"
 #include "support/FileBytes.h"
@@ -245,6 +245,22 @@ private slots:
         QCOMPARE(r.exitCode, exitCode);
         QCOMPARE(r.out, QByteArray());
         QCOMPARE(QString::fromLocal8Bit(r.err), "zendolyn: " + error + "\n");
+    }
+
+    // A project whose first line names a file that is no page document is refused
+    // with the file named, and exit code 1; nothing is written.
+    void aForeignFileAsThePageIsRefused() {
+        const QString project = work.filePath("foreign.zdlp");
+        QFile file(project);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("/etc/passwd\r\n\r\n\r\n\r\n\r\n\r\nphoto.jpg\r\n");
+        file.close();
+        const Run r = run({"--publish", project, "--output", work.filePath("foreign-out")});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(QString::fromLocal8Bit(r.err),
+                 QString("zendolyn: The page document /etc/passwd cannot be opened: The file is not a page "
+                         "document (it lacks the page's marker lines)\n"));
+        QVERIFY(!QFileInfo::exists(work.filePath("foreign-out")));
     }
 
     // The window's command line: one picture or project at most and the window

@@ -16,6 +16,7 @@
 #include "app/AppWindows.h"
 #include "app/Embossing.h"
 #include "app/PageInfoPanel.h"
+#include "app/ProjectCommands.h"
 #include "app/ViewZoom.h"
 #include "areas/AreaListModel.h"
 #include "base/PictureView.h"
@@ -25,7 +26,6 @@
 #include "links/LinkWindow.h"
 #include "links/OverlayShape.h"
 #include "links/TraceTool.h"
-#include "project/ProjectCommands.h"
 #include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
 

@@ -21,8 +21,8 @@
 
 #include "app/AppWindows.h"
 #include "app/PageInfoPanel.h"
+#include "app/WebPageImport.h"
 #include "links/AreaEditor.h"
-#include "project/WebPageImport.h"
 #include "support/AppFixture.h"
 #include "support/HeadlessChromium.h"
 #include "support/WindowTestMain.h"

@@ -75,11 +75,14 @@ private slots:
         QVERIFY(published.contains("http://example.com/a"));
         QVERIFY(published.contains("My site"));
 
-        // "&Save Project" from the menu, then "&Exit".
+        // "&Save Project" from the menu writes back to the project's own files without
+        // asking, then "&Exit".
         QTest::mouseClick(form->SpeedButton16, Qt::LeftButton);
         QTRY_VERIFY(!form->Timer1->isActive());
-        app.dialogs.fileNames << projects + "mysite.jpg" << projects + "mysite.zdlp";
+        const qsizetype shownBefore = app.dialogs.shown.size();
         QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
+        QCOMPARE(app.dialogs.shown.size(), shownBefore);
+        QCOMPARE(fileBytes(projects + "mysite.jpg"), fileBytes(app.folder.file("holiday.jpg")));
         QTest::mouseClick(form->SpeedButton16, Qt::LeftButton);
         QTRY_VERIFY(!form->Timer1->isActive());
         app.dialogs.answers << Dialogs::No;

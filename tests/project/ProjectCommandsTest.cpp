@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -16,11 +17,12 @@
 #include "app/AppWindows.h"
 #include "app/PageInfoPanel.h"
 #include "app/PictureFiles.h"
+#include "app/ProjectCommands.h"
 #include "areas/AreaTag.h"
 #include "base/PictureView.h"
 #include "document/PageTemplate.h"
 #include "links/AreaEditor.h"
-#include "project/ProjectCommands.h"
+#include "project/Autosave.h"
 #include "project/ProjectFile.h"
 #include "support/AppFixture.h"
 #include "support/FileBytes.h"
@@ -139,16 +141,24 @@ private slots:
         QCOMPARE(f().ListBox1->count(), 9);
     }
 
-    void saveDialogStartsInTheOpenedProjectsFolderOnlyAfterAFirstSave() {
-        // Opening a project elsewhere leaves the first save in the program's Projects folder.
+    void saveDialogsOpenInTheOpenedProjectsFolder() {
+        // Opening a project elsewhere makes it the current project: its name, folder
+        // and caption; its save dialogs open in its folder and propose its name.
         const QString other = app->folder.file("other") + QDir::separator();
         QDir().mkpath(other);
-        writeFileBytes(other + "x.zdlp", "\r\n");
+        f().Memo1.saveToFile(other + "x.iicr");
+        writeFileBytes(other + "x.zdlp", "x.iicr\r\n");
         QCOMPARE(projects().readProjectFile(other + "x.zdlp"), ProjectCommands::ReadResult::Read);
         QCOMPARE(f().ProjectsFolder, other);
+        QCOMPARE(f().ProjectName, QString("x"));
+        QCOMPARE(f().windowTitle(), QString("x"));
+        QCOMPARE(f().FirstProjectSave, quint8(0));
         QCOMPARE(projects().dosave(), quint8(1));  // cancelled
-        QCOMPARE(dialogs().shown.last().request.folder, projectsFolder());
-        QCOMPARE(dialogs().shown.last().request.fileName, QString("Project1.zdlp"));
+        QCOMPARE(dialogs().shown.last().request.folder, other);
+        QCOMPARE(dialogs().shown.last().request.fileName, QString("x.zdlp"));
+        QVERIFY(!f().Pictures->savepic());  // cancelled
+        QCOMPARE(dialogs().shown.last().request.folder, other);
+        QCOMPARE(dialogs().shown.last().request.fileName, QString("x.jpg"));
         QCOMPARE(saveProjectAs(other + "y.zdlp"), quint8(1));
         QCOMPARE(projects().dosave(), quint8(1));
         QCOMPARE(dialogs().shown.last().request.folder, other);
@@ -163,7 +173,9 @@ private slots:
         f().PageInfo->Edit1->setText("changed");
         insertBelowAreaMarkers(f().Memo1, kArea1);
         dialogs().shown.clear();
-        dialogs().expect("Unable to save project file");
+        const QString message =
+            "Unable to save project file\n\n" + projectsFolder() + "site.iicr: Permission denied";
+        dialogs().expect(message);
         quint8 result;
         {
             NoWriteAccess readOnly(projectsFolder());
@@ -171,7 +183,7 @@ private slots:
         }
         QCOMPARE(result, quint8(0));
         QCOMPARE(f().ProjectOpen, quint8(0));
-        QCOMPARE(dialogs().shown.last().text, QString("Unable to save project file"));
+        QCOMPARE(dialogs().shown.last().text, message);
         QCOMPARE(dialogs().shown.last().caption, QString("Save Error"));
         QCOMPARE(fileBytes(project), before);
         QCOMPARE(fileBytes(projectsFolder() + "site.iicr"), documentBefore);
@@ -295,19 +307,27 @@ private slots:
     }
 
     void shortAndForeignProjectFiles() {
-        setTexts({"a", "b", "c", "d", "e", "", "g", "h"});
-        // Six lines: the picture name and the two texts after it stay.
+        const QStringList start = texts();
+        setTexts({"a", "b", "c", "d", "e", "pic.jpg", "g", "h"});
+        // Six lines: what the file does not hold is as a new project has it, never the
+        // previous work's; the page document it names exists nowhere, which is said.
         const QString six = projectsFolder() + "six.zdlp";
         writeFileBytes(six, "C:\\nowhere\\six.iicr\r\nA1\r\nA2\r\nA3\r\nA4\r\nA5\r\n");
-        const QByteArray document = f().Memo1.toBytes();
+        const QString missing =
+            "The page document C:\\nowhere\\six.iicr cannot be opened: No such file or directory.";
+        dialogs().expect(missing);
         QCOMPARE(projects().readProjectFile(six), ProjectCommands::ReadResult::Read);
-        QCOMPARE(texts(), QStringList({"A1", "A2", "A3", "A4", "A5", "", "g", "h"}));
-        QCOMPARE(f().Memo1.toBytes(), document);  // its page document exists nowhere
+        QCOMPARE(dialogs().texts(), QStringList{missing});
+        QCOMPARE(texts(), QStringList({"A1", "A2", "A3", "A4", "A5", "", start[6], start[7]}));
+        PageDocument fresh;
+        fillFreshDocument(fresh, f().ProgramFolder);
+        QCOMPARE(f().Memo1.toBytes(), fresh.toBytes());
 
         // Written on Windows: a path with backslashes and Windows-1252 accents. The
         // page document was moved beside the project file.
         const QString windows = projectsFolder() + "win.zdlp";
-        writeFileBytes(projectsFolder() + "win.iicr", "<HTML>\r\n" + kArea1 + "\r\n</HTML>\r\n");
+        writeFileBytes(projectsFolder() + "win.iicr",
+                       "<HTML>\r\n<! area tags >\r\n" + kArea1 + "\r\n</HTML>\r\n");
         writeFileBytes(windows,
                        "C:\\Program Files\\Zendolyn\\Projects\\win.iicr\r\nRen\xe9\r\nCaf\xe9s\r\n\x93"
                        "Best\x94\r\nk\r\n"
@@ -322,32 +342,29 @@ private slots:
 
     void filesThatCannotBeProjectsChangeNothing_data() {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("hugeDocument");
-        QTest::newRow("empty") << QByteArray() << false;
-        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << false;
-        QTest::newRow("oversized") << QByteArray(ProjectFile::kMaxProjectFileSize + 10, 'a') << false;
-        QTest::newRow("oversized page document") << QByteArray() << true;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty") << QByteArray() << "The file is empty";
+        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                                << "The file holds no project";
+        QTest::newRow("oversized") << QByteArray(ProjectFile::kMaxProjectFileSize + 10, 'a')
+                                   << "The file is too large to be a project file";
+        QTest::newRow("missing") << QByteArray("-") << "No such file or directory";
     }
     void filesThatCannotBeProjectsChangeNothing() {
         QFETCH(QByteArray, bytes);
-        QFETCH(bool, hugeDocument);
+        QFETCH(QString, reason);
         const QString project = projectsFolder() + "bad.zdlp";
-        if (hugeDocument) {
-            const QString document = projectsFolder() + "huge.iicr";
-            QFile big(document);
-            QVERIFY(big.open(QIODevice::WriteOnly));
-            QVERIFY(big.resize(ProjectFile::kMaxDocumentFileSize + 1));
-            bytes = (document + "\r\nX\r\n").toLocal8Bit();
-        }
-        writeFileBytes(project, bytes);
+        if (bytes != "-")
+            writeFileBytes(project, bytes);
         setTexts({"a", "b", "c", "d", "e", "", "g", "h"});
         f().ProjectOpen = 1;
         const QByteArray document = f().Memo1.toBytes();
         const QString folder = f().ProjectsFolder;
 
-        dialogs().expect("Unable to open project file");
+        const QString message = "Unable to open project file\n\n" + project + ": " + reason;
+        dialogs().expect(message);
         QCOMPARE(projects().readProjectFile(project), ProjectCommands::ReadResult::Failed);
-        QCOMPARE(dialogs().texts(), QStringList({"Unable to open project file"}));
+        QCOMPARE(dialogs().texts(), QStringList({message}));
         QCOMPARE(dialogs().shown.last().caption, QString("Load Error"));
         QCOMPARE(f().Memo1.toBytes(), document);
         QCOMPARE(texts(), QStringList({"a", "b", "c", "d", "e", "", "g", "h"}));
@@ -362,14 +379,16 @@ private slots:
         const QString elsewhere = app->folder.file("elsewhere");
         QVERIFY(QDir().mkpath(elsewhere));
         dialogs().reset();
-        dialogs().expect("Unable to save project file");
+        const QString message =
+            "Unable to save project file\n\n" + elsewhere + "/moved.iicr: Permission denied";
+        dialogs().expect(message);
         quint8 result;
         {
             NoWriteAccess readOnly(elsewhere);
             result = saveProjectAs(elsewhere + "/moved.zdlp");
         }
         QCOMPARE(result, quint8(0));
-        QCOMPARE(dialogs().texts(), QStringList{"Unable to save project file"});
+        QCOMPARE(dialogs().texts(), QStringList{message});
         QCOMPARE(f().ProjectName, QString("site"));
         QCOMPARE(f().windowTitle(), QString("site"));
         QCOMPARE(f().ProjectsFolder, projectsFolder());
@@ -380,13 +399,15 @@ private slots:
     }
 
     // A project whose picture cannot be read opens with a message naming the picture
-    // and the reason; the working picture stays, the project keeps its picture's name.
+    // and the reason; the window shows the start picture, never the previous work's,
+    // and the project keeps its picture's name.
     void aPictureThatCannotBeReadIsSaidAndTheProjectOpens() {
         const QString project = projectsFolder() + "pic.zdlp";
         writeFileBytes(projectsFolder() + "broken.jpg", "not a JPEG at all");
-        writeFileBytes(project, "\r\nAnn\r\n\r\n\r\n\r\n\r\nbroken.jpg\r\n(c) Ann\r\n");
-        f().Work.setPicture(gradient(30, 20));
+        f().Memo1.saveToFile(projectsFolder() + "pic.iicr");
+        writeFileBytes(project, "pic.iicr\r\nAnn\r\n\r\n\r\n\r\n\r\nbroken.jpg\r\n(c) Ann\r\n");
         const QImage picture = f().Image1->picture();
+        f().Work.setPicture(gradient(30, 20));
         const QString message =
             "The picture " + projectsFolder() +
             "broken.jpg cannot be opened: The file holds no JPEG picture that can be read.";
@@ -467,31 +488,35 @@ private slots:
         QTest::newRow("new, open, Yes, cancelled stops")
             << "new" << 1 << QList<int>{D::Yes} << QStringList{""} << QStringList{saveFirst} << 1 << false
             << true;
+        // The picture lies beside the project file, so it is the first to fail.
+        const QString saveFailed =
+            "Unable to save image to disk\n\n@missing/x.jpg: No such file or directory";
         QTest::newRow("new, open, Yes, save fails")
             << "new" << 1 << QList<int>{D::Yes} << QStringList{"@x.jpg", "@missing/x.zdlp"}
-            << QStringList{saveFirst, "Unable to save project file"} << 1 << false << true;
+            << QStringList{saveFirst, saveFailed} << 1 << false << true;
         QTest::newRow("new, open, Cancel") << "new" << 1 << QList<int>{D::Cancel} << QStringList{}
                                            << QStringList{saveFirst} << 1 << false << true;
         // Every row of "open" starts with an area written and not saved.
         QTest::newRow("open, read") << "open" << 0 << QList<int>{D::No} << QStringList{"@good.zdlp"}
-                                    << QStringList{saveFirst} << 1 << false << false;
+                                    << QStringList{saveFirst} << 1 << true << false;
         QTest::newRow("open, saved first, read")
             << "open" << 0 << QList<int>{D::Yes} << QStringList{"@first.jpg", "@first.zdlp", "@good.zdlp"}
-            << QStringList{saveFirst} << 1 << false << false;
+            << QStringList{saveFirst} << 1 << true << false;
         QTest::newRow("open, Yes, cancelled stops") << "open" << 1 << QList<int>{D::Yes} << QStringList{""}
                                                     << QStringList{saveFirst} << 1 << false << true;
         QTest::newRow("open, Yes, save fails")
             << "open" << 1 << QList<int>{D::Yes} << QStringList{"@x.jpg", "@missing/x.zdlp"}
-            << QStringList{saveFirst, "Unable to save project file"} << 1 << false << true;
+            << QStringList{saveFirst, saveFailed} << 1 << false << true;
         QTest::newRow("open, Cancel") << "open" << 1 << QList<int>{D::Cancel} << QStringList{}
                                       << QStringList{saveFirst} << 1 << false << true;
         QTest::newRow("open, read fails")
             << "open" << 1 << QList<int>{D::No} << QStringList{"@empty.zdlp"}
-            << QStringList{saveFirst, "Unable to open project file"} << 1 << false << false;
+            << QStringList{saveFirst, "Unable to open project file\n\n@empty.zdlp: The file is empty"} << 1
+            << false << false;
         QTest::newRow("open, picture fails, project opens")
             << "open" << 0 << QList<int>{D::No} << QStringList{"@badpic.zdlp"}
             << QStringList{saveFirst, "The picture @bad.bmp cannot be opened: Bitmap image is not valid."}
-            << 1 << false << false;
+            << 1 << true << false;
         QTest::newRow("open, cancelled") << "open" << 1 << QList<int>{D::No} << QStringList{""}
                                          << QStringList{saveFirst} << 1 << false << false;
         QTest::newRow("open, wrong extension")
@@ -513,9 +538,12 @@ private slots:
         QFETCH(int, openAfter);
         QFETCH(bool, freshDocument);
         QFETCH(bool, menuShown);
-        writeFileBytes(projectsFolder() + "good.zdlp", "\r\nA\r\n");
+        PageDocument fresh;
+        fillFreshDocument(fresh, f().ProgramFolder);
+        fresh.saveToFile(projectsFolder() + "good.iicr");
+        writeFileBytes(projectsFolder() + "good.zdlp", "good.iicr\r\nA\r\n");
         writeFileBytes(projectsFolder() + "empty.zdlp", "");
-        writeFileBytes(projectsFolder() + "badpic.zdlp", "\r\n\r\n\r\n\r\n\r\n\r\nbad.bmp\r\n");
+        writeFileBytes(projectsFolder() + "badpic.zdlp", "good.iicr\r\n\r\n\r\n\r\n\r\n\r\nbad.bmp\r\n");
         writeFileBytes(projectsFolder() + "bad.bmp", "BM?");
         f().ProjectOpen = quint8(openBefore);
         f().Work.edit("Write Area", [this] { insertBelowAreaMarkers(f().Memo1, kArea1); });
@@ -558,50 +586,58 @@ private slots:
 
     // A command that replaces or ends the work, answered Yes to saving first, stops
     // when that save does not happen: a dialog cancelled or a save failing leaves
-    // the page, the picture, the project and the autosave as they were, and the
-    // window open. Saves that happen let the command go on.
+    // the page, the picture, the project, the files on disk and the autosave as they
+    // were, and the window open. Saves that happen let the command go on. Work never
+    // saved asks for its files; a project with its own files is written back to
+    // them without a dialog.
     void aSaveNotMadeStopsTheCommand_data() {
         QTest::addColumn<QString>("command");
-        QTest::addColumn<QStringList>("files");  // "" cancels; "@" is the Projects folder
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<QStringList>("files");  // "" cancels; "@" is the Projects folder; "!" locks it
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<bool>("goesOn");
-        const QStringList projectFailed{"Unable to save project file"};
-        const QStringList pictureFailed{"Unable to save image to disk"};
-        for (const QString command : {"exit", "close"}) {
-            const char* c = command == "exit" ? "exit" : "close";
-            QTest::addRow("%s, picture dialog cancelled", c)
-                << command << QStringList{""} << QStringList{} << false;
-            QTest::addRow("%s, project dialog cancelled", c)
-                << command << QStringList{"@p.jpg", ""} << QStringList{} << false;
-            QTest::addRow("%s, picture save fails", c)
-                << command << QStringList{"@missing/p.jpg"} << pictureFailed << false;
-            QTest::addRow("%s, project save fails", c)
-                << command << QStringList{"@p.jpg", "@missing/p.zdlp"} << projectFailed << false;
-            QTest::addRow("%s, both saved", c)
-                << command << QStringList{"@p.jpg", "@p.zdlp"} << QStringList{} << true;
-        }
-        // The guard saves the whole work, picture first, for every command.
-        for (const QString command : {"new", "open"}) {
-            const char* c = command == "new" ? "new" : "open";
-            QTest::addRow("%s, picture dialog cancelled", c)
-                << command << QStringList{""} << QStringList{} << false;
-            QTest::addRow("%s, picture save fails", c)
-                << command << QStringList{"@missing/p.jpg"} << pictureFailed << false;
-            QTest::addRow("%s, project dialog cancelled", c)
-                << command << QStringList{"@p.jpg", ""} << QStringList{} << false;
-            QTest::addRow("%s, project save fails", c)
-                << command << QStringList{"@p.jpg", "@missing/p.zdlp"} << projectFailed << false;
+        const QStringList projectFailed{
+            "Unable to save image to disk\n\n@missing/p.jpg: No such file or directory"};
+        const QStringList pictureFailed{
+            "Unable to save image to disk\n\n@missing/p.jpg: No such file or directory"};
+        const QStringList lockedFailed{"Unable to save image to disk\n\n@start.jpg: Permission denied"};
+        for (const QString command : {"exit", "close", "new", "open"}) {
+            const QByteArray c = command.toLatin1();
+            const bool leaves = command == "exit" || command == "close";
+            QTest::addRow("%s, picture dialog cancelled", c.data())
+                << command << false << QStringList{""} << QStringList{} << false;
+            QTest::addRow("%s, project dialog cancelled", c.data())
+                << command << false << QStringList{"@p.jpg", ""} << QStringList{} << false;
+            QTest::addRow("%s, picture save fails", c.data())
+                << command << false << QStringList{"@missing/p.jpg", "@missing/p.zdlp"} << pictureFailed
+                << false;
+            QTest::addRow("%s, project save fails", c.data())
+                << command << false << QStringList{"@p.jpg", "@missing/p.zdlp"} << projectFailed << false;
+            QTest::addRow("%s, known project, folder locked", c.data())
+                << command << true << QStringList{"!"} << lockedFailed << false;
+            if (leaves) {
+                QTest::addRow("%s, both saved", c.data())
+                    << command << false << QStringList{"@p.jpg", "@p.zdlp"} << QStringList{} << true;
+                QTest::addRow("%s, known project, saved", c.data())
+                    << command << true << QStringList{} << QStringList{} << true;
+            }
         }
     }
     void aSaveNotMadeStopsTheCommand() {
         QFETCH(QString, command);
+        QFETCH(bool, known);
         QFETCH(QStringList, files);
         QFETCH(QStringList, messages);
         QFETCH(bool, goesOn);
         f().Work.setPicture(gradient(60, 30));
         dialogs().fileNames << projectsFolder() + "start.jpg";
         QVERIFY(f().Pictures->savepic());
-        QCOMPARE(saveProjectAs(projectsFolder() + "start.zdlp"), quint8(1));
+        if (known)
+            QCOMPARE(saveProjectAs(projectsFolder() + "start.zdlp"), quint8(1));
+        else
+            f().ProjectOpen = 1;  // a new project whose save dialog was cancelled
+        const QString name = known ? "start" : "Project1";
+        const QString caption = known ? "start" : "Zendolyn";
         // Unsaved work: an area, a changed picture, and the autosave written for it.
         writeAreaWithTheMouse("work.html");
         f().Work.setPicture(gradient(60, 30).mirrored());
@@ -611,45 +647,64 @@ private slots:
         const QByteArray autosave = fileBytes(autosaveFile());
         QVERIFY(autosave.contains("work.html"));
         const QString folder = f().ProjectsFolder;
+        QMap<QString, QByteArray> onDisk;
+        for (const QString& file : QDir(projectsFolder()).entryList(QDir::Files | QDir::Hidden))
+            onDisk[file] = fileBytes(projectsFolder() + file);
         dialogs().reset();
         dialogs().answers << Dialogs::Yes;
+        const bool locked = files == QStringList{"!"};
         for (const QString& file : files)
-            dialogs().fileNames << (file.startsWith('@') ? projectsFolder() + file.mid(1) : file);
+            if (!locked)
+                dialogs().fileNames << (file.startsWith('@') ? projectsFolder() + file.mid(1) : file);
         dialogs().expect(command == "exit" || command == "close" ? "Save project before exit?"
                                                                  : "Save Project First?");
+        messages.replaceInStrings("@", projectsFolder());
         for (const QString& message : messages)
             dialogs().expect(message);
 
         bool closed = false;
-        if (command == "exit")
-            QTest::mouseClick(f().Button13, Qt::LeftButton);
-        else if (command == "close")
-            closed = f().close();
-        else
-            QTest::mouseClick(command == "new" ? f().BitBtn1 : f().BitBtn3, Qt::LeftButton);
+        {
+            std::unique_ptr<NoWriteAccess> lock;
+            if (locked)
+                lock = std::make_unique<NoWriteAccess>(projectsFolder());
+            if (command == "exit")
+                QTest::mouseClick(f().Button13, Qt::LeftButton);
+            else if (command == "close")
+                closed = f().close();
+            else
+                QTest::mouseClick(command == "new" ? f().BitBtn1 : f().BitBtn3, Qt::LeftButton);
+        }
 
         QStringList texts = dialogs().texts();
         QVERIFY(!texts.isEmpty());
         texts.removeFirst();  // the question answered Yes
         QVERIFY(dialogs().fileNames.isEmpty());
+        QCOMPARE(texts, messages);
         if (goesOn) {
-            QCOMPARE(texts, messages);
             QVERIFY(!f().isVisible());
-            QCOMPARE(f().ProjectName, QString("p"));
+            QCOMPARE(f().ProjectName, QString(known ? "start" : "p"));
+            const QString saved = projectsFolder() + (known ? "start" : "p");
+            QCOMPARE(fileBytes(saved + ".iicr"), document);
+            QCOMPARE(QImage(saved + ".jpg").size(), picture.size());
+            QVERIFY(!projects().hasUnsavedWork());
             return;
         }
-        QCOMPARE(texts, messages);
         QVERIFY(!closed);
         QVERIFY(f().isVisible());
         QCOMPARE(f().Memo1.toBytes(), document);
         QCOMPARE(f().Image1->picture(), picture);
-        QCOMPARE(f().ProjectOpen, quint8(1));
-        QCOMPARE(f().ProjectName, QString("start"));
-        QCOMPARE(f().windowTitle(), QString("start"));
+        QCOMPARE(f().ProjectOpen, quint8(1));  // the unsaved work is still autosaved
+        QCOMPARE(f().ProjectName, name);
+        QCOMPARE(f().windowTitle(), caption);
         QCOMPARE(f().ProjectsFolder, folder);
         QCOMPARE(f().Edit6->text(), QString("start.jpg"));
         QCOMPARE(fileBytes(autosaveFile()), autosave);
         QVERIFY(projects().hasUnsavedWork());
+        // Every file on disk as it was, and nothing left beside them.
+        QMap<QString, QByteArray> after;
+        for (const QString& file : QDir(projectsFolder()).entryList(QDir::Files | QDir::Hidden))
+            after[file] = fileBytes(projectsFolder() + file);
+        QCOMPARE(after, onDisk);
     }
 
     void closingByTheTitleBarAsksOnlyAboutUnsavedWork() {
@@ -783,10 +838,17 @@ private slots:
             QCOMPARE(helper.state(), QProcess::NotRunning);
         };
 
-        const QString offer =
-            "Zendolyn did not close normally last time. Restore the page it saved automatically?";
+        // The offer says which project the page belongs to and when it was written.
+        const auto offerFor = [&] {
+            const std::optional<Autosave::Found> found = Autosave::find(autosaveFile());
+            return found ? "Zendolyn did not close normally last time. Restore the page of the project " +
+                               project + " it saved automatically at " +
+                               found->written.toLocalTime().toString("yyyy-MM-dd hh:mm:ss") + "?"
+                         : QString();
+        };
         runHelper("kill");
         QVERIFY(fileBytes(autosaveFile()).contains("crashed.html"));
+        QString offer = offerFor();
         dialogs().reset();
         dialogs().answers << Dialogs::Yes;
         dialogs().expect(offer);
@@ -794,14 +856,15 @@ private slots:
         app->showMainWindow();
         QCOMPARE(dialogs().texts(), QStringList({offer}));
         QCOMPARE(f().Memo1.toBytes(), fileBytes(autosaveFile()));
-        // The restored page is one step of the history: undone, the start-up page is
-        // back, the picture untouched; redone, the restored page again.
-        PageDocument startup;
-        fillStartupDocument(startup);
+        // The page is restored into its project: a save writes it there. The restored
+        // page is one step of the history: undone, the project's page is back, the
+        // picture untouched; redone, the restored page again.
+        QCOMPARE(f().Work.projectFilePath, project);
+        QCOMPARE(f().windowTitle(), QString("crash"));
         const QImage picture = f().Image1->picture();
         QCOMPARE(f().Areas->history().undoText(), QString("Restore Autosaved Page"));
         f().Areas->history().undo();
-        QCOMPARE(f().Memo1.lines(), startup.lines());
+        QCOMPARE(f().Memo1.toBytes(), fileBytes(projectsFolder() + "crash.iicr"));
         QCOMPARE(f().Image1->picture(), picture);
         f().Areas->history().redo();
         QCOMPARE(f().Memo1.toBytes(), fileBytes(autosaveFile()));
@@ -809,6 +872,7 @@ private slots:
         // Answered No: the page stays the start-up page.
         app->windows.reset();
         runHelper("kill");
+        offer = offerFor();
         dialogs().reset();
         dialogs().answers << Dialogs::No;
         dialogs().expect(offer);
@@ -825,6 +889,27 @@ private slots:
         app->restart();
         app->showMainWindow();
         QVERIFY(dialogs().shown.isEmpty());
+
+        // A page older than what its project's files hold is not offered.
+        app->windows.reset();
+        runHelper("kill");
+        QVERIFY(QFile::exists(autosaveFile()));
+        {
+            QFile file(project);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                     QFileDevice::FileModificationTime));
+        }
+        dialogs().reset();
+        app->restart();
+        app->showMainWindow();
+        QVERIFY(dialogs().shown.isEmpty());
+        // A whole save of its project removes it.
+        QCOMPARE(projects().readProjectFile(project), ProjectCommands::ReadResult::Read);
+        f().Work.edit("Write Area", [this] { insertBelowAreaMarkers(f().Memo1, kArea2); });
+        QCOMPARE(projects().saveWork(ProjectCommands::SaveKind::Whole), ProjectCommands::SaveOutcome::Saved);
+        QVERIFY(!QFile::exists(autosaveFile()));
+        QVERIFY(!QFile::exists(Autosave::notePathFor(autosaveFile())));
     }
 };
 

@@ -14,6 +14,7 @@
 #include "imaging/JpegCodec.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectPublisher.h"
+#include "support/ChildProcess.h"
 #include "support/FileBytes.h"
 #include "support/NoWriteAccess.h"
 #include "support/TempFolder.h"
@@ -289,9 +290,9 @@ TEST(ProjectPublisher, FailuresSayWhyAndLeaveFilesWhole) {
         {"not a project file", p.folder.file("notes.txt"),
          p.folder.file("notes.txt") + " is not a Zendolyn project file (.zdlp)"},
         {"empty project", p.write({}, "empty.zdlp"),
-         "Cannot read the project file " + p.folder.file("empty.zdlp")},
+         "Cannot read the project file " + p.folder.file("empty.zdlp") + ": The file is empty"},
         {"missing page document", withLine(0, p.folder.file("gone.iicr")),
-         "Cannot find the page document " + p.folder.file("gone.iicr") + " of the project"},
+         "The page document " + p.folder.file("gone.iicr") + " cannot be opened: No such file or directory"},
         {"no picture", withLine(6, ""), "The project names no picture"},
         {"picture not named as JPEG", withLine(6, "photo.bmp"),
          "The picture photo.bmp is not a JPEG file; image files for the web have to be in JPG format"},
@@ -325,10 +326,80 @@ TEST(ProjectPublisher, FailuresSayWhyAndLeaveFilesWhole) {
             ProjectPublisher::publish(project, out);
             ADD_FAILURE() << "published into a folder that cannot be written";
         } catch (const AppError& e) {
-            EXPECT_EQ(e.text(), "Cannot create file " + out + "/photo.jpg");
+            EXPECT_EQ(e.text(), out + "/photo.jpg: Permission denied");
         }
     }
     EXPECT_EQ(fileBytes(out + "/photo.jpg"), "old picture");
     EXPECT_EQ(fileBytes(out + "/photo.html"), "old page");
     EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList({"photo.html", "photo.jpg"}));
+}
+
+// A project file is data: its first line must name a page document, a relative
+// path is the project folder's only, output files planted as links are replaced
+// rather than written through, and the picture's size is judged before it is read.
+TEST(ProjectPublisherHostile, TheProjectFileIsData) {
+    Project p;
+    const QString out = p.folder.file("out");
+    QDir().mkpath(out);
+    const auto withLine = [&p](int index, const QString& text) {
+        QStringList lines = p.lines();
+        lines[index] = text;
+        return p.write(lines, "hostile.zdlp");
+    };
+    const auto refused = [&](const QString& project) {
+        try {
+            ProjectPublisher::publish(project, out);
+        } catch (const AppError& e) {
+            return e.text();
+        }
+        return QString("published");
+    };
+
+    // Another file as the page: refused, naming it.
+    EXPECT_EQ(refused(withLine(0, "/etc/passwd")),
+              "The page document /etc/passwd cannot be opened: The file is not a page document (it lacks the "
+              "page's marker lines)");
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
+
+    // A relative path is looked up beside the project file, never in the current folder.
+    const QString here = QDir::currentPath();
+    const QString elsewhere = p.folder.file("elsewhere");
+    QDir().mkpath(elsewhere);
+    QFile::copy(p.folder.file("site.iicr"), elsewhere + "/only-here.iicr");
+    QDir::setCurrent(elsewhere);
+    EXPECT_EQ(refused(withLine(0, "only-here.iicr")), "The page document " + p.folder.file("only-here.iicr") +
+                                                          " cannot be opened: No such file or directory");
+    EXPECT_EQ(refused(withLine(0, "site.iicr")), "published");
+    QDir::setCurrent(here);
+
+    // Output files that are links are replaced; what they point to stays.
+    for (const QString name : {"photo.html", "photo.jpg"}) {
+        writeFileBytes(p.folder.file("victim-" + name), "keep me");
+        QFile::remove(out + "/" + name);
+        ASSERT_TRUE(QFile::link(p.folder.file("victim-" + name), out + "/" + name));
+    }
+    EXPECT_EQ(refused(p.write(p.lines())), "published");
+    for (const QString name : {"photo.html", "photo.jpg"}) {
+        EXPECT_EQ(fileBytes(p.folder.file("victim-" + name)), "keep me") << name.toStdString();
+        EXPECT_FALSE(QFileInfo(out + "/" + name).isSymLink()) << name.toStdString();
+    }
+    EXPECT_EQ(fileBytes(out + "/photo.jpg"), fileBytes(p.folder.file("photo.jpg")));
+
+    // A huge picture file (sparse, so it takes no disk) is refused unread: the
+    // memory of the publish stays small.
+    for (const auto& [bytes, message] :
+         {std::pair{qint64(12) << 30, "The picture %1 is too large to open"},
+          std::pair{qint64(900) << 20, "The picture %1 holds no JPEG picture that can be read"}}) {
+        const QString huge = p.folder.file("huge.jpg");
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(bytes));
+        file.close();
+        const QString project = withLine(6, "huge.jpg");
+        const ChildOutcome child = runInChild([&] { return refused(project).toStdString(); });
+        ASSERT_TRUE(child.finished);
+        EXPECT_EQ(QString::fromStdString(child.text), QString(message).arg(huge));
+        EXPECT_LT(child.peakGrowthKb, 64 * 1024);
+        QFile::remove(huge);
+    }
 }

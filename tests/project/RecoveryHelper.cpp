@@ -9,9 +9,9 @@
 #include <QToolButton>
 
 #include "app/AppWindows.h"
+#include "app/ProjectCommands.h"
 #include "app/ZendolynApp.h"
 #include "base/PictureView.h"
-#include "project/ProjectCommands.h"
 #include "support/ScriptedDialogs.h"
 
 int main(int argc, char** argv) {

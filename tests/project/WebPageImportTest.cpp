@@ -14,6 +14,8 @@
 
 #include "app/AppWindows.h"
 #include "app/PageInfoPanel.h"
+#include "app/ProjectCommands.h"
+#include "app/WebPageImport.h"
 #include "areas/AreaGeometry.h"
 #include "areas/AreaListModel.h"
 #include "areas/AreaParser.h"
@@ -21,8 +23,6 @@
 #include "document/PageTemplate.h"
 #include "links/AreaEditor.h"
 #include "links/AreasWindow.h"
-#include "project/ProjectCommands.h"
-#include "project/WebPageImport.h"
 #include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
 

@@ -2,6 +2,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -14,14 +15,15 @@
 #include "app/Embossing.h"
 #include "app/PageInfoPanel.h"
 #include "app/PictureFiles.h"
+#include "app/ProjectCommands.h"
+#include "app/WebPageImport.h"
 #include "base/PictureView.h"
 #include "document/PageTemplate.h"
 #include "links/AreaEditor.h"
-#include "project/ProjectCommands.h"
 #include "project/ProjectFile.h"
-#include "project/WebPageImport.h"
 #include "support/AppFixture.h"
 #include "support/FileBytes.h"
+#include "support/NoWriteAccess.h"
 #include "support/WindowTestMain.h"
 
 namespace {
@@ -155,9 +157,13 @@ private slots:
                             << command << open << change << Answer::None;
                         continue;
                     }
-                    for (const auto& [answer, name] : answers)
+                    for (const auto& [answer, name] : answers) {
+                        // A project with its own files is saved without a dialog to cancel.
+                        if (open && answer == Answer::YesCancelled)
+                            continue;
                         QTest::addRow("%s, %s, %s, %s", command, state, change, name)
                             << command << open << change << answer;
+                    }
                 }
     }
     void guard() {
@@ -179,38 +185,62 @@ private slots:
                                   : answer == Answer::Cancel ? Dialogs::Cancel
                                                              : Dialogs::Yes);
         }
-        if (answer == Answer::YesSaved)
+        // A project with its own files is written back to them; other work asks
+        // for its picture's file and its project's file.
+        const QString saved = projectOpen ? "start" : "saved";
+        if (answer == Answer::YesSaved && !projectOpen)
             dialogs().fileNames << projects() + "saved.jpg" << projects() + "saved.zdlp";
         if (answer == Answer::YesCancelled)
             dialogs().fileNames << "";
         if (answer == Answer::YesFails) {
-            dialogs().fileNames << projects() + "missing/saved.jpg";
-            dialogs().expect("Unable to save image to disk");
+            // Work never saved: a folder that is not there; a project's own files: a
+            // folder that cannot be written. The first file written is the one said.
+            if (projectOpen)
+                dialogs().expect(
+                    change == "emboss"
+                        ? "Unable to save image to disk\n\n" + projects() + "start.jpg: Permission denied"
+                        : "Unable to save project file\n\n" + projects() + "start.iicr: Permission denied");
+            else
+                dialogs().expect("Unable to save image to disk\n\n" + projects() +
+                                 "missing/saved.jpg: No such file or directory");
+            if (!projectOpen)
+                dialogs().fileNames << projects() + "missing/saved.jpg" << projects() + "missing/saved.zdlp";
         }
+        QMap<QString, QByteArray> onDisk;
+        for (const QString& file : QDir(projects()).entryList(QDir::Files | QDir::Hidden))
+            onDisk[file] = fileBytes(projects() + file);
         const bool stops =
             answer == Answer::YesCancelled || answer == Answer::YesFails || answer == Answer::Cancel;
-        run(command, !stops);
+        {
+            std::unique_ptr<NoWriteAccess> lock;
+            if (answer == Answer::YesFails && projectOpen)
+                lock = std::make_unique<NoWriteAccess>(projects());
+            run(command, !stops);
+        }
         QVERIFY(dialogs().fileNames.isEmpty());
         if (stops) {
             QVERIFY(f().isVisible());
             QCOMPARE(f().Memo1.toBytes(), page);
             QCOMPARE(f().Work.picture(), picture);
             QCOMPARE(f().Work.hasUnsavedWork(), unsaved);
-            QVERIFY(!QFile::exists(projects() + "saved.zdlp"));
-            QVERIFY(!QFile::exists(projects() + "saved.iicr"));
+            // Every file on disk as it was.
+            QMap<QString, QByteArray> after;
+            for (const QString& file : QDir(projects()).entryList(QDir::Files | QDir::Hidden))
+                after[file] = fileBytes(projects() + file);
+            QCOMPARE(after, onDisk);
             return;
         }
 
         QVERIFY2(wentOn(command), "the command went on");
-        QCOMPARE(QFile::exists(projects() + "saved.zdlp"), answer == Answer::YesSaved);
+        QCOMPARE(QFile::exists(projects() + "saved.zdlp"), answer == Answer::YesSaved && !projectOpen);
         if (answer == Answer::YesSaved) {
             // The whole work was written: the picture, the page, and the project file
             // naming that picture.
-            QCOMPARE(fileBytes(projects() + "saved.iicr"), page);
+            QCOMPARE(fileBytes(projects() + saved + ".iicr"), page);
             QStringList lines;
-            QVERIFY(ProjectFile::read(projects() + "saved.zdlp", lines));
-            QCOMPARE(lines.value(6), QString("saved.jpg"));
-            QCOMPARE(QImage(projects() + "saved.jpg").size(), picture.size());
+            QVERIFY(ProjectFile::read(projects() + saved + ".zdlp", lines));
+            QCOMPARE(lines.value(6), saved + ".jpg");
+            QCOMPARE(QImage(projects() + saved + ".jpg").size(), picture.size());
         }
         if (command == "open" || command == "drop project")
             QVERIFY(!f().Work.hasUnsavedWork());

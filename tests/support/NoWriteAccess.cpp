@@ -13,7 +13,9 @@ constexpr uid_t kNobody = 65534;
 }  // namespace
 
 NoWriteAccess::NoWriteAccess(const QString& folder)
-    : folder_(QFileInfo(folder).absoluteFilePath()), parent_(QFileInfo(folder_).absolutePath()) {
+    // A trailing separator would make the folder its own parent.
+    : folder_(QFileInfo(QDir::cleanPath(folder)).absoluteFilePath()),
+      parent_(QFileInfo(folder_).absolutePath()) {
     folderPermissions_ = QFile::permissions(folder_);
     parentPermissions_ = QFile::permissions(parent_);
     const auto readAndEnter = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |

@@ -81,7 +81,14 @@ bool near(QRgb a, QRgb b, int tolerance = 6) {
            qAbs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
-enum class Case { SmallPage, FullSize, UnwritableWorkFolder, CustomTemplate, ProjectDialogCancelled };
+enum class Case {
+    SmallPage,
+    FullSize,
+    UnwritableWorkFolder,
+    CustomTemplate,
+    ProjectDialogCancelled,
+    SaveFails
+};
 
 }  // namespace
 
@@ -258,6 +265,7 @@ private slots:
         QTest::newRow("unwritable work folder") << Case::UnwritableWorkFolder;
         QTest::newRow("custom template") << Case::CustomTemplate;
         QTest::newRow("project dialog cancelled") << Case::ProjectDialogCancelled;
+        QTest::newRow("save fails") << Case::SaveFails;
     }
 
     void makeWebPage() {
@@ -283,8 +291,16 @@ private slots:
         link().Panel3->show();
         QTest::mouseClick(link().Button1, Qt::LeftButton);
         dialogs.answers = {kind == Case::FullSize ? Dialogs::No : Dialogs::Yes};
-        dialogs.fileNames = {kind == Case::ProjectDialogCancelled ? QString() : project, image};
+        dialogs.fileNames = {kind == Case::ProjectDialogCancelled ? QString()
+                             : kind == Case::SaveFails            ? out.filePath("missing/site.zdlp")
+                                                                  : project,
+                             image};
         dialogs.expect("Do you wish to make a small page 440x220 ?");
+        // The picture lies beside the project file: the first file to fail.
+        const QString failed = "Unable to save image to disk\n\n" + out.filePath("missing/site.jpg") +
+                               ": No such file or directory";
+        if (kind == Case::SaveFails)
+            dialogs.expect(failed);
         if (kind == Case::UnwritableWorkFolder)
             dialogs.expect("Unable to save file. Disk may be full");
         {
@@ -306,14 +322,17 @@ private slots:
         expected << "save: : Save Project File";
         if (kind != Case::ProjectDialogCancelled)
             expected << "save: : Save Image As";
+        if (kind == Case::SaveFails)
+            expected << "message: File Save Error: " + failed;
         QCOMPARE(asked, expected);
         QCOMPARE(dialogs.shown[0].buttons, Dialogs::Yes | Dialogs::No);
-        QCOMPARE(dialogs.shown.last().request.fileName,
-                 kind == Case::ProjectDialogCancelled ? QString("Project1.zdlp") : QString("site.jpg"));
+        if (kind != Case::SaveFails)
+            QCOMPARE(dialogs.shown.last().request.fileName,
+                     kind == Case::ProjectDialogCancelled ? QString("Project1.zdlp") : QString("site.jpg"));
 
         const QImage picture = f().Image1->picture();
-        const bool small =
-            kind == Case::SmallPage || kind == Case::CustomTemplate || kind == Case::ProjectDialogCancelled;
+        const bool small = kind == Case::SmallPage || kind == Case::CustomTemplate ||
+                           kind == Case::ProjectDialogCancelled || kind == Case::SaveFails;
         QCOMPARE(picture.size(), small ? QSize(440, 220) : QSize(880, 440));
         const int s = small ? 1 : 2;
         QVERIFY(near(picture.pixel(100 * s, 50 * s), qRgb(200, 30, 30)));
@@ -337,7 +356,8 @@ private slots:
         PageDocument builtIn;
         initmemo(builtIn);
         QCOMPARE(f().Memo1.lines(), kind == Case::CustomTemplate ? custom : builtIn.lines());
-        const bool saved = kind != Case::ProjectDialogCancelled;
+        // A cancelled or failed save leaves the new page unsaved, and no file written.
+        const bool saved = kind != Case::ProjectDialogCancelled && kind != Case::SaveFails;
         QCOMPARE(QFile::exists(project), saved);
         QCOMPARE(QFile::exists(image), saved);
         QCOMPARE(f().Edit6->text(), saved ? QString("site.jpg") : QString());
@@ -412,8 +432,10 @@ private slots:
         f().BitBtn5Click();
         link().Image1->setPicture(quarters());
         QTest::mouseClick(link().Button1, Qt::LeftButton);
-        dialogs.answers = {Dialogs::No};
+        // The work before is unsaved: the guard asks first, answered No.
+        dialogs.answers = {Dialogs::No, Dialogs::No};
         dialogs.fileNames = {out.filePath("site.zdlp"), out.filePath("site.jpg")};
+        dialogs.expect("Save Project First?");
         dialogs.expect("Do you wish to make a small page 440x220 ?");
         QTest::mouseClick(link().butweb1, Qt::LeftButton);
         const QList<QByteArray> madeLines = f().Memo1.lines();

@@ -1,19 +1,23 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include "app/PictureFiles.h"
+
 class TForm1;
 class RunMarker;
 
 // The project commands of the start menu (new, open, save, exit), the one guard
-// every command that replaces or closes the work passes, the one save that writes
-// the whole work, the project reader, the autosave of the page document, and the
-// recovery of the autosaved page after a run that did not end normally. Whether
-// there is unsaved work is the work's own answer (Project::hasUnsavedWork).
+// every command that replaces or closes the work passes, and the one save of the
+// whole work: the questions and dialogs come first, then the project is written as
+// one unit (ProjectStore), or read as one. Also the autosave of the page document
+// and the recovery of the autosaved page after a run that did not end normally.
+// Whether there is unsaved work is the work's own answer (Project::hasUnsavedWork).
 class ProjectCommands : public QObject {
     Q_OBJECT
 public:
@@ -28,22 +32,25 @@ public:
     // failed (already reported).
     quint8 dosave();
 
-    // How the one save asks for its files.
+    // How the one save asks for its files. A project that has its project file
+    // (opened, or saved before) is written back to its own files without asking,
+    // except after a new page.
     enum class SaveKind {
-        // The picture's dialog and the picture written, then the project's dialog; a
-        // cancelled dialog or a failed write stops.
+        // The picture's dialog, then the project's; a cancelled dialog stops.
         Whole,
-        // "&Save Project": the picture's dialog, then the project's whatever the
-        // picture's did.
+        // "&Save Project": the picture's dialog, then the project's; the picture's
+        // cancelled, the project is saved with the picture's file as it was.
         SaveProject,
         // A page just made or imported: the project's dialog, then the picture's
         // (proposed under the project's new name); a cancelled dialog stops.
         NewPage,
     };
     enum class SaveOutcome { Saved, Cancelled, Failed };
-    // The one save: the picture, then the page document, then the project file that
-    // names the picture just written. The project's name, folder, caption and the
-    // work's saved point change only once all of them are written.
+    // The one save: every question first, then the picture, the page document and
+    // the project file naming the picture, written as one transaction into the
+    // project's folder. The project's name, folder, caption and the work's saved
+    // point change only once all of them are in place; a failure is said (the file
+    // and the system's reason) and leaves every file as it was.
     SaveOutcome saveWork(SaveKind kind);
 
     // What the project reader did.
@@ -71,8 +78,9 @@ public:
     // work, asks "Save project before exit?". False keeps it open.
     bool mayClose();
 
-    // At start: when the last run did not end normally and left an autosaved page,
-    // offers to restore it into the page document.
+    // At start: when the last run did not end normally and left an autosaved page
+    // newer than its project's files, offers to restore it, saying which project
+    // and when: the project is opened and the page restored into it.
     void offerRecovery();
 
 signals:
@@ -93,15 +101,24 @@ private:
     // The project file the user chooses in the project save dialog, with ".zdlp"
     // added where it is missing; empty when cancelled.
     QString askProjectFile();
-    // Writes the page document and the project file for the chosen project file,
-    // naming the given picture; false when a write failed.
-    bool writeProject(const QString& fileName, const QString& pictureName);
+    // Where a save of the known project writes its picture: beside the project file
+    // under the picture's name (or the project's + ".jpg"); none when there is
+    // nothing to write (the file holds the picture already, or the picture is not
+    // the user's).
+    std::optional<PictureFiles::PictureTarget> pictureBeside(const QString& projectFile) const;
+    // Writes the project as one unit: its page document, its project file and,
+    // when given, its picture; the picture lands in the project's folder.
+    // A failed write closes the project (ProjectOpen 0) unless staysOpen.
+    SaveOutcome writeProject(const QString& projectFile, std::optional<PictureFiles::PictureTarget> picture,
+                             bool staysOpen = false);
     // The project's name, folder and caption after its files were written.
     void projectWritten(const QString& projectFile);
-    void showSaveError();
-    void showLoadError();
+    // The work now is the project of this file: its name, folder and caption.
+    void becomeProject(const QString& projectFile);
+    void showSaveError(const QString& detail, bool picture);
+    void showLoadError(const QString& detail);
     void closeProject();
-    QStringList projectLines(const QString& documentPath, const QString& pictureName) const;
+    QString autosavePath() const;
 
     TForm1& form1;
     std::unique_ptr<RunMarker> runMarker_;

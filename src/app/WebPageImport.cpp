@@ -1,4 +1,4 @@
-#include "project/WebPageImport.h"
+#include "app/WebPageImport.h"
 
 #include <QAction>
 #include <QDir>
@@ -15,6 +15,7 @@
 #include "app/MainWindow.h"
 #include "app/PageInfoPanel.h"
 #include "app/PictureFiles.h"
+#include "app/ProjectCommands.h"
 #include "areas/ImageMapImport.h"
 #include "base/AppError.h"
 #include "base/Folders.h"
@@ -22,7 +23,6 @@
 #include "document/PageTemplate.h"
 #include "imaging/PictureReader.h"
 #include "links/AreaEditor.h"
-#include "project/ProjectCommands.h"
 
 WebPageImport::WebPageImport(TForm1& form) : QObject(&form), f(form) {
     ImportAction = new QAction(QStringLiteral("Import Web Page…"), this);
