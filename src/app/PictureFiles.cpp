@@ -17,6 +17,8 @@
 #include "base/Folders.h"
 #include "base/PictureView.h"
 #include "imaging/BmpFile.h"
+#include "imaging/ExifOrientation.h"
+#include "imaging/JpegCodec.h"
 #include "imaging/PictureReader.h"
 #include "imaging/Stretch.h"
 #include "imaging/UnchangedJpeg.h"
@@ -162,8 +164,10 @@ void PictureFiles::writePictureTo(QIODevice& device, bool asBitmap) {
             throw AppError(writer.errorString());
         return;
     }
-    // A picture that is what a JPEG file holds is written as that file's bytes:
-    // encoding it again at every save would wear it down.
+    // A picture that is what a JPEG file holds, as the file stores it, is written as
+    // that file's bytes: encoding it again at every save would wear it down. An EXIF
+    // orientation in them is made 1, so browsers show the stored pixels the areas
+    // were drawn on; a picture opened upright from a turned file is encoded anew.
     const QString source = form1.Work.pictureFile();
     if (!source.isEmpty() && isJpegExtension(upperExtension(source))) {
         QFile file(source);
@@ -175,6 +179,7 @@ void PictureFiles::writePictureTo(QIODevice& device, bool asBitmap) {
         JpegCodec codec;
         bool same = false;
         try {
+            codec.setUpright(false);
             same = !bytes.isEmpty() && codec.loadFromData(bytes, source) &&
                    codec.storedSize() == picture.size() &&
                    codec.decode() == picture.convertToFormat(QImage::Format_RGB888);
@@ -182,6 +187,8 @@ void PictureFiles::writePictureTo(QIODevice& device, bool asBitmap) {
             // A source that cannot be read holds no picture to keep.
         }
         if (same) {
+            if (exifOrientationOf(bytes).value != 1)
+                bytes = withStoredOrientation(std::move(bytes));
             for (qsizetype at = 0; at < bytes.size(); at += qsizetype(1) << 20) {
                 const qsizetype length = std::min(qsizetype(1) << 20, bytes.size() - at);
                 if (device.write(bytes.constData() + at, length) != length)

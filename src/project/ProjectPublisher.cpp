@@ -65,6 +65,7 @@ QByteArray readPicture(const QString& path) {
         throw AppError(
             QStringLiteral("The picture %1 holds no JPEG picture that can be read").arg(shown(path)));
     codec.setHalfScale(false);
+    codec.setUpright(false);
     codec.decode();
     return data;
 }

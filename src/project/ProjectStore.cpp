@@ -398,7 +398,9 @@ ProjectStore::Read ProjectStore::read(const QString& projectFile, bool readPictu
                                                   FileFailure::systemReason(ENOENT));
             } else {
                 try {
-                    read.picture = readPictureByExtension(read.pictureFile);
+                    // As its file stores it: a project's areas were drawn on the stored
+                    // pixels (the program saves every picture with no turning orientation).
+                    read.picture = readPictureByExtension(read.pictureFile, PictureOrientation::AsStored);
                 } catch (const std::exception& failure) {
                     const QString path = QDir::toNativeSeparators(read.pictureFile);
                     const QString reason = QString::fromStdString(failure.what());

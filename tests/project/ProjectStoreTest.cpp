@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QUrl>
 
+#include "ImagingTestTools.h"
 #include "areas/AreaTag.h"
 #include "base/Folders.h"
 #include "document/PageDocument.h"
@@ -190,6 +191,13 @@ TEST_F(ProjectStoreTest, ReadSaysWhatIsMissing) {
     EXPECT_EQ(read.document, PageDocument::splitLines(pageWith("<AREA a>")));
     EXPECT_EQ(read.picture.size(), QSize(20, 10));
     EXPECT_TRUE(read.pictureProblem.isEmpty());
+
+    // A project's picture is read as its file stores it, where its areas were drawn,
+    // whatever EXIF orientation it carries.
+    writeFileBytes(dir() + "turned.jpg", imagingtest::withExifOrientation(fileBytes(dir() + "pic.jpg"), 6));
+    read = ProjectStore::read(projectWith("page.iicr", "turned.jpg"));
+    EXPECT_TRUE(read.pictureProblem.isEmpty());
+    EXPECT_EQ(read.picture.size(), QSize(20, 10));
 
     const struct {
         const char* what;
