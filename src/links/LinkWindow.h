@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -36,6 +37,13 @@ public:
     static QString instruction() {
         return QStringLiteral(
             "Browse or surf to link location below then add ALT description 'Write HTML' when done");
+    }
+
+    // What "Test Link" says of an address that would run script, which it does not
+    // open.
+    static QString scriptAddressMessage() {
+        return QStringLiteral(
+            "This address runs a script rather than opening a page, so Zendolyn does not open it.");
     }
 
     // --- Top panel: link and emboss controls, with the capture panel over them. ---
@@ -148,5 +156,9 @@ private:
     // Moves the window, where needed, so that it lies wholly on a screen.
     void keepOnScreen();
 
+    bool enterWrites(const QKeyEvent* event) const;
+
     bool shownForCapture_ = false;
+    // The Enter that pressed "Write HTML" does not navigate when it is let go.
+    bool enterWrote_ = false;
 };
