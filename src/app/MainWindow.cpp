@@ -8,10 +8,10 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
@@ -140,8 +140,8 @@ TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialog
     Layout = new MainWindowLayout(*this);
     Zoom = new ViewZoom(*this);
     Commands = new StandardCommands(*this, Areas->UndoAction, Areas->RedoAction);
-    Layout->placeTopRow(
-        {Commands->UndoButton, Commands->RedoButton, Areas->ListButton, Areas->ShowBox, Import->ImportButton});
+    Layout->placeTopRow({Commands->UndoButton, Commands->RedoButton, Areas->ListButton, Areas->ShowBox,
+                         Import->ImportButton});
     Keyboard = new KeyboardCursor(*this);
     connect(&Work, &Project::historyDropped, this, [this] {
         showHint(

@@ -58,9 +58,8 @@ int groupOf(TForm1& f, const QWidget* w, const QRect& r) {
 // Rows from top to bottom: a control whose top lies above the bottom of a row's
 // first control belongs to that row; each row from left to right.
 void sortInRows(QList<Placed>& placed) {
-    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-        return a.rect.top() < b.rect.top();
-    });
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.rect.top() < b.rect.top(); });
     QList<Placed> sorted;
     for (qsizetype start = 0; start < placed.size();) {
         qsizetype end = start + 1;

@@ -182,7 +182,8 @@ void ViewZoom::fitContent() {
     QSize content = size.expandedTo(room);
     // Unzoomed, the picture control keeps its own size, and nothing lies beyond it.
     if (!f.Image1->zoomed())
-        content = content.boundedTo(QSize(f.Image1->geometry().right() + 1, f.Image1->geometry().bottom() + 1));
+        content =
+            content.boundedTo(QSize(f.Image1->geometry().right() + 1, f.Image1->geometry().bottom() + 1));
     f.ScrollContent->resize(content);
 }
 

@@ -116,7 +116,8 @@ const char* const kPhrases[][2] = {
 
 // An HREF of nothing but spaces leads nowhere but back to the page itself.
 bool blank(const QByteArray& url) {
-    return std::all_of(url.begin(), url.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+    return std::all_of(url.begin(), url.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
 
 }  // namespace

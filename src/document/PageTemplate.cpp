@@ -47,8 +47,9 @@ const char* const kTemplate[] = {
 constexpr int kMapLine = 24;
 
 // The template's placeholder lines: the meta texts, the page icon and the title.
-const char* const kPlaceholders[] = {"~Unknown Author",   "~Unkown Classification", "~Unknown Description",
-                                     "~Unknown Keywords", "~n/a",                   "~Blank"};
+const char* const kPlaceholders[] = {
+    "~Unknown Author", "~Unkown Classification", "~Unknown Description", "~Unknown Keywords", "~n/a",
+    "~Blank"};
 
 }  // namespace
 

@@ -471,7 +471,8 @@ void AreaEditor::testLink(int row) {
         return;
     const QString url = decodeHtmlText(entries[row].area->url);
     if (HtmlAllowList::isScriptAddress(url)) {
-        f.dialogs.message(TForm2::scriptAddressMessage(), QStringLiteral("Test Link"), Dialogs::Icon::Information);
+        f.dialogs.message(TForm2::scriptAddressMessage(), QStringLiteral("Test Link"),
+                          Dialogs::Icon::Information);
         return;
     }
     f.Form6->show();

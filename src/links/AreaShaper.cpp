@@ -1,8 +1,8 @@
 #include "links/AreaShaper.h"
 
 #include <QAction>
-#include <QFocusEvent>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>

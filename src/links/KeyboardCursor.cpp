@@ -21,9 +21,9 @@ KeyboardCursor::KeyboardCursor(TForm1& form) : QObject(&form), f(form) {
     // Reached by Tab; a click gives it the keyboard only where a tool asks for it.
     f.Image1->setFocusPolicy(Qt::TabFocus);
     f.Image1->setAccessibleName(QStringLiteral("Picture"));
-    f.Image1->setAccessibleDescription(
-        QStringLiteral("Arrow keys move the cursor, Shift with them by ten pixels; Enter or Space sets a corner "
-                       "or a point; Ctrl+Enter finishes a polygon"));
+    f.Image1->setAccessibleDescription(QStringLiteral(
+        "Arrow keys move the cursor, Shift with them by ten pixels; Enter or Space sets a corner "
+        "or a point; Ctrl+Enter finishes a polygon"));
     connect(f.Image1, &PictureView::zoomChanged, this, &KeyboardCursor::placeMark);
     connect(f.Image1, &PictureView::pictureChanged, this, [this] {
         at_ = clamped(at_);
@@ -81,6 +81,8 @@ void KeyboardCursor::engage() {
     }
     engaged_ = true;
     placeMark();
+    if (!pressed_)
+        bringIntoView();
     f.Zoom->showPointer(at_);
 }
 
@@ -206,6 +208,7 @@ void KeyboardCursor::act() {
         case 4:
         case 5:
             if (!pressed_) {
+                bringIntoView();
                 send(QEvent::MouseButtonPress);
                 pressed_ = true;
                 return;
@@ -241,19 +244,27 @@ void KeyboardCursor::act() {
 void KeyboardCursor::moveBy(int dx, int dy, bool asPointer) {
     at_ = clamped(at_ + QPoint(dx, dy));
     placeMark();
-    const QPointF centre = pixelCentre();
-    f.ScrollBox1->ensureVisible(f.Image1->x() + int(centre.x()), f.Image1->y() + int(centre.y()),
-                                CrosshairMark::arm + 4, CrosshairMark::arm + 4);
+    // An outline takes its corners' places from the view as it is scrolled at the
+    // press and at the release, so the view stays put between them.
+    if (!pressed_)
+        bringIntoView();
     if (asPointer)
         send(QEvent::MouseMove);
     f.Zoom->showPointer(at_);
+}
+
+void KeyboardCursor::bringIntoView() {
+    const QPointF centre = pixelCentre();
+    f.ScrollBox1->ensureVisible(f.Image1->x() + int(centre.x()), f.Image1->y() + int(centre.y()),
+                                CrosshairMark::arm + 4, CrosshairMark::arm + 4);
 }
 
 void KeyboardCursor::send(QEvent::Type type) {
     const QPointF local = pixelCentre();
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     const Qt::MouseButtons buttons =
-        type == QEvent::MouseButtonPress || (type == QEvent::MouseMove && pressed_) ? Qt::LeftButton : Qt::NoButton;
+        type == QEvent::MouseButtonPress || (type == QEvent::MouseMove && pressed_) ? Qt::LeftButton
+                                                                                    : Qt::NoButton;
     QMouseEvent event(type, local, f.Image1->mapToGlobal(local), button, buttons, Qt::NoModifier);
     sending_ = true;
     QCoreApplication::sendEvent(f.Image1, &event);

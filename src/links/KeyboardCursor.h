@@ -52,6 +52,7 @@ private:
     void engage();
     void disengage();
     void placeMark();
+    void bringIntoView();
     void cancelOutline();
     void handOver();
     QPointF pixelCentre() const;
@@ -60,10 +61,10 @@ private:
     TForm1& f;
     CrosshairMark* mark_ = nullptr;
     QPoint at_;
-    bool placed_ = false;    // at_ was set for the picture in hand
-    bool engaged_ = false;   // the keyboard is in use on the picture
-    bool pressed_ = false;   // a first corner is set
-    bool sending_ = false;   // a press, move or release of the cursor is on its way
+    bool placed_ = false;   // at_ was set for the picture in hand
+    bool engaged_ = false;  // the keyboard is in use on the picture
+    bool pressed_ = false;  // a first corner is set
+    bool sending_ = false;  // a press, move or release of the cursor is on its way
     bool finishByKey_ = false;
     bool returnFocus_ = false;
 };

@@ -469,7 +469,8 @@ bool TForm2::dofileload() {
 
 void TForm2::BitBtn5Click() {
     if (HtmlAllowList::isScriptAddress(Edit1->text())) {
-        Form1.dialogs.message(scriptAddressMessage(), QStringLiteral("Test Link"), Dialogs::Icon::Information);
+        Form1.dialogs.message(scriptAddressMessage(), QStringLiteral("Test Link"),
+                              Dialogs::Icon::Information);
         return;
     }
     SpeedButton3->setEnabled(true);
