@@ -111,7 +111,20 @@ QWidget* TabChain::step(TForm1& f, QWidget* from, bool next) {
     for (qsizetype i = 0; i < order.size() && at < 0 && from; ++i)
         if (order[i]->isAncestorOf(from))
             at = i;
-    if (at < 0)
+    if (at < 0) {
+        // The control with the keyboard was covered: by the start menu or the
+        // page-information panel, which then takes the keyboard.
+        for (QWidget* overlay : {static_cast<QWidget*>(f.Panel3), static_cast<QWidget*>(f.Panel4)}) {
+            if (!overlay->isVisible())
+                continue;
+            QList<QWidget*> inside;
+            for (QWidget* w : order)
+                if (overlay->isAncestorOf(w))
+                    inside << w;
+            if (!inside.isEmpty())
+                return next ? inside.first() : inside.last();
+        }
         return next ? order.first() : order.last();
+    }
     return order[(at + (next ? 1 : order.size() - 1)) % order.size()];
 }

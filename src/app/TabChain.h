@@ -17,7 +17,8 @@ namespace TabChain {
 // The controls in that order, as they stand now.
 QList<QWidget*> controls(TForm1& form);
 // The control Tab (next) or Shift+Tab moves to from the one with focus; null when
-// there is none to move to.
+// there is none to move to. From a control the start menu or the page-information
+// panel has just covered, Tab goes into that panel.
 QWidget* step(TForm1& form, QWidget* from, bool next);
 
 }  // namespace TabChain

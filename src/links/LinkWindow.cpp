@@ -279,17 +279,22 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     } else if ((watched == Edit1 || watched == Edit2) && event->type() == QEvent::KeyPress &&
                enterWrites(static_cast<QKeyEvent*>(event))) {
         // Enter in the URL or ALT box is "Write HTML", as a dialog's default button.
-        enterWrote_ = true;
         BitBtn6->click();
         return true;
     } else if (watched == Edit1) {
         // Entering the box from another control, not the window coming to the front.
         if (event->type() == QEvent::FocusIn &&
-            static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+            static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
             Edit1Enter();
-        else if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat() &&
-                 !std::exchange(enterWrote_, false))
-            Edit1KeyUp(static_cast<QKeyEvent*>(event)->key());
+        } else if (event->type() == QEvent::KeyPress) {
+            keyPressedInUrl_ = static_cast<QKeyEvent*>(event)->key();
+        } else if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+            // A key pressed elsewhere (the Enter that set an outline's last corner on
+            // the picture and brought the keyboard here) is let go here unasked.
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (std::exchange(keyPressedInUrl_, 0) == key)
+                Edit1KeyUp(key);
+        }
     } else if (watched == WebBrowser1 &&
                (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
         // WebBrowser1DragOver: accept, and let the browser take drops from now on.

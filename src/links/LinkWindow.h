@@ -159,6 +159,6 @@ private:
     bool enterWrites(const QKeyEvent* event) const;
 
     bool shownForCapture_ = false;
-    // The Enter that pressed "Write HTML" does not navigate when it is let go.
-    bool enterWrote_ = false;
+    // The key last pressed in the URL box, whose release is the box's own.
+    int keyPressedInUrl_ = 0;
 };

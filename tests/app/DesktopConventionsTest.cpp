@@ -307,6 +307,16 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), f().SpeedButton2);
         QVERIFY(f().SpeedButton2->grab().toImage() != without);
 
+        // "HTML Menu" from the keyboard: its panel covers the label, and Tab goes into
+        // the panel, to its first control.
+        f().Label4->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f().Label4, Qt::Key_Space);
+        QTRY_VERIFY(!f().Timer2->isActive());
+        QVERIFY(f().Panel4->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f().PageInfo->Button7));
+        QTest::mouseClick(f().PageInfo->Button7, Qt::LeftButton);
+
         // With the start menu open only what it leaves uncovered is reached.
         f().Panel3->move(10, 8);
         f().Panel3->show();

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -21,6 +22,7 @@
 #include "links/OverlayShape.h"
 #include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
+#include "web/WebBrowser.h"
 
 // The main job without a mouse: every step is a key pressed where the keyboard is.
 class KeyboardOutlineTest : public QObject {
@@ -124,7 +126,12 @@ private slots:
         key(Qt::Key_Return);
         key(Qt::Key_Right, Qt::ShiftModifier, 4);
         key(Qt::Key_Down, Qt::ShiftModifier, 1);
+        QSignalSpy navigating(link().WebBrowser1, &WebBrowser::BeforeNavigate2);
         key(Qt::Key_Return);
+        // That Enter is let go in the URL box it brought the keyboard to: it is not the
+        // box's own Enter, and the browser stays.
+        QTest::keyRelease(link().Edit1, Qt::Key_Return);
+        QCOMPARE(navigating.count(), 0);
         link("b.html", "Beta");
         const QString circleLine =
             QString(R"(<AREA SHAPE="CIRCLE" ALT="Beta" COORDS="%1,%2,24" HREF="b.html" TARGET="_self" >)")
