@@ -5,12 +5,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
@@ -26,6 +28,7 @@
 #include "base/QtDialogs.h"
 #include "links/AreaEditor.h"
 #include "links/AreaShaper.h"
+#include "links/AreasWindow.h"
 #include "links/KeyboardCursor.h"
 #include "links/LinkWindow.h"
 #include "links/TraceTool.h"
@@ -374,6 +377,41 @@ private slots:
         f().Areas->testLink(0);
         QCOMPARE(app->dialogs.shown.last().caption, QString("Test Link"));
         QVERIFY(!f().Form6->isVisible());
+    }
+
+    // The list of areas numbers its rows as the checks name them, and its URL and ALT
+    // columns share the room so that a short text is shown whole beside a long one.
+    void areasListNumbersItsRowsAndUsesItsRoom() {
+        const QByteArray longUrl = "https://example.com/a/rather/long/address/of/a/page/deep/in/a/site.html";
+        f().Memo1.setLines(
+            {"<MAP NAME=\"DOC1\">", "<! area tags >",
+             R"(<AREA SHAPE="RECT" ALT="Shop" COORDS="0,0,100,100" HREF=")" + longUrl +
+                 R"(" TARGET="_self" >)",
+             R"(<AREA SHAPE="RECT" ALT="Shop" COORDS="0,0,100,100" HREF="b.html" TARGET="_self" >)",
+             "</MAP>"});
+        f().Areas->openList();
+        AreasWindow* w = f().Areas->window();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QHeaderView* rows = w->Table->verticalHeader();
+        QVERIFY(rows->isVisible());
+        QCOMPARE(w->Table->model()->headerData(1, Qt::Vertical).toString(), QString("2"));
+        f().Areas->runChecksNow();
+        QVERIFY(f().Areas->model()
+                    .data(f().Areas->model().index(1, AreaListModel::ChecksColumn))
+                    .toString()
+                    .contains("Same as area 1"));
+        QHeaderView* columns = w->Table->horizontalHeader();
+        const int altWanted =
+            std::max(static_cast<QAbstractItemView*>(w->Table)->sizeHintForColumn(AreaListModel::AltColumn),
+                     columns->sectionSizeHint(AreaListModel::AltColumn));
+        QVERIFY(columns->sectionSize(AreaListModel::AltColumn) >= altWanted);
+        // What is left goes to the URL, and the columns fill the list.
+        int total = 0;
+        for (int c = 0; c < columns->count(); ++c)
+            total += columns->sectionSize(c);
+        QVERIFY(std::abs(total - w->Table->viewport()->width()) <= 2);
+        QVERIFY(columns->sectionSize(AreaListModel::UrlColumn) >
+                columns->sectionSize(AreaListModel::AltColumn));
     }
 
     // A message box is wide enough for its caption.
