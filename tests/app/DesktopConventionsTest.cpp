@@ -23,6 +23,7 @@
 #include "app/StandardCommands.h"
 #include "app/TabChain.h"
 #include "app/ViewZoom.h"
+#include "app/WebPageImport.h"
 #include "areas/AreaListModel.h"
 #include "base/PictureView.h"
 #include "base/QtDialogs.h"
@@ -32,7 +33,6 @@
 #include "links/KeyboardCursor.h"
 #include "links/LinkWindow.h"
 #include "links/TraceTool.h"
-#include "project/WebPageImport.h"
 #include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
 
