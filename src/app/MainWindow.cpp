@@ -8,10 +8,12 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,6 +30,8 @@
 #include "app/PagePublisher.h"
 #include "app/PictureFiles.h"
 #include "app/ProjectCommands.h"
+#include "app/StandardCommands.h"
+#include "app/TabChain.h"
 #include "app/ViewZoom.h"
 #include "app/WebPageImport.h"
 #include "base/Controls.h"
@@ -40,6 +44,7 @@
 #include "imaging/PictureReader.h"
 #include "links/AreaEditor.h"
 #include "links/AreaShaper.h"
+#include "links/KeyboardCursor.h"
 #include "links/LinkWindow.h"
 #include "links/OutlineTools.h"
 #include "links/OverlayShape.h"
@@ -53,6 +58,24 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
+}
+
+void ClickLabel::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        emit clicked();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void ClickLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 namespace {
@@ -116,6 +139,10 @@ TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialog
     Import = new WebPageImport(*this);
     Layout = new MainWindowLayout(*this);
     Zoom = new ViewZoom(*this);
+    Commands = new StandardCommands(*this, Areas->UndoAction, Areas->RedoAction);
+    Layout->placeTopRow({Commands->UndoButton, Commands->RedoButton, Areas->ListButton, Areas->ShowBox,
+                         Import->ImportButton});
+    Keyboard = new KeyboardCursor(*this);
     connect(&Work, &Project::historyDropped, this, [this] {
         showHint(
             QStringLiteral("The oldest steps were dropped from the undo history to keep its pictures "
@@ -294,6 +321,8 @@ void TForm1::buildPictureArea() {
     ScrollBox1 = new QScrollArea(Panel1);
     ScrollBox1->setGeometry(1, 1, 480, 256);
     ScrollBox1->setWidgetResizable(false);
+    // The picture takes the keyboard itself; the view around it is no stop of its own.
+    ScrollBox1->setFocusPolicy(Qt::NoFocus);
     ScrollContent = new QWidget;
     ScrollContent->resize(13 + 1024, 13 + 742);
     ScrollBox1->setWidget(ScrollContent);
@@ -322,6 +351,9 @@ void TForm1::buildPictureArea() {
     Label4->adjustSize();
     for (QLabel* l : {static_cast<QLabel*>(Label3), static_cast<QLabel*>(Label4)})
         l->setCursor(Qt::PointingHandCursor);
+    // The keyboard reaches the pair through its larger half.
+    Label4->setFocusPolicy(Qt::TabFocus);
+    Label4->setAccessibleName(QStringLiteral("HTML Menu"));
 
     RadioButton1 = new QRadioButton(QStringLiteral("Hand Held Friendly"), this);
     RadioButton1->setGeometry(104, 304, 113, 17);
@@ -492,6 +524,14 @@ void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (Layout)
         Layout->apply();
+}
+
+bool TForm1::focusNextPrevChild(bool next) {
+    if (QWidget* to = TabChain::step(*this, focusWidget(), next)) {
+        to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {

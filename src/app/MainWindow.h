@@ -38,8 +38,11 @@ class TForm2;
 class TForm6;
 class TraceTool;
 class ViewZoom;
+class StandardCommands;
+class KeyboardCursor;
 
-// A label that reports clicks (the "HTML Menu" labels).
+// A label that reports clicks (the "HTML Menu" labels). One that takes the keyboard
+// (by Tab) shows a focus frame, and Space or Enter clicks it.
 class ClickLabel : public QLabel {
     Q_OBJECT
 public:
@@ -49,6 +52,8 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // The main window. It holds the work (Work: the page document, the picture, the page
@@ -212,6 +217,10 @@ public:
     MainWindowLayout* Layout = nullptr;
     // Zooming the picture view, and the pointer's place on the picture.
     ViewZoom* Zoom = nullptr;
+    // Ctrl+S, and the Undo and Redo buttons.
+    StandardCommands* Commands = nullptr;
+    // The keyboard's cursor on the picture, which outlines as the mouse does.
+    KeyboardCursor* Keyboard = nullptr;
 
     // Opens a file given to the program (dropped on the window or named on the command
     // line): a picture as "Open image file from disk" opens the file chosen in its
@@ -240,6 +249,8 @@ protected:
     // Closing by the title bar asks about unsaved work as "&Exit" does.
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Tab and Shift+Tab go through the controls that can be seen, in reading order.
+    bool focusNextPrevChild(bool next) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

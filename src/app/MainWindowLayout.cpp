@@ -44,12 +44,36 @@ void MainWindowLayout::addBelowView(QWidget* widget) {
     below_.append({widget, widget->pos() - QPoint(0, f.Panel1->height() - frameAt_.height())});
 }
 
+void MainWindowLayout::placeTopRow(const QList<QWidget*>& widgets) {
+    const QRect room = topRowRoom();
+    const int gap = 4;
+    int x = room.left();
+    for (QWidget* w : widgets) {
+        const QSize hint = w->sizeHint();
+        const int height = std::min(hint.height(), room.height());
+        // Centred on the row.
+        w->setGeometry(x, room.top() + (room.height() - height) / 2, std::max(hint.width(), height), height);
+        x = w->geometry().right() + 1 + gap;
+    }
+}
+
 void MainWindowLayout::apply() {
-    const QSize growth = viewGrowth(f.size(), specifiedWindowSize(), frameAt_.size(), largestViewSize());
-    f.Panel1->setGeometry(QRect(frameAt_.topLeft(), frameAt_.size() + growth));
-    f.ScrollBox1->resize(boxSize_ + growth);
-    for (const auto& [widget, at] : below_)
-        widget->move(at + QPoint(0, growth.height()));
+    // Resizing the view refits the scrolled surface, which asks for this again: that
+    // runs once this one is done, with the surface as it then is.
+    if (applying_) {
+        again_ = true;
+        return;
+    }
+    applying_ = true;
+    do {
+        again_ = false;
+        const QSize growth = viewGrowth(f.size(), specifiedWindowSize(), frameAt_.size(), largestViewSize());
+        f.Panel1->setGeometry(QRect(frameAt_.topLeft(), frameAt_.size() + growth));
+        f.ScrollBox1->resize(boxSize_ + growth);
+        for (const auto& [widget, at] : below_)
+            widget->move(at + QPoint(0, growth.height()));
+    } while (again_);
+    applying_ = false;
 }
 
 bool MainWindowLayout::eventFilter(QObject* watched, QEvent* event) {

@@ -26,6 +26,12 @@ public:
     QSize largestViewSize() const;
     // A control added under the view, which moves down with the view's bottom edge.
     void addBelowView(QWidget* widget);
+    // Lays the controls added to the top row side by side, in this order, each as wide
+    // as its caption asks, in the room between the browser button and the link
+    // window toggle; none reaches down to the polygon bar.
+    void placeTopRow(const QList<QWidget*>& widgets);
+    // Where the top row's additions may lie.
+    static QRect topRowRoom() { return QRect(197, 0, 464 - 2 - 197, 20); }
 
 public slots:
     // Places the controls for the window's current size and picture.
@@ -39,4 +45,6 @@ private:
     QRect frameAt_;  // Panel1
     QSize boxSize_;  // ScrollBox1, inside Panel1
     QList<QPair<QWidget*, QPoint>> below_;
+    bool applying_ = false;
+    bool again_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCursor>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,11 +10,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStyle>
 #include <QWheelEvent>
 
 #include "app/MainWindow.h"
 #include "app/MainWindowLayout.h"
 #include "app/ProjectCommands.h"
+#include "base/NamedComboBox.h"
 #include "base/PictureView.h"
 #include "base/ZoomSteps.h"
 #include "links/OverlayShape.h"
@@ -24,13 +27,13 @@ ViewZoom::ViewZoom(TForm1& form) : QObject(&form), f(form) {
     for (OverlayShape* s : {f.Shape1, f.Shape2, f.Shape3, f.Shape4, f.Shape5, f.Shape6, f.Shape7, f.Shape8,
                             f.Shape9, f.Shape10, f.Shape11, f.Shape12})
         s->followZoomOf(f.Image1);
-    connect(f.Image1, &PictureView::pictureChanged, this, [this] {
-        if (f.Image1->zoomed())
-            fitContent();
-    });
+    // The scroll bars show only where the picture does not fit in the view.
+    connect(f.Image1, &PictureView::pictureChanged, this, &ViewZoom::fitContent);
     // Installed last, so it sees the picture's mouse before the tools take it.
     f.Image1->installEventFilter(this);
     f.ScrollBox1->viewport()->installEventFilter(this);
+    f.ScrollBox1->installEventFilter(this);
+    fitContent();
     // The size of an outline being drawn, once the outline tools have drawn it.
     connect(f.Image1, &PictureView::mouseMoved, this,
             [this](QMouseEvent* e) { showPointer(f.Image1->toPicture(e->position())); });
@@ -72,9 +75,11 @@ void ViewZoom::projectChanged(const QString& fileName) {
 }
 
 void ViewZoom::buildControls() {
-    // Free space of the top row, right of the browser button and above the polygon bar.
-    ZoomBox = new QComboBox(&f);
-    ZoomBox->setGeometry(200, 1, 72, 19);
+    // Free space under the lower panel, at the right end of the pointer line, as
+    // in a status bar; it moves down with the view as the window grows.
+    ZoomBox = new NamedComboBox(&f);
+    ZoomBox->setGeometry(449, 558, 72, 21);
+    f.Layout->addBelowView(ZoomBox);
     ZoomBox->setEditable(true);
     ZoomBox->setInsertPolicy(QComboBox::NoInsert);
     ZoomBox->setAccessibleName(QStringLiteral("Zoom"));
@@ -88,7 +93,7 @@ void ViewZoom::buildControls() {
 
     // Free space under the lower panel; it moves down with the view as the window grows.
     PointerLine = new QLabel(&f);
-    PointerLine->setGeometry(32, 560, 489, 17);
+    PointerLine->setGeometry(32, 560, 409, 17);
     PointerLine->setAccessibleName(QStringLiteral("Pointer position"));
     f.Layout->addBelowView(PointerLine);
 }
@@ -139,6 +144,16 @@ void ViewZoom::zoomTo(int percent, QPointF anchor) {
     fitContent();
     setScroll(ZoomSteps::anchoredScroll(from, anchor, f.Image1->pos(), before, percent));
     ZoomBox->setCurrentText(ZoomSteps::text(percent));
+    refreshPointer();
+}
+
+// After a zoom the pixel under the pointer is another one, though the pointer did
+// not move.
+void ViewZoom::refreshPointer() {
+    if (f.Image1->underMouse())
+        showPointer(f.Image1->toPicture(f.Image1->mapFromGlobal(QCursor::pos().toPointF())));
+    else if (pointerElsewhere)
+        pointerElsewhere();
 }
 
 void ViewZoom::fit() {
@@ -147,12 +162,29 @@ void ViewZoom::fit() {
     setScroll({0, 0});
 }
 
-// The scrolled surface covers the zoomed picture control and what else lies on it.
+// The scrolled surface covers the picture as shown and what else lies on it, and at
+// least the view, so the picture control still takes clicks all over the view; the
+// scroll bars show only where the picture does not fit.
 void ViewZoom::fitContent() {
-    QWidget* content = f.ScrollContent;
-    const QRect needed =
-        QRect(QPoint(0, 0), f.Image1->geometry().bottomRight()).united(f.Label16->geometry());
-    content->resize(needed.right() + 1, needed.bottom() + 1);
+    const QRect picture(f.Image1->pos(), f.Image1->shownSize().boundedTo(f.Image1->size()));
+    const QRect needed = QRect(QPoint(0, 0), picture.bottomRight()).united(f.Label16->geometry());
+    const QSize size(needed.right() + 1, needed.bottom() + 1);
+    // A scroll bar in one direction takes room from the other.
+    const QSize full = f.ScrollBox1->contentsRect().size();
+    const int extent = f.ScrollBox1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, f.ScrollBox1);
+    bool across = size.width() > full.width();
+    bool down = size.height() > full.height();
+    if (across && !down)
+        down = size.height() > full.height() - extent;
+    if (down && !across)
+        across = size.width() > full.width() - extent;
+    const QSize room(full.width() - (down ? extent : 0), full.height() - (across ? extent : 0));
+    QSize content = size.expandedTo(room);
+    // Unzoomed, the picture control keeps its own size, and nothing lies beyond it.
+    if (!f.Image1->zoomed())
+        content =
+            content.boundedTo(QSize(f.Image1->geometry().right() + 1, f.Image1->geometry().bottom() + 1));
+    f.ScrollContent->resize(content);
 }
 
 void ViewZoom::boxEdited() {
@@ -184,6 +216,11 @@ void ViewZoom::showPointer(QPoint pixel) {
 }
 
 bool ViewZoom::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == f.ScrollBox1) {
+        if (event->type() == QEvent::Resize)
+            fitContent();
+        return false;
+    }
     if (watched == f.Image1) {
         if (event->type() == QEvent::MouseMove)
             showPointer(f.Image1->toPicture(static_cast<QMouseEvent*>(event)->position()));

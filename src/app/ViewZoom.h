@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QObject>
 #include <QPoint>
 #include <QPointF>
@@ -38,6 +40,13 @@ public:
     // Keeps the zoom and the scroll position of the project in hand in the user's
     // settings (never in the project file), if the window keeps its sizes there.
     void store();
+    // Shows a picture pixel in the pointer line.
+    void showPointer(QPoint pixel);
+    // Shows the pixel now under the pointer, or where pointerElsewhere says.
+    void refreshPointer();
+    // Called for the pointer line when the mouse is not over the picture (the
+    // keyboard cursor shows its place through it).
+    std::function<void()> pointerElsewhere;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,7 +55,6 @@ private:
     void buildControls();
     void addShortcuts();
     void fitContent();
-    void showPointer(QPoint pixel);
     void boxEdited();
     void projectChanged(const QString& fileName);
     static QString settingsKey(const QString& projectFile);

@@ -30,9 +30,8 @@ WebPageImport::WebPageImport(TForm1& form) : QObject(&form), f(form) {
     ImportAction->setToolTip(QStringLiteral("Import Web Page…: start a project from a web page's image map"));
     connect(ImportAction, &QAction::triggered, this, &WebPageImport::importPage);
 
-    // The top row has room between "Show areas" and the link window toggle.
+    // On the top row, where the main window's layout places it.
     ImportButton = new QToolButton(&f);
-    ImportButton->setGeometry(385, 0, 72, 20);
     ImportButton->setDefaultAction(ImportAction);
     ImportButton->setAccessibleName(QStringLiteral("Import Web Page…"));
 
@@ -116,8 +115,9 @@ bool WebPageImport::importFile(const QString& fileName) {
                                                       {&info.author, imported.author},
                                                       {&info.description, imported.description},
                                                       {&info.keywords, imported.keywords}};
+        // The template's placeholders are no text of the page's author.
         for (const auto& [field, text] : texts)
-            if (!text.isEmpty())
+            if (!text.isEmpty() && !isTemplatePlaceholder(text))
                 *field = text;
         f.Work.setPageInfo(info);
     });
@@ -125,5 +125,7 @@ bool WebPageImport::importFile(const QString& fileName) {
     f.dialogs.message(importSummary(imported), caption(), Dialogs::Icon::Information);
     // Then as after "Make Web Page": the new page is saved whole.
     f.Projects->saveWork(ProjectCommands::SaveKind::NewPage);
+    // The checks see the page in the project's folder at once, not at the first edit.
+    f.Areas->runChecksNow();
     return true;
 }

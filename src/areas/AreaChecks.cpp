@@ -112,7 +112,14 @@ const char* const kPhrases[][2] = {
     {"area links to a missing file", "areas link to missing files"},
     {"area is the same as an earlier one", "areas are the same as earlier ones"},
     {"area links to an address on this computer only", "areas link to addresses on this computer only"},
+    {"area has no link", "areas have no link"},
 };
+
+// An HREF of nothing but spaces leads nowhere but back to the page itself.
+bool blank(const QByteArray& url) {
+    return std::all_of(url.begin(), url.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+}
 
 }  // namespace
 
@@ -132,6 +139,9 @@ void AreaChecks::run(const QList<AreaEntry>& entries, const QList<std::optional<
         const std::optional<ParsedArea>& area = entries[row].area;
         if (!area)
             continue;
+        // An area the page marks as no link (NOHREF) is meant to lead nowhere.
+        if (!area->noHref && blank(area->url))
+            add(row, {Kind::NoLink});
         if (area->alt.isEmpty())
             add(row, {Kind::NoAlt});
         if (hidden[row])
@@ -235,6 +245,8 @@ QString AreaChecks::text(const Finding& finding) {
             return QStringLiteral("Same as area %1").arg(finding.sameAs + 1);
         case Kind::LocalAddress:
             return QStringLiteral("Address on this computer only");
+        case Kind::NoLink:
+            return QStringLiteral("No link");
     }
     return QString();
 }
@@ -271,6 +283,10 @@ QString AreaChecks::reason(const Finding& finding) const {
                        "uploaded. "
                        "Use the relative address %1 instead.")
                 .arg(relativeAddress(finding.address, page_.folder));
+        case Kind::NoLink:
+            return QStringLiteral(
+                "This area's HREF is empty: a click on it only opens this page again. Give it a URL in the "
+                "list (F2).");
     }
     return QString();
 }

@@ -17,7 +17,7 @@ class PageDocument;
 // changed and nothing is refused.
 class AreaChecks {
 public:
-    enum class Kind { NoAlt, Hidden, Small, LinkMissing, SameAs, LocalAddress };
+    enum class Kind { NoAlt, Hidden, Small, LinkMissing, SameAs, LocalAddress, NoLink };
 
     // One thing found about an area; its words and reason are made when asked for,
     // so checking a page of thousands of areas makes no texts.

@@ -165,9 +165,13 @@ std::optional<QByteArrayView> takeAttributes(const HtmlNode& element, ParsedArea
                 area.extra += " alt=\"\"";
             else
                 area.alt = pageTextOfDecoded(value);
-        } else if (name == "target" || name == "nohref") {
-            // The writer writes its own TARGET; an area without HREF is written
-            // with an empty one.
+        } else if (name == "nohref") {
+            // An area without HREF is written with an empty one; NOHREF stays with
+            // it, saying that it leads nowhere on purpose.
+            area.noHref = true;
+            area.extra += " nohref";
+        } else if (name == "target") {
+            // The writer writes its own TARGET.
         } else if (keepAttribute(name, cleaning)) {
             area.extra += ' ';
             area.extra += name;

@@ -30,6 +30,8 @@ struct ParsedArea {
     // A DEFAULT area: it covers the whole picture, whose size the reader does not
     // know; numbers hold 0,0,0,0 until the picture's size is put in.
     bool wholePicture = false;
+    // The tag says NOHREF: the area leads nowhere on purpose.
+    bool noHref = false;
 };
 
 // Reads one line as the AREA line writer writes it: shape word, optional ALT,

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 
 namespace {
@@ -55,8 +57,26 @@ QString runDialog(QFileDialog* dialog) {
 
 }  // namespace
 
+int QtDialogs::captionRoom(const QString& caption) {
+    // The title bar's font is the window system's; the application's title-bar font
+    // stands in for it, and the room for its buttons and margins is a generous guess.
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    constexpr int titleBarButtons = 160;
+    return metrics.horizontalAdvance(caption) + titleBarButtons;
+}
+
+void QtDialogs::makeRoomForCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(
+        new QSpacerItem(captionRoom(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+        grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 void QtDialogs::message(const QString& text, const QString& caption, Icon icon) {
     QMessageBox box(qtIcon(icon), caption, text, QMessageBox::Ok, dialogParent());
+    makeRoomForCaption(box);
     box.exec();
 }
 
@@ -71,6 +91,7 @@ Dialogs::Button QtDialogs::question(const QString& text, const QString& caption,
     if (buttons & No)
         qtButtons |= QMessageBox::No;
     QMessageBox box(qtIcon(icon), caption, text, qtButtons, dialogParent());
+    makeRoomForCaption(box);
     switch (box.exec()) {
         case QMessageBox::Ok:
             return Ok;

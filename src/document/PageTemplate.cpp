@@ -48,6 +48,11 @@ const char* const kTemplate[] = {
 
 constexpr int kMapLine = 24;
 
+// The template's placeholder lines: the meta texts, the page icon and the title.
+const char* const kPlaceholders[] = {
+    "~Unknown Author", "~Unkown Classification", "~Unknown Description", "~Unknown Keywords", "~n/a",
+    "~Blank"};
+
 }  // namespace
 
 void initmemo(PageDocument& document) {
@@ -56,6 +61,16 @@ void initmemo(PageDocument& document) {
     for (const char* line : kTemplate)
         lines.append(QByteArray(line));
     document.insertLines(document.count(), lines);
+}
+
+bool isTemplatePlaceholder(const QString& text) {
+    const QString trimmed = text.trimmed();
+    for (const char* placeholder : kPlaceholders) {
+        const QLatin1String withMark(placeholder);
+        if (trimmed == withMark || trimmed == withMark.sliced(1))
+            return true;
+    }
+    return false;
 }
 
 void fillFreshDocument(PageDocument& document, const QString& programFolder) {

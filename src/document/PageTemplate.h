@@ -15,6 +15,11 @@ inline const char* const kCustomTemplateName = "bl3799uef.fle";
 // as they stand), otherwise the built-in template. The caller clears first.
 void fillFreshDocument(PageDocument& document, const QString& programFolder);
 
+// Whether a text is one of the template's placeholder texts ("~Unknown Author",
+// "~Blank" …), with or without its "~": what a page this program published holds
+// where the user gave no text of their own.
+bool isTemplatePlaceholder(const QString& text);
+
 // The document held when the main window is created: the template, with one space
 // after the image map's opening line.
 void fillStartupDocument(PageDocument& document);

@@ -26,9 +26,11 @@
 #include "areas/AreaMarkup.h"
 #include "areas/HiddenAreas.h"
 #include "base/PictureView.h"
+#include "document/HtmlAllowList.h"
 #include "document/PageDocument.h"
 #include "links/AreasOverlay.h"
 #include "links/AreasWindow.h"
+#include "links/LinkWindow.h"
 #include "project/Project.h"
 #include "web/MiniBrowserWindow.h"
 
@@ -54,13 +56,11 @@ AreaEditor::AreaEditor(TForm1& form) : QObject(&form), f(form) {
     for (QAction* a : {UndoAction, RedoAction, ListAction})
         f.addAction(a);
 
-    // The top row has room between the browser button and the link window toggle.
+    // On the top row, where the main window's layout places them.
     ListButton = new QToolButton(&f);
-    ListButton->setGeometry(208, 0, 64, 20);
     ListButton->setDefaultAction(ListAction);
     ListButton->setAccessibleName(QStringLiteral("Areas"));
     ShowBox = new QCheckBox(QStringLiteral("Show areas"), &f);
-    ShowBox->setGeometry(280, 2, 97, 17);
     ShowBox->setChecked(true);
     ShowBox->setAccessibleName(QStringLiteral("Show areas"));
     ShowBox->setToolTip(QStringLiteral("Show the written areas on the picture"));
@@ -105,6 +105,9 @@ AreaEditor::AreaEditor(TForm1& form) : QObject(&form), f(form) {
         refresh();
     });
     connect(&f.Work, &Project::documentChanged, this, &AreaEditor::documentChanged);
+    // Link targets are looked for in the project's folder, which a save or an open
+    // may change without changing the page.
+    connect(f.Projects, &ProjectCommands::projectFileChanged, this, [this] { checkTimer_->start(); });
     // The small-screen tick changes the size the checks measure areas at, the page for
     // screen readers and validators what they say of the page.
     connect(&f.Work, &Project::pageInfoChanged, this, [this] {
@@ -593,6 +596,11 @@ void AreaEditor::testLink(int row) {
     if (row < 0 || row >= entries.size() || !entries[row].area)
         return;
     const QString url = decodeHtmlText(entries[row].area->url);
+    if (HtmlAllowList::isScriptAddress(url)) {
+        f.dialogs.message(TForm2::scriptAddressMessage(), QStringLiteral("Test Link"),
+                          Dialogs::Icon::Information);
+        return;
+    }
     f.Form6->show();
     f.Form6->setWindowState(Qt::WindowNoState);
     f.Form6->raise();

@@ -73,6 +73,9 @@ public:
     // history; the hint label tells when the area has no ALT text. Without a marker
     // nothing is written.
     void writeArea(const AreaFields& area);
+    // Runs the checks before publishing now, as the page and the project's folder
+    // stand (they otherwise follow a moment after a change of the page).
+    void runChecksNow() { runChecks(); }
     // Steps on the area in the given row of the list; rows that are not readable
     // areas are left alone.
     void deleteArea(int row);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -135,7 +136,6 @@ void AreaShaper::escape() {
 void AreaShaper::toolChanged() {
     const bool active = isActive();
     editor_.Overlay->setHandlesShown(active);
-    f.Image1->setFocusPolicy(active ? Qt::ClickFocus : Qt::NoFocus);
     if (!active) {
         gesture_ = Gesture::None;
         editor_.Overlay->setPreview(std::nullopt);
@@ -170,6 +170,13 @@ int AreaShaper::handleAt(QPointF view) const {
 }
 
 bool AreaShaper::eventFilter(QObject* watched, QEvent* event) {
+    // Come to the picture by Tab, the next Tab steps to the first area (Shift+Tab to
+    // the last) whichever is selected.
+    if (watched == f.Image1 && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            enteredByTab_ = true;
+    }
     if (watched != f.Image1 || !isActive())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
@@ -276,16 +283,17 @@ bool AreaShaper::key(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab: {
-            if (rows == 0)
-                return true;
+            if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                return false;
             const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
-            int row = selected;
-            // Steps over lines that are not areas; once round at most.
-            for (int i = 0; i < rows; ++i) {
-                row = back ? (row <= 0 ? rows - 1 : row - 1) : (row + 1) % rows;
-                if (editor_.model().entries()[row].area)
-                    break;
-            }
+            int row = std::exchange(enteredByTab_, false) ? -1 : selected;
+            // Steps over lines that are not areas; past the last area (or before the
+            // first) Tab goes on to the window's next control.
+            do {
+                row = back ? (row < 0 ? rows - 1 : row - 1) : row + 1;
+                if (row < 0 || row >= rows)
+                    return false;
+            } while (!editor_.model().entries()[row].area);
             editor_.select(row);
             return true;
         }

@@ -20,9 +20,9 @@ class TForm1;
 // click on the picture selects the area a browser would follow there; dragging the
 // area moves it, dragging a handle resizes or reshapes it, a double-click on a
 // polygon's edge adds a corner; in the picture, Tab and Shift+Tab step through the
-// areas, the arrow keys move the selected area by 1 pixel (10 with Shift) and Delete
-// removes the selected polygon corner. Each gesture is one step of the undo history,
-// made through the area editor. No outline is started while the tool is chosen.
+// areas and then on to the window's other controls, the arrow keys move the selected area by 1 pixel (10 with
+// Shift) and Delete removes the selected polygon corner. Each gesture is one step of the undo history, made
+// through the area editor. No outline is started while the tool is chosen.
 class AreaShaper : public QObject {
     Q_OBJECT
 public:
@@ -69,4 +69,5 @@ private:
     std::optional<AreaGeometry> before_;
     std::optional<AreaGeometry> now_;
     int selectedPoint_ = -1;
+    bool enteredByTab_ = false;
 };

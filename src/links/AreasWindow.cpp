@@ -30,7 +30,9 @@ AreasWindow::AreasWindow(AreaListModel& model, const QList<QAction*>& historyAct
     Table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::SelectedClicked);
     Table->setTabKeyNavigation(false);
-    Table->verticalHeader()->hide();
+    // Rows are numbered from 1, as the checks name them ("Same as area 2").
+    Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Table->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Table->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     // Column widths follow the rows in view: measuring a thousand rows of a large page
     // on every change of one would slow each edit.
@@ -131,11 +133,19 @@ void AreasWindow::fitColumns() {
     const int coords = std::min(wanted(AreaListModel::CoordsColumn), available * 2 / 5);
     const int url = wanted(AreaListModel::UrlColumn);
     const int alt = wanted(AreaListModel::AltColumn);
-    // The URL and the ALT text share what is left in proportion to their content,
-    // never below their headings; with room to spare both grow.
-    const int rest = available - shape - reach - checks - coords;
-    const int urlWidth = std::max(header->sectionSizeHint(AreaListModel::UrlColumn),
-                                  url + alt > 0 ? int(qint64(rest) * url / (url + alt)) : rest / 2);
+    // The URL and the ALT text share what is left: each gets what its content asks
+    // while both fit, and the room to spare is shared; when they do not, the one
+    // that asks for less than half gets it, and the other the rest. Neither goes
+    // below its heading.
+    const int rest = std::max(0, available - shape - reach - checks - coords);
+    int urlWidth = rest / 2;
+    if (url + alt <= rest)
+        urlWidth = url + (rest - url - alt) / 2;
+    else if (alt <= rest / 2)
+        urlWidth = rest - alt;
+    else if (url <= rest / 2)
+        urlWidth = url;
+    urlWidth = std::max(header->sectionSizeHint(AreaListModel::UrlColumn), urlWidth);
     const int altWidth = std::max(header->sectionSizeHint(AreaListModel::AltColumn), rest - urlWidth);
     header->resizeSection(AreaListModel::ShapeColumn, shape);
     header->resizeSection(AreaListModel::CoordsColumn, coords);

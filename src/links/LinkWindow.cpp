@@ -151,6 +151,7 @@ void TForm2::buildTopPanel() {
     connect(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
     Label12 = placedLabel(Panel5, 16, 72, QStringLiteral("ALT Text"));
     Edit2 = edit(Panel5, 64, 72, 385, 21, QString(), QStringLiteral("Important"));
+    Edit2->installEventFilter(this);
 
     SpeedButton3 = stopButton(Panel5, 216, 96);
     connect(SpeedButton3, &QToolButton::clicked, this, &TForm2::SpeedButton3Click);
@@ -275,13 +276,25 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == Panel1 && event->type() == QEvent::Resize) ||
         (watched == Panel5 && (event->type() == QEvent::Show || event->type() == QEvent::Hide))) {
         arrange();
+    } else if ((watched == Edit1 || watched == Edit2) && event->type() == QEvent::KeyPress &&
+               enterWrites(static_cast<QKeyEvent*>(event))) {
+        // Enter in the URL or ALT box is "Write HTML", as a dialog's default button.
+        BitBtn6->click();
+        return true;
     } else if (watched == Edit1) {
         // Entering the box from another control, not the window coming to the front.
         if (event->type() == QEvent::FocusIn &&
-            static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+            static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
             Edit1Enter();
-        else if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
-            Edit1KeyUp(static_cast<QKeyEvent*>(event)->key());
+        } else if (event->type() == QEvent::KeyPress) {
+            keyPressedInUrl_ = static_cast<QKeyEvent*>(event)->key();
+        } else if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+            // A key pressed elsewhere (the Enter that set an outline's last corner on
+            // the picture and brought the keyboard here) is let go here unasked.
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (std::exchange(keyPressedInUrl_, 0) == key)
+                Edit1KeyUp(key);
+        }
     } else if (watched == WebBrowser1 &&
                (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
         // WebBrowser1DragOver: accept, and let the browser take drops from now on.
@@ -290,6 +303,15 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// In link mode, where "Write HTML" can be pressed; placing the emboss text keeps
+// Enter in the URL box for the browser.
+bool TForm2::enterWrites(const QKeyEvent* event) const {
+    const int key = event->key();
+    return (key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat() &&
+           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && CaptureMode == 0 &&
+           Form1.EmbossMode == 0 && BitBtn6->isVisible() && BitBtn6->isEnabled();
 }
 
 void TForm2::showEvent(QShowEvent* event) {
@@ -463,8 +485,11 @@ bool TForm2::dofileload() {
 }
 
 void TForm2::BitBtn5Click() {
-    if (HtmlAllowList::isScriptAddress(Edit1->text()))
+    if (HtmlAllowList::isScriptAddress(Edit1->text())) {
+        Form1.dialogs.message(scriptAddressMessage(), QStringLiteral("Test Link"),
+                              Dialogs::Icon::Information);
         return;
+    }
     SpeedButton3->setEnabled(true);
     WebBrowser1->Navigate(Edit1->text());
 }

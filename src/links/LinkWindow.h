@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -36,6 +37,13 @@ public:
     static QString instruction() {
         return QStringLiteral(
             "Browse or surf to link location below then add ALT description 'Write HTML' when done");
+    }
+
+    // What "Test Link" says of an address that would run script, which it does not
+    // open.
+    static QString scriptAddressMessage() {
+        return QStringLiteral(
+            "This address runs a script rather than opening a page, so Zendolyn does not open it.");
     }
 
     // --- Top panel: link and emboss controls, with the capture panel over them. ---
@@ -149,8 +157,12 @@ private:
     // Moves the window, where needed, so that it lies wholly on a screen.
     void keepOnScreen();
 
+    bool enterWrites(const QKeyEvent* event) const;
+
     bool shownForCapture_ = false;
     // Shown before the window manager had framed the window: its title bar and
     // borders were not counted, so it is placed again once they are known.
     bool placeWhenFramed_ = false;
+    // The key last pressed in the URL box, whose release is the box's own.
+    int keyPressedInUrl_ = 0;
 };

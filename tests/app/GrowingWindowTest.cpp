@@ -161,7 +161,10 @@ private slots:
         const QSize box(893 + extent + frame, 453 + extent + frame);
         QCOMPARE(large["ScrollBox1"], QRect(QPoint(1, 1), box));
         QCOMPARE(large["Panel1"], QRect(QPoint(32, 32), box + QSize(9, 9)));
-        QCOMPARE(f().ScrollBox1->viewport()->size(), QSize(893, 453));
+        // The whole picture fits: no scroll bars take room from the view.
+        QCOMPARE(f().ScrollBox1->viewport()->size(), QSize(893 + extent, 453 + extent));
+        QVERIFY(!f().ScrollBox1->horizontalScrollBar()->isVisible());
+        QVERIFY(!f().ScrollBox1->verticalScrollBar()->isVisible());
         const int down = box.height() - 256;
         for (const char* name :
              {"Label3", "Label4", "RadioButton1", "RadioButton2", "bwebsave", "Panel5", "bg1"})

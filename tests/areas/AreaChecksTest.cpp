@@ -96,6 +96,22 @@ TEST_F(AreaChecksTest, TableOfMaps) {
          QSize(300, 200),
          true,
          {""}},
+        // An empty HREF (a pasted script link becomes one) leads only back to the
+        // page; an area marked NOHREF leads nowhere on purpose.
+        {"empty link", {rect("0,0,100,100", "")}, page, false, {"No link"}},
+        {"link of spaces", {rect("0,0,100,100", "  ")}, page, false, {"No link"}},
+        {"empty link without ALT text", {rect("0,0,100,100", "", "")}, page, false, {"No link; No ALT text"}},
+        {"nohref",
+         {R"(<AREA SHAPE="RECT" ALT="A" COORDS="0,0,100,100" HREF="" TARGET="_self" nohref >)",
+          R"(<area shape="rect" coords="0,100,100,200" nohref alt="B">)"},
+         page,
+         false,
+         {"", ""}},
+        {"hand-written area without href",
+         {R"(<area coords="0,0,100,100" alt="C">)"},
+         page,
+         false,
+         {"No link"}},
     };
     for (const ChecksCase& c : cases) {
         AreaChecks checks({c.picture, c.fit, folder.path()});

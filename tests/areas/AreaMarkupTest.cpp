@@ -189,7 +189,7 @@ TEST(AreaMarkup, ReadsEveryFormHtmlAccepts) {
          "",
          "Nothing",
          "",
-         ""},
+         " nohref"},
         {"no href", R"(<area coords="1,2,3,4">)", S::Rect, {1, 2, 3, 4}, "", "", "", ""},
         {"unknown attributes are kept in order, target is the writer's",
          R"(<area title='T "1"' coords="1,2,3,4" target=_blank class=big href="x" data-n=&lt;>)",

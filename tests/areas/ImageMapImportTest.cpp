@@ -80,7 +80,8 @@ TEST(ImageMapImport, TakesThePicturesMapAreasAndPageInformation) {
               QByteArray(R"(<AREA SHAPE="CIRCLE" COORDS="200,100,30" HREF="b.html" TARGET="_self" >)"));
     EXPECT_EQ(
         page.areaLines[2],
-        QByteArray(R"(<AREA SHAPE="POLY" ALT="Roof" COORDS=10,10,60,10,35,50 HREF="" TARGET="_self" >)"));
+        QByteArray(
+            R"(<AREA SHAPE="POLY" ALT="Roof" COORDS=10,10,60,10,35,50 HREF="" TARGET="_self" nohref >)"));
     EXPECT_EQ(page.withoutLink, 1);
     EXPECT_EQ(page.defaultAreas, 1);
     EXPECT_EQ(page.unreadableAreas, 1);

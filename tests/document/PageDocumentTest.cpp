@@ -102,6 +102,28 @@ TEST(PageTemplate, CustomTemplateFileIsUsedAsItStands) {
     EXPECT_EQ(doc.line(2), "");
 }
 
+TEST(PageTemplate, PlaceholdersAreKnownWithOrWithoutTheirMark) {
+    const std::pair<const char*, bool> cases[] = {
+        {"~Unknown Author", true},
+        {"Unknown Author", true},
+        {"~Unkown Classification", true},
+        {"Unkown Classification", true},
+        {"~Unknown Description", true},
+        {" Unknown Description ", true},
+        {"Unknown Keywords", true},
+        {"~Blank", true},
+        {"Blank", true},
+        {"~n/a", true},
+        {"Unknown author", false},
+        {"Blank page", false},
+        {"Unknown Description of mine", false},
+        {"", false},
+        {"~", false},
+    };
+    for (const auto& [text, placeholder] : cases)
+        EXPECT_EQ(isTemplatePlaceholder(QString::fromUtf8(text)), placeholder) << text;
+}
+
 TEST(PageDocumentFiles, RoundTripKeepsAnyBytesAndAnEmptyLastLine) {
     TempFolder folder;
     PageDocument doc;

@@ -97,7 +97,14 @@ class EmbossingTest : public QObject {
         QTest::mouseClick(f().Label4, Qt::LeftButton);
         QTRY_VERIFY(!f().Timer2->isActive());
     }
+    // The view scrolls only where the picture does not fit: a picture as large as the
+    // picture control gives it the scroll range of the empty control.
+    void makeRoomToScroll() {
+        if (f().Image1->picture().width() < 1024)
+            f().Work.setPicture(QImage(1024, 742, QImage::Format_RGB888));
+    }
     void scrollTo(int h, int v) {
+        makeRoomToScroll();
         f().ScrollBox1->horizontalScrollBar()->setValue(h);
         f().ScrollBox1->verticalScrollBar()->setValue(v);
         QCOMPARE(tools().scrollH(), h);

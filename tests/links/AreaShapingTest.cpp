@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFocusEvent>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -227,6 +228,14 @@ class AreaShapingTest : public QObject {
         }
     }
 
+    // The picture takes the keyboard from Tab or Shift+Tab (the list's window is the
+    // active one, so the focus event is sent as the main window would send it).
+    void arriveByTab(Qt::FocusReason reason) {
+        f().Image1->setFocus(reason);
+        QFocusEvent in(QEvent::FocusIn, reason);
+        QCoreApplication::sendEvent(f().Image1, &in);
+    }
+
 private slots:
     void init() {
         app = std::make_unique<AppFixture>();
@@ -337,8 +346,19 @@ private slots:
         QCOMPARE(areas().selected(), 4);
         QCOMPARE(areas().Overlay->selected(), 4);
 
+        // Past the last area Tab goes on to the window's next control; come back by
+        // Tab, the next Tab takes the first area, and Shift+Tab the last.
+        f().Image1->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(f().Image1, Qt::Key_Tab);
+        QCOMPARE(areas().selected(), 4);
+        QVERIFY(f().focusWidget() != f().Image1);
+        arriveByTab(Qt::TabFocusReason);
         QTest::keyClick(f().Image1, Qt::Key_Tab);
         QCOMPARE(areas().selected(), 0);
+        QTest::keyClick(f().Image1, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(areas().selected(), 0);
+        QVERIFY(f().focusWidget() != f().Image1);
+        arriveByTab(Qt::BacktabFocusReason);
         QTest::keyClick(f().Image1, Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(areas().selected(), 4);
         QTest::keyClick(f().Image1, Qt::Key_Backtab, Qt::ShiftModifier);

@@ -26,6 +26,7 @@
 
 #include "app/AccessiblePageTexts.h"
 #include "app/AppWindows.h"
+#include "app/MainWindowLayout.h"
 #include "app/PageInfoPanel.h"
 #include "app/PagePublisher.h"
 #include "areas/AreaChecks.h"
@@ -185,8 +186,12 @@ private slots:
     void cleanup() { app.reset(); }
 
     void newControlsSitInTheFreeSpotOfTheTopRow() {
-        QCOMPARE(areas().ListButton->geometry(), QRect(208, 0, 64, 20));
-        QCOMPARE(areas().ShowBox->geometry(), QRect(280, 2, 97, 17));
+        // Side by side in the room between the browser button and the link window
+        // toggle, above the polygon bar.
+        const QRect room = MainWindowLayout::topRowRoom();
+        QVERIFY(room.contains(areas().ListButton->geometry()));
+        QVERIFY(room.contains(areas().ShowBox->geometry()));
+        QVERIFY(areas().ListButton->geometry().right() < areas().ShowBox->geometry().left());
         QCOMPARE(areas().ListButton->accessibleName(), QString("Areas"));
         QCOMPARE(areas().ShowBox->accessibleName(), QString("Show areas"));
         QVERIFY(areas().ShowBox->isChecked());
@@ -606,7 +611,12 @@ private slots:
 
         QCOMPARE(list().data(list().index(1, AreaListModel::AltColumn)).toString(), QString("No ALT text"));
 
-        // Scrolled, the outlines keep their place on the picture.
+        // Scrolled, the outlines keep their place on the picture; the view scrolls
+        // where the picture does not fit.
+        QImage large(1024, 742, QImage::Format_RGB888);
+        large.fill(kGray);
+        QPainter(&large).drawImage(0, 0, f().Image1->picture());
+        f().Work.setPicture(large);
         f().ScrollBox1->horizontalScrollBar()->setValue(30);
         f().ScrollBox1->verticalScrollBar()->setValue(10);
         const QImage view = f().ScrollBox1->viewport()->grab().toImage();

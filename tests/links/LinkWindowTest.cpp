@@ -364,6 +364,8 @@ private slots:
 
     void spinsPlaceTheEmbossRectangle() {
         f().ToolMode = 4;
+        // The view scrolls only where the picture does not fit.
+        f().Work.setPicture(QImage(1024, 742, QImage::Format_RGB888));
         f().ScrollBox1->horizontalScrollBar()->setValue(30);
         link().SpinEdit5->setValue(240 - 30);
         link().SpinEdit6->setValue(210);
@@ -541,6 +543,8 @@ private slots:
         file.close();
 
         TForm2& w = link();
+        // Placing the emboss text, where Enter in the URL box is not "Write HTML".
+        f().EmbossMode = 1;
         w.show();
         QFocusEvent focus(QEvent::FocusIn);
         QCoreApplication::sendEvent(w.Edit1, &focus);
@@ -606,6 +610,8 @@ private slots:
         const QStringList scripts = {"javascript:document.title='ran'", " JavaScript:document.title='ran'",
                                      "java\tscript:document.title='ran'", "vbscript:msgbox(1)",
                                      "data:text/html,<title>ran</title>"};
+        // Each refusal is said, not passed over in silence.
+        app->dialogs.expect(TForm2::scriptAddressMessage(), int(scripts.size()));
         for (const QString& typed : scripts) {
             w.Edit1->setText(typed);
             QTest::mouseClick(w.BitBtn5, Qt::LeftButton);
@@ -618,6 +624,7 @@ private slots:
             QCOMPARE(w.Edit1->text(), typed);
         }
         QCOMPARE(starting.count(), 0);
+        QCOMPARE(app->dialogs.shown.last().caption, QString("Test Link"));
         QCOMPARE(w.WebBrowser1->LocationURL(), QUrl::fromLocalFile(path).toString());
 
         // Written as typed: the address is the user's own.

@@ -135,6 +135,49 @@ private slots:
         QCOMPARE(list().rowCount(), 0);
     }
 
+    // A page this program published keeps the template's placeholders where its
+    // author gave no text: they are not taken as page information, with or without
+    // their "~". The checks look at the imported areas in the new project's folder at
+    // once: a missing link target and an empty link are found before any edit, and a
+    // NOHREF area is left alone.
+    void placeholdersAreNoPageInformationAndChecksRunAtOnce() {
+        QImage picture(300, 200, QImage::Format_RGB888);
+        picture.fill(Qt::white);
+        QVERIFY(picture.save(file("own.png")));
+        const QString page = file("own.html");
+        writeFile(page,
+                  "<html><head><title>~Blank</title>\n"
+                  "<meta name=\"AUTHOR\" content=\"~Unknown Author\">\n"
+                  "<meta name=\"DESCRIPTION\" content=\"Unknown Description\">\n"
+                  "<meta name=\"KEYWORDS\" content=\"~Unknown Keywords\"></head><body>\n"
+                  "<img src=\"own.png\" usemap=\"#m\"><map name=\"m\">\n"
+                  "<area shape=\"rect\" coords=\"0,0,100,100\" href=\"missing.html\" alt=\"Gone\">\n"
+                  "<area shape=\"rect\" coords=\"100,0,200,100\" href=\"javascript:go()\" alt=\"Script\">\n"
+                  "<area shape=\"rect\" coords=\"200,0,300,100\" nohref alt=\"Nothing\">\n"
+                  "</map></body></html>\n");
+        const QStringList before{f().PageInfo->Edit1->text(), f().PageInfo->Edit3->text(),
+                                 f().PageInfo->Edit4->text(), f().PageInfo->Edit5->text()};
+        app->dialogs.expect(
+            "3 areas imported (2 without a link); removed: a script link (javascript:, vbscript: or data:) "
+            "from 1 "
+            "area");
+        app->dialogs.fileNames << page << file("Projects/own.zdlp") << file("Projects/own.jpg");
+        f().Import->ImportAction->trigger();
+        QCOMPARE(list().rowCount(), 3);
+        const QStringList after{f().PageInfo->Edit1->text(), f().PageInfo->Edit3->text(),
+                                f().PageInfo->Edit4->text(), f().PageInfo->Edit5->text()};
+        QCOMPARE(after, before);
+        for (const QString& text : after)
+            QVERIFY2(!text.contains("Unknown") && text != "~Blank", qPrintable(text));
+
+        const auto checks = [this](int row) {
+            return list().data(list().index(row, AreaListModel::ChecksColumn)).toString();
+        };
+        QCOMPARE(checks(0), QStringLiteral("Link target missing"));
+        QCOMPARE(checks(1), QStringLiteral("No link"));
+        QCOMPARE(checks(2), QString());
+    }
+
     // With unsaved work the question comes first; Cancel leaves everything as it was.
     void unsavedWorkIsAskedAboutFirst() {
         QImage picture(50, 50, QImage::Format_RGB888);
