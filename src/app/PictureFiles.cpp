@@ -17,7 +17,6 @@
 #include "base/Folders.h"
 #include "base/PictureView.h"
 #include "imaging/BmpFile.h"
-#include "imaging/ExifOrientation.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/PictureReader.h"
 #include "imaging/Stretch.h"
@@ -170,25 +169,8 @@ void PictureFiles::writePictureTo(QIODevice& device, bool asBitmap) {
     // were drawn on; a picture opened upright from a turned file is encoded anew.
     const QString source = form1.Work.pictureFile();
     if (!source.isEmpty() && isJpegExtension(upperExtension(source))) {
-        QFile file(source);
-        QByteArray bytes;
-        // No larger than a picture the window opens.
-        if (file.open(QIODevice::ReadOnly) && file.size() <= (qint64(1) << 30))
-            bytes = file.readAll();
-        file.close();
-        JpegCodec codec;
-        bool same = false;
-        try {
-            codec.setUpright(false);
-            same = !bytes.isEmpty() && codec.loadFromData(bytes, source) &&
-                   codec.storedSize() == picture.size() &&
-                   codec.decode() == picture.convertToFormat(QImage::Format_RGB888);
-        } catch (const AppError&) {
-            // A source that cannot be read holds no picture to keep.
-        }
-        if (same) {
-            if (exifOrientationOf(bytes).value != 1)
-                bytes = withStoredOrientation(std::move(bytes));
+        const QByteArray bytes = keptJpegBytes(picture, source);
+        if (!bytes.isEmpty()) {
             for (qsizetype at = 0; at < bytes.size(); at += qsizetype(1) << 20) {
                 const qsizetype length = std::min(qsizetype(1) << 20, bytes.size() - at);
                 if (device.write(bytes.constData() + at, length) != length)

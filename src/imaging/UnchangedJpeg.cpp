@@ -27,10 +27,11 @@ bool writeJpegAsStored(const QByteArray& data, const QString& source, const QStr
     return false;
 }
 
-bool writeJpegKeepingSource(const QImage& picture, const QString& source, const QString& target) {
+QByteArray keptJpegBytes(const QImage& picture, const QString& source, bool* retagged) {
     QFile file(source);
     QByteArray data;
-    if (!picture.isNull() && file.open(QIODevice::ReadOnly))
+    // No larger than a picture the window opens.
+    if (!picture.isNull() && file.open(QIODevice::ReadOnly) && file.size() <= (qint64(1) << 30))
         data = file.readAll();
     file.close();
     JpegCodec codec;
@@ -42,9 +43,25 @@ bool writeJpegKeepingSource(const QImage& picture, const QString& source, const 
     } catch (const AppError&) {
         // A source that cannot be decoded holds no picture to keep.
     }
-    if (same)
-        writeJpegAsStored(data, source, target);
-    else
+    if (!same)
+        return QByteArray();
+    const bool turned = exifOrientationOf(data).value != 1;
+    if (retagged)
+        *retagged = turned;
+    return turned ? withStoredOrientation(std::move(data)) : data;
+}
+
+bool writeJpegKeepingSource(const QImage& picture, const QString& source, const QString& target) {
+    bool retagged = false;
+    const QByteArray kept = keptJpegBytes(picture, source, &retagged);
+    if (kept.isEmpty()) {
         JpegCodec::saveToFile(picture, target);
-    return same;
+        return false;
+    }
+    // Retagged bytes differ from source's, so they are written also over source itself.
+    if (retagged)
+        JpegCodec::writeEncoded(kept, target);
+    else
+        writeJpegBytes(kept, source, target);
+    return true;
 }

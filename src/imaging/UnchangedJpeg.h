@@ -28,6 +28,12 @@ void writeJpegBytes(const QByteArray& data, const QString& source, const QString
 // when target cannot be written.
 bool writeJpegAsStored(const QByteArray& data, const QString& source, const QString& target);
 
+// The bytes to write for picture when the JPEG file source decodes (at full size, as
+// stored) to exactly the picture's pixels: source's bytes, with an EXIF orientation
+// other than 1 made 1 (retagged then tells so). Empty when it does not, or when
+// source cannot be read or is larger than a picture the window opens.
+QByteArray keptJpegBytes(const QImage& picture, const QString& source, bool* retagged = nullptr);
+
 // Writes picture to target as JPEG: when the JPEG file source decodes (at full size,
 // as stored) to exactly the picture's pixels, source's bytes are written
 // (writeJpegAsStored); otherwise the picture is encoded. Returns whether source's
