@@ -27,7 +27,8 @@ struct AreaExtras {
 // Applies the extras to page (a copy of the page document about to be published).
 //  - Tooltips: every readable area line with ALT text and no TITLE of its own is
 //    written again by the AREA writer with TITLE="<the ALT text>" after its other
-//    attributes, the text escaped as the ALT text is.
+//    attributes, the text escaped as the ALT text is. A line that is not valid UTF-8
+//    is read as Windows-1252 (utf8Line), so its accents are kept.
 //  - Outlines: the script block (areaHighlightScript) goes directly below the image
 //    tag's closing line, below the small-screen script when that follows it, or else
 //    directly above the first "</BODY>" line; a page with neither gets none.

@@ -219,6 +219,18 @@ void setPictureAlt(PageDocument& page, const QByteArray& description) {
     page.put(end, line.left(close) + " alt=\"" + pageTextFromLocal8Bit(description) + '"' + line.mid(close));
 }
 
+bool isUtf8(QStringDecoder& utf8, const QByteArray& line) {
+    const QString text = utf8.decode(line);
+    const bool valid = !utf8.hasError();
+    utf8.resetState();
+    return valid;
+}
+
+QByteArray windows1252AsUtf8(QStringDecoder& cp1252, const QByteArray& line) {
+    const QString text = cp1252.isValid() ? QString(cp1252.decode(line)) : QString::fromLatin1(line);
+    return text.toUtf8();
+}
+
 }  // namespace
 
 void makeUtf8(PageDocument& page) {
@@ -226,13 +238,18 @@ void makeUtf8(PageDocument& page) {
     QStringDecoder cp1252("windows-1252", QStringDecoder::Flag::Stateless);
     for (qsizetype i = 0; i < page.count(); ++i) {
         const QByteArray& line = page.line(i);
-        const QString asUtf8 = utf8.decode(line);
-        if (!utf8.hasError())
+        if (isUtf8(utf8, line))
             continue;
-        utf8.resetState();
-        const QString text = cp1252.isValid() ? QString(cp1252.decode(line)) : QString::fromLatin1(line);
-        page.put(i, text.toUtf8());
+        page.put(i, windows1252AsUtf8(cp1252, line));
     }
+}
+
+QByteArray utf8Line(const QByteArray& line) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    if (isUtf8(utf8, line))
+        return line;
+    QStringDecoder cp1252("windows-1252", QStringDecoder::Flag::Stateless);
+    return windows1252AsUtf8(cp1252, line);
 }
 
 void makeAccessible(PageDocument& page, const AccessiblePage& settings) {

@@ -25,6 +25,9 @@ struct AccessiblePage {
 // made on a Windows machine holds its accents so). The one character set validators
 // accept for a page is UTF-8.
 void makeUtf8(PageDocument& page);
+// One line by the same rule: the line itself when it is valid UTF-8, otherwise its
+// Windows-1252 letters in UTF-8.
+QByteArray utf8Line(const QByteArray& line);
 
 // With settings.on, turns page (a copy about to be published) into one that passes:
 //  - a standards-mode doctype: a "<!DOCTYPE …>" at the top becomes "<!DOCTYPE html>",

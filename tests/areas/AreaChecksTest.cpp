@@ -242,6 +242,88 @@ TEST(PublishedAreasTest, TooltipsRepeatTheAltTextAsWritten) {
     EXPECT_EQ(own.lines(), ownBefore);
 }
 
+// A page document made on Windows holds its accents as Windows-1252 bytes. The
+// tooltip keeps the letters of every line in the line's own encoding: a line in the
+// writer's form takes its ALT text's bytes as they stand, and a line written anew
+// (any other form) reads a line that is not UTF-8 as Windows-1252 and writes its
+// texts as page text, as the same line in UTF-8 gives.
+TEST(PublishedAreasTest, TooltipsKeepTheLettersInTheLinesEncoding) {
+    // "Grüße “hier” €" with the accents as written by hand, and as page text.
+    const QByteArray cp1252 =
+        "Gr\xFC\xDF"
+        "e \x93hier\x94 \x80";
+    const QByteArray utf8 =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xE2\x80\x9Chier\xE2\x80\x9D \xE2\x82\xAC";
+    const QByteArray text = "Gr&#252;&#223;e &#8220;hier&#8221; &#8364;";
+    const auto hand = [](const QByteArray& alt, const QByteArray& more = {}) {
+        return R"(<area shape="rect" coords="10,140,110,210" href="hello.html" alt=")" + alt + '"' + more +
+               '>';
+    };
+    const auto written = [](const QByteArray& alt, const QByteArray& more = {}) {
+        return R"(<AREA SHAPE="RECT" ALT=")" + alt +
+               R"(" COORDS="10,140,110,210" HREF="hello.html" TARGET="_self")" + more + R"( TITLE=")" + alt +
+               R"(" >)";
+    };
+    const auto own = [](const QByteArray& alt, const QByteArray& href) {
+        return R"(<AREA SHAPE="RECT" ALT=")" + alt + R"(" COORDS="1,2,3,4" HREF=")" + href +
+               R"(" TARGET="_self" >)";
+    };
+    const auto ownTitled = [](const QByteArray& alt, const QByteArray& title, const QByteArray& href) {
+        return R"(<AREA SHAPE="RECT" ALT=")" + alt + R"(" COORDS="1,2,3,4" HREF=")" + href +
+               R"(" TARGET="_self" TITLE=")" + title + R"(" >)";
+    };
+    const struct {
+        const char* name;
+        QByteArray line;
+        QByteArray published;
+    } cases[] = {
+        {"Windows-1252 by hand", hand(cp1252), written(text)},
+        {"UTF-8 by hand", hand(utf8), written(text)},
+        {"ASCII by hand", R"(<area shape=circle coords="5,5,4" href=x.html alt='Tom & "Jerry"'>)",
+         R"(<AREA SHAPE="CIRCLE" ALT="Tom &amp; &quot;Jerry&quot;" COORDS="5,5,4" HREF="x.html" )"
+         R"(TARGET="_self" TITLE="Tom &amp; &quot;Jerry&quot;" >)"},
+        // Every text of the line, not the ALT text alone; references of the line's own
+        // stay as they were written out before.
+        {"Windows-1252 by hand, all texts",
+         R"(<area shape="rect" coords="10,140,110,210" href="caf)"
+         "\xE9"
+         R"(.html" alt="&#233; )"
+         "\xE9"
+         R"(" class="s)"
+         "\xFC"
+         R"(d">)",
+         R"(<AREA SHAPE="RECT" ALT="&#233; &#233;" COORDS="10,140,110,210" HREF="caf&#233;.html" )"
+         R"(TARGET="_self" class="s&#252;d" TITLE="&#233; &#233;" >)"},
+        {"Windows-1252 in the writer's form", own(cp1252, "a.html"), ownTitled(cp1252, cp1252, "a.html")},
+        {"UTF-8 in the writer's form", own(utf8, "a.html"), ownTitled(utf8, utf8, "a.html")},
+        {"ASCII in the writer's form", own("Shoes", "a.html"), ownTitled("Shoes", "Shoes", "a.html")},
+        // A "title" in the URL makes the line one to read and write anew.
+        {"Windows-1252 in the writer's form, title in the URL", own(cp1252, "subtitle.html"),
+         ownTitled(text, text, "subtitle.html")},
+        {"UTF-8 in the writer's form, title in the URL", own(utf8, "subtitle.html"),
+         ownTitled(text, text, "subtitle.html")},
+        // A TITLE of its own: the line stays as it is.
+        {"Windows-1252 by hand with a title", hand(cp1252, " title=\"T\xE9\""),
+         hand(cp1252, " title=\"T\xE9\"")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageDocument page =
+            mapOf({"<AREA SHAPE=\"RECT\" ALT=\"Before\" COORDS=\"0,0,9,9\" HREF=\"b\" TARGET=\"_self\" >",
+                   c.line, "<p>S\xFC\xDF</p>"});
+        const QList<QByteArray> before = page.lines();
+        applyAreaExtras(page, {false, true});
+        ASSERT_EQ(page.count(), before.size());
+        EXPECT_EQ(page.line(3), c.published);
+        EXPECT_EQ(page.line(2),
+                  "<AREA SHAPE=\"RECT\" ALT=\"Before\" COORDS=\"0,0,9,9\" HREF=\"b\" TARGET=\"_self\" "
+                  "TITLE=\"Before\" >");
+        for (const qsizetype i : {0, 1, 4, 5})
+            EXPECT_EQ(page.line(i), before[i]);
+    }
+}
+
 TEST(PublishedAreasTest, ScriptGoesBelowThePictureAndTheSmallScreenScript) {
     const QList<QByteArray>& script = areaHighlightScript();
     for (bool fitted : {false, true}) {

@@ -22,7 +22,8 @@
 // with it, axe-core (WCAG 2.0/2.1/2.2 A and AA) and the Nu Html Checker find
 // nothing, and the page looks in Chromium as the page without it does; without it,
 // the page is byte for byte the page the program published before the tick existed
-// (kept in tests/data/published).
+// (kept in tests/data/published), but for the tooltips of an area written by hand in
+// Windows-1252, which now keep its accents as the same area in UTF-8 does.
 namespace {
 
 enum class Encoding { Utf8, Windows1252 };
@@ -209,16 +210,11 @@ TEST_F(AccessiblePageCheckersTest, PublishedPagesPassBothCheckersAndLookTheSame)
                       QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
                                         "e \xE2\x80\x9Chier\xE2\x80\x9D"));
         }
-        // The areas' shapes and links, and their texts but on a page written in
-        // Windows-1252 with tooltips: there the page without the tick has its
-        // tooltips written from the ALT text read as UTF-8, which loses the accents.
-        const bool sameTexts =
-            !(c.encoding == Encoding::Windows1252 && c.ticks.contains(ProjectFile::kAltTooltipsLine));
+        // The areas' texts, tooltips among them, shapes and links.
         const QString areas = QStringLiteral(
-                                  "Array.from(document.querySelectorAll('area')).map(function (a) {"
-                                  " return [%1 a.coords, a.href.replace(/^.*\\//, '')].join('|'); })"
-                                  ".join('\\n')")
-                                  .arg(sameTexts ? "a.alt, a.title," : "");
+            "Array.from(document.querySelectorAll('area')).map(function (a) {"
+            " return [a.alt, a.title, a.coords, a.href.replace(/^.*\\//, '')].join('|'); })"
+            ".join('\\n')");
         const QString accessibleAreas = browser.evaluate(areas).toString();
 
         // It looks as the page without the tick does, also with an area outlined under
@@ -238,6 +234,12 @@ TEST_F(AccessiblePageCheckersTest, PublishedPagesPassBothCheckersAndLookTheSame)
         const QList<QImage> ticked = look(accessiblePage);
         const QList<QImage> unticked = look(plainPage);
         EXPECT_EQ(browser.evaluate(areas).toString(), accessibleAreas);
+        // Without the tick too, the tooltip of the area written by hand shows its
+        // accents, whichever encoding the project's page document holds them in.
+        if (c.texts && c.ticks.contains(ProjectFile::kAltTooltipsLine))
+            EXPECT_EQ(browser.evaluate("document.querySelector('area').title").toString(),
+                      QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                                        "e \xE2\x80\x9Chier\xE2\x80\x9D"));
         ASSERT_EQ(ticked.size(), unticked.size());
         // With the outlines the area under the pointer is outlined, on both pages.
         if (c.ticks.contains(ProjectFile::kShowAreasLine))
