@@ -1,0 +1,112 @@
+#include "areas/MapAreas.h"
+
+#include "areas/AreaMarkup.h"
+#include "areas/AreaParser.h"
+#include "document/HtmlAllowList.h"
+#include "document/HtmlReader.h"
+#include "document/PageDocument.h"
+
+namespace {
+
+bool startsWith(QByteArrayView text, qsizetype at, QByteArrayView what) {
+    return text.sliced(at).startsWith(what);
+}
+
+// Whether decodeHtmlText reads the text as a browser does: every "&" begins one of
+// the five references it knows by name, or a numeric one.
+bool plainReferences(QByteArrayView text) {
+    for (qsizetype i = text.indexOf('&'); i >= 0; i = text.indexOf('&', i + 1)) {
+        const bool known = startsWith(text, i + 1, "#") || startsWith(text, i + 1, "amp;") ||
+                           startsWith(text, i + 1, "lt;") || startsWith(text, i + 1, "gt;") ||
+                           startsWith(text, i + 1, "quot;") || startsWith(text, i + 1, "apos;");
+        if (!known)
+            return false;
+    }
+    return true;
+}
+
+HtmlReader::Limits lineLimits() {
+    HtmlReader::Limits limits;
+    limits.maxBytes = maxHtmlAreaLine;
+    limits.maxDepth = 8;
+    limits.baseMemory = qint64(1) << 20;
+    limits.memoryPerByte = 64;
+    limits.baseMilliseconds = 50;
+    limits.millisecondsPerMiB = 1000;
+    return limits;
+}
+
+// The link attributes of the one AREA element of a line in a form other than the
+// writer's, decoded as a browser decodes them.
+struct LinkAttributes {
+    QString alt;
+    std::optional<QString> href;
+    QString target;
+};
+
+std::optional<LinkAttributes> linkAttributes(QByteArrayView line) {
+    std::optional<LinkAttributes> found;
+    try {
+        HtmlReader(lineLimits()).read(line, HtmlReader::Mode::MapContent, [&found](const HtmlNode& node) {
+            if (!node.isElement("area"))
+                return true;
+            LinkAttributes link;
+            const auto text = [&node](QByteArrayView name) {
+                const std::optional<QByteArrayView> value = node.attribute(name);
+                return value ? std::optional<QString>(QString::fromUtf8(*value)) : std::nullopt;
+            };
+            link.alt = text("alt").value_or(QString());
+            link.target = text("target").value_or(QString());
+            if (!node.attribute("nohref"))
+                link.href = text("href");
+            found = link;
+            return false;
+        });
+    } catch (const HtmlReader::Error&) {
+        return std::nullopt;
+    }
+    return found;
+}
+
+}  // namespace
+
+QString shownText(QByteArrayView pageText) {
+    if (plainReferences(pageText))
+        return decodeHtmlText(pageText.toByteArray());
+    // Named references beyond the five: the HTML parser knows them all. Page text
+    // holds no double quote, so it stands in a quoted attribute as it is.
+    const QByteArray line = "<area alt=\"" + QString::fromLocal8Bit(pageText).toUtf8() + "\">";
+    const std::optional<LinkAttributes> link = linkAttributes(line);
+    return link ? link->alt : decodeHtmlText(pageText.toByteArray());
+}
+
+QList<MapArea> readMapAreas(const PageDocument& page) {
+    QList<MapArea> areas;
+    for (const AreaEntry& entry : findAreaLines(page)) {
+        if (!entry.area)
+            continue;
+        const std::optional<AreaGeometry> shape = AreaGeometry::of(*entry.area);
+        if (!shape)
+            continue;
+        MapArea area;
+        area.shape = *shape;
+        area.wholePicture = entry.area->wholePicture;
+        if (parseAreaLine(entry.line)) {
+            // The writer's own line: its texts are page text, its target "_self".
+            area.alt = shownText(entry.area->alt);
+            area.href = shownText(entry.area->url);
+            area.target = QStringLiteral("_self");
+        } else {
+            const std::optional<LinkAttributes> link = linkAttributes(QString::fromLocal8Bit(entry.line).toUtf8());
+            if (!link)
+                continue;
+            area.alt = link->alt;
+            area.href = link->href;
+            area.target = link->target;
+        }
+        if (area.href && HtmlAllowList::isScriptAddress(QStringView(*area.href)))
+            area.href.reset();
+        areas.append(std::move(area));
+    }
+    return areas;
+}

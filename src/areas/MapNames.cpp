@@ -1,0 +1,63 @@
+#include "areas/MapNames.h"
+
+#include <QDir>
+#include <QStringList>
+#include <QUrl>
+
+namespace MapNames {
+
+QByteArray unique(const QString& projectName, const QString& projectFolder) {
+    QByteArray name;
+    bool dash = false;
+    for (const QChar c : projectName) {
+        const char16_t u = c.toLower().unicode();
+        if ((u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9')) {
+            if (dash && !name.isEmpty())
+                name += '-';
+            dash = false;
+            name += char(u);
+        } else {
+            dash = true;
+        }
+        if (name.size() >= 32)
+            break;
+    }
+    if (name.isEmpty())
+        name = "map";
+    // FNV-1a over the folder and the name, as UTF-8.
+    const QByteArray key = (QDir::cleanPath(QDir::fromNativeSeparators(projectFolder)) + QLatin1Char('/') +
+                            projectName)
+                               .toUtf8();
+    quint32 hash = 2166136261u;
+    for (const char c : key) {
+        hash ^= quint8(c);
+        hash *= 16777619u;
+    }
+    return "zendolyn-" + name + '-' + QByteArray::number(hash & 0xffffff, 16).rightJustified(6, '0');
+}
+
+QByteArray pictureAddress(const QString& pictureName) {
+    return QUrl::toPercentEncoding(pictureName, "!$'()*+,;=@");
+}
+
+QByteArray languageTag(const QString& language) {
+    const QStringList groups = language.split(QLatin1Char('-'));
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const QString& group = groups[g];
+        if (group.isEmpty() || group.size() > 8)
+            return {};
+        for (const QChar c : group) {
+            const char16_t u = c.unicode();
+            const bool letter = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+            if (!letter && !(g > 0 && u >= u'0' && u <= u'9'))
+                return {};
+        }
+        const bool singleton = group.size() == 1 && (group == QLatin1String("x") || group == QLatin1String("i") ||
+                                                     group == QLatin1String("X") || group == QLatin1String("I"));
+        if (g == 0 && group.size() < 2 && !singleton)
+            return {};
+    }
+    return language.toLatin1();
+}
+
+}  // namespace MapNames

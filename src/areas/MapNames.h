@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Names for a project's image map where it goes into a page the program did not
+// write (the HTML snippet, the SVG inlined): the map's name and the ids of its
+// picture and parts, and the picture's address. They are chosen so that nothing of
+// the host page, which may hold maps of its own (the program's pages name theirs
+// "DOC1") or another project's snippet, is met by them.
+namespace MapNames {
+
+// "zendolyn-" + the project's name in lower-case ASCII letters, digits and single
+// dashes (at most 32 of them; "map" when nothing is left) + "-" + six hexadecimal
+// digits taken from the project's folder and name, so two projects of the same name
+// in different folders differ, and one project keeps its name however its areas
+// change. The result is a valid HTML id, XML name, CSS identifier and JavaScript
+// string without escaping.
+QByteArray unique(const QString& projectName, const QString& projectFolder);
+
+// The picture's file name as a relative address of a file beside the page:
+// percent-encoded as UTF-8, except letters, digits and - . _ ~ ! $ ' ( ) * + , ; = @,
+// so a name holding ":" "#" "?" "%" "&" or a space still names the file and never
+// reads as a scheme, a fragment or a query.
+QByteArray pictureAddress(const QString& pictureName);
+
+// The page language as an attribute value: the tag when it has the form of a BCP 47
+// tag (groups of one to eight ASCII letters and digits joined by "-", the first of
+// two to eight letters, or "x" or "i" for private and grandfathered tags), empty for
+// anything else, so a text that is no tag never reaches a page.
+QByteArray languageTag(const QString& language);
+
+}  // namespace MapNames
