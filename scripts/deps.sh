@@ -10,12 +10,16 @@ packages=(
   xvfb xauth imagemagick chromium fonts-dejavu-core fonts-liberation2
   dpkg-dev desktop-file-utils appstream shared-mime-info
   libx11-dev libxtst-dev procps
+  default-jre-headless nodejs
 )
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The page checkers of the tests (scripts/install-checkers.sh) come through npm; a
+# Node.js from elsewhere may bring its own npm, which Debian's would conflict with.
+command -v npm >/dev/null || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=()

@@ -31,7 +31,7 @@ void PagePublisher::bwebsaveClick() {
     }
     const QString pagePath = pagePathForImage(imagePath);
     const PageInfoTexts& info = form_.Work.pageInfo();
-    const AreaExtras extras{info.showAreas, info.altTooltips};
+    const AreaExtras extras{info.showAreas, info.altTooltips, info.accessible()};
     if (extras.any()) {
         PageDocument page;
         page.setLines(form_.Memo1.lines());
@@ -42,8 +42,10 @@ void PagePublisher::bwebsaveClick() {
     }
     // The checks of the areas, against the folder the page was written to, are
     // summed up in the status text; they hold nothing back.
-    AreaChecks checks(
-        {form_.Work.picture().size(), info.fitSmallScreens, QFileInfo(pagePath).absolutePath()});
+    AreaChecks::Page checked{form_.Work.picture().size(), info.fitSmallScreens,
+                             QFileInfo(pagePath).absolutePath()};
+    checked.setAccessiblePage(extras.accessible);
+    AreaChecks checks(checked);
     checks.run(form_.Memo1);
     form_.Form6->loadwebfile(pagePath);
     form_.Form2->CaptureMode = 0;

@@ -12,6 +12,7 @@
 #include <QVarLengthArray>
 
 #include "areas/HiddenAreas.h"
+#include "document/LanguageTag.h"
 #include "document/PageDocument.h"
 
 namespace {
@@ -117,6 +118,7 @@ const char* const kPhrases[][2] = {
 
 void AreaChecks::run(const QList<AreaEntry>& entries, const QList<std::optional<AreaGeometry>>& shapes,
                      const QList<int>& hiddenRows) {
+    checkPage();
     findings_ = QList<QList<Finding>>(entries.size());
     std::vector<char> hidden(entries.size(), 0);
     for (int row : hiddenRows)
@@ -166,6 +168,24 @@ void AreaChecks::run(const PageDocument& document) {
         shapes << (area ? AreaGeometry::of(*area) : std::nullopt);
     }
     run(entries, shapes, findHiddenAreas(shapes, page_.picture));
+}
+
+void AreaChecks::Page::setAccessiblePage(const AccessiblePage& accessible) {
+    accessiblePage = accessible.on;
+    pictureDescribed = !accessible.pictureDescription.trimmed().isEmpty();
+    languageTagged = isLanguageTag(QString::fromLatin1(accessible.language));
+}
+
+void AreaChecks::checkPage() {
+    pageFindings_.clear();
+    if (!page_.accessiblePage) {
+        pageFindings_ << PageKind::PictureNoAlt;
+        return;
+    }
+    if (!page_.pictureDescribed)
+        pageFindings_ << PageKind::NoPictureDescription;
+    if (!page_.languageTagged)
+        pageFindings_ << PageKind::NoPageLanguage;
 }
 
 void AreaChecks::checkSize(int row, const AreaGeometry& shape) {
@@ -255,6 +275,49 @@ QString AreaChecks::reason(const Finding& finding) const {
     return QString();
 }
 
+QString AreaChecks::pageText(PageKind kind) {
+    switch (kind) {
+        case PageKind::PictureNoAlt:
+            return QStringLiteral("Picture has no ALT");
+        case PageKind::NoPictureDescription:
+            return QStringLiteral("Picture has no description");
+        case PageKind::NoPageLanguage:
+            return QStringLiteral("No page language");
+    }
+    return QString();
+}
+
+QString AreaChecks::pageReason(PageKind kind) {
+    switch (kind) {
+        case PageKind::PictureNoAlt:
+            return QStringLiteral(
+                "The page's picture has no ALT text: screen readers announce it as an unnamed image. Tick "
+                "\"Page for screen readers and validators\" in the HTML Menu to describe it.");
+        case PageKind::NoPictureDescription:
+            return QStringLiteral(
+                "The picture description in the HTML Menu is empty: the picture's ALT text says nothing.");
+        case PageKind::NoPageLanguage:
+            return QStringLiteral(
+                "The page language in the HTML Menu is not a language tag such as en, de or pt-BR: the page "
+                "says no language.");
+    }
+    return QString();
+}
+
+QString AreaChecks::pageColumnText() const {
+    QStringList texts;
+    for (PageKind kind : pageFindings_)
+        texts << pageText(kind);
+    return texts.join(QStringLiteral("; "));
+}
+
+QString AreaChecks::pageReasons() const {
+    QStringList texts;
+    for (PageKind kind : pageFindings_)
+        texts << pageReason(kind);
+    return texts.join(u'\n');
+}
+
 QString AreaChecks::relativeAddress(const QString& fileUrl, const QString& folder) {
     const QUrl url(fileUrl);
     const QString local = url.toLocalFile();
@@ -299,5 +362,12 @@ QString AreaChecks::summary() const {
             text += counts[k] == 1
                         ? QStringLiteral(" - 1 %1").arg(QLatin1String(kPhrases[k][0]))
                         : QStringLiteral(" - %1 %2").arg(counts[k]).arg(QLatin1String(kPhrases[k][1]));
+    // Without the tick every page's picture has no ALT: the column says so, the
+    // hint line does not repeat it at each publish.
+    for (PageKind kind : pageFindings_)
+        if (kind == PageKind::NoPictureDescription)
+            text += QStringLiteral(" - the picture has no description");
+        else if (kind == PageKind::NoPageLanguage)
+            text += QStringLiteral(" - the page has no language");
     return text;
 }

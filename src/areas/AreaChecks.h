@@ -8,6 +8,7 @@
 
 #include "areas/AreaGeometry.h"
 #include "areas/AreaParser.h"
+#include "document/AccessiblePage.h"
 
 class PageDocument;
 
@@ -38,7 +39,18 @@ public:
         // The folder the page is (or will be) published to, against which relative
         // link targets are looked for; empty: link targets are not checked.
         QString folder;
+        // "Page for screen readers and validators" is ticked: the picture gets its
+        // description as ALT text and the page its language, and both are checked;
+        // unticked, the picture has no ALT text.
+        bool accessiblePage = false;
+        bool pictureDescribed = false;  // the description is not empty
+        bool languageTagged = false;    // the page language is a language tag
+        // Sets the three from what the published page carries.
+        void setAccessiblePage(const AccessiblePage& accessible);
+        bool operator==(const Page&) const = default;
     };
+    // What the checks find about the page as a whole, said once, for the page.
+    enum class PageKind { PictureNoAlt, NoPictureDescription, NoPageLanguage };
 
     // The smallest width and height an area may have, in CSS pixels.
     static constexpr int kMinimumSize = 24;
@@ -57,6 +69,14 @@ public:
     void run(const PageDocument& document);
 
     const QList<QList<Finding>>& findings() const { return findings_; }
+    // The findings for the page, in the order of PageKind.
+    const QList<PageKind>& pageFindings() const { return pageFindings_; }
+    // A page finding's words, and the reason for it.
+    static QString pageText(PageKind kind);
+    static QString pageReason(PageKind kind);
+    // The page's findings separated by "; ", and their reasons one a line; empty for none.
+    QString pageColumnText() const;
+    QString pageReasons() const;
     // A row's findings as the column shows them, separated by "; "; empty for none.
     QString columnText(int row) const;
     // A row's reasons, one a line.
@@ -65,7 +85,9 @@ public:
     static QString text(const Finding& finding);
     QString reason(const Finding& finding) const;
     // The findings of all rows summed up for the hint line: " - N area(s) …" for each
-    // kind found, in the order of Kind; empty when nothing was found.
+    // kind found, in the order of Kind, then, with the page for screen readers and
+    // validators ticked, " - the picture has no description" and " - the page has no
+    // language" when found; empty when nothing was found.
     QString summary() const;
 
     // The address relative to folder for a "file:" address; empty when it is none.
@@ -75,7 +97,9 @@ private:
     void checkLink(int row, const QString& href);
     void checkSize(int row, const AreaGeometry& shape);
     void add(int row, const Finding& finding) { findings_[row].append(finding); }
+    void checkPage();
 
     Page page_;
     QList<QList<Finding>> findings_;
+    QList<PageKind> pageFindings_;
 };

@@ -52,7 +52,10 @@ void AreaListModel::setEntries(const QList<AreaEntry>& entries, const QList<int>
 }
 
 void AreaListModel::setChecks(const AreaChecks& checks) {
+    const QString heading = headerData(ChecksColumn, Qt::Horizontal).toString();
     checks_ = checks;
+    if (headerData(ChecksColumn, Qt::Horizontal).toString() != heading)
+        emit headerDataChanged(Qt::Horizontal, ChecksColumn, ChecksColumn);
     if (!entries_.isEmpty())
         emit dataChanged(index(0, ChecksColumn), index(int(entries_.size()) - 1, ChecksColumn));
 }
@@ -159,6 +162,14 @@ QVariant AreaListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant AreaListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    // What the checks found for the page as a whole is said once, in the column's heading.
+    if (orientation == Qt::Horizontal && section == ChecksColumn && checks_ &&
+        !checks_->pageFindings().isEmpty()) {
+        if (role == Qt::DisplayRole)
+            return QStringLiteral("Checks (page: %1)").arg(checks_->pageColumnText());
+        if (role == Qt::ToolTipRole)
+            return checks_->pageReasons();
+    }
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {

@@ -221,9 +221,8 @@ void applyAreaExtras(PageDocument& page, const AreaExtras& extras) {
         addTooltips(page);
     if (extras.showAreas) {
         const qsizetype at = scriptPlace(page);
-        if (at < 0)
-            return;
-        for (qsizetype k = 0; k < kScript.size(); ++k)
+        for (qsizetype k = 0; at >= 0 && k < kScript.size(); ++k)
             page.insert(at + k, kScript[k]);
     }
+    makeAccessible(page, extras.accessible);
 }

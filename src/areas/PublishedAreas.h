@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QList>
 
+#include "document/AccessiblePage.h"
+
 class PageDocument;
 
-// What the published page adds to the page document for its visitors, chosen by two
+// What the published page adds to the page document for its visitors, chosen by
 // ticks of the page-information panel. Neither changes the page document itself:
 // they are applied to the copy that is written, so a page published without them is
 // the page document's bytes.
@@ -16,7 +18,10 @@ struct AreaExtras {
     // "Show ALT text as a tooltip": every area with ALT text also gets a TITLE with
     // the same text.
     bool altTooltips = false;
-    bool any() const { return showAreas || altTooltips; }
+    // "Page for screen readers and validators" (makeAccessible), with the picture's
+    // description and the page's language.
+    AccessiblePage accessible;
+    bool any() const { return showAreas || altTooltips || accessible.on; }
 };
 
 // Applies the extras to page (a copy of the page document about to be published).
@@ -26,6 +31,7 @@ struct AreaExtras {
 //  - Outlines: the script block (areaHighlightScript) goes directly below the image
 //    tag's closing line, below the small-screen script when that follows it, or else
 //    directly above the first "</BODY>" line; a page with neither gets none.
+//  - Screen readers and validators: makeAccessible, after the other two.
 // Without extras the page is left as it is.
 void applyAreaExtras(PageDocument& page, const AreaExtras& extras);
 

@@ -104,9 +104,10 @@ AreaEditor::AreaEditor(TForm1& form) : QObject(&form), f(form) {
         refresh();
     });
     connect(&f.Work, &Project::documentChanged, this, &AreaEditor::documentChanged);
-    // The small-screen tick changes the size the checks measure areas at.
+    // The small-screen tick changes the size the checks measure areas at, the page for
+    // screen readers and validators what they say of the page.
     connect(&f.Work, &Project::pageInfoChanged, this, [this] {
-        if (f.Work.pageInfo().fitSmallScreens != checkedFit_)
+        if (checksPage() != checkedPage_)
             refresh();
     });
     refresh();
@@ -253,13 +254,19 @@ void AreaEditor::hiddenCheckDone() {
     showAreas();
 }
 
-void AreaEditor::runChecks() {
-    checkTimer_->stop();
+AreaChecks::Page AreaEditor::checksPage() const {
     // Link targets are looked for in the project's folder, where the page is
     // published; before a project is open there is none.
     const PageInfoTexts& info = f.Work.pageInfo();
-    checkedFit_ = info.fitSmallScreens;
-    AreaChecks checks({pictureSize(), info.fitSmallScreens, f.ProjectOpen ? f.ProjectsFolder : QString()});
+    AreaChecks::Page page{pictureSize(), info.fitSmallScreens, f.ProjectOpen ? f.ProjectsFolder : QString()};
+    page.setAccessiblePage(info.accessible());
+    return page;
+}
+
+void AreaEditor::runChecks() {
+    checkTimer_->stop();
+    checkedPage_ = checksPage();
+    AreaChecks checks(checkedPage_);
     // While a worker counts, hidden areas are not known yet; the checks run again
     // when its answer arrives.
     checks.run(entries_, shapes_, checkPending_ ? QList<int>() : hidden_.hidden());

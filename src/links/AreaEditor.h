@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 
+#include "areas/AreaChecks.h"
 #include "areas/AreaGeometry.h"
 #include "areas/AreaParser.h"
 #include "areas/HiddenAreas.h"
@@ -137,6 +138,8 @@ private:
     void hiddenCheckDone();
     // The checks before publishing, for the list's Checks column.
     void runChecks();
+    // What the checks know of the page around the areas, as the work now stands.
+    AreaChecks::Page checksPage() const;
     void push(QUndoCommand* command);
     void pushLineCommand(AreaLineCommand* command);
     void selectLine(qsizetype line);
@@ -151,8 +154,9 @@ private:
     std::function<bool()> selectToolActive_;
     QList<std::optional<AreaGeometry>> shapes_;
     int selected_ = -1;
-    // The small-screen tick the checks last measured with.
-    bool checkedFit_ = false;
+    // What the checks last knew of the page around the areas (the small-screen tick
+    // they measured with, the page for screen readers and validators).
+    AreaChecks::Page checkedPage_;
     QTimer* checkTimer_ = nullptr;
     // Lines read before, with their shapes: a change of the page reads only the
     // lines it changed.

@@ -7,14 +7,16 @@
 #include <QObject>
 #include <QString>
 
+#include "document/AccessiblePage.h"
 #include "document/PageDocument.h"
 
 class QUndoCommand;
 class QUndoStack;
 
 // The texts of the page-information panel and its ticks for the whole page (fit small
-// screens, show areas on hover and focus, ALT text as tooltips), as a project keeps
-// them.
+// screens, show areas on hover and focus, ALT text as tooltips, the page for screen
+// readers and validators with its picture description and page language), as a
+// project keeps them.
 struct PageInfoTexts {
     QString author;
     QString classification;
@@ -26,7 +28,15 @@ struct PageInfoTexts {
     bool fitSmallScreens = false;
     bool showAreas = false;
     bool altTooltips = false;
+    bool accessiblePage = false;
+    // What the picture shows (the IMG's ALT) and the page's language tag.
+    QString pictureDescription;
+    QString pageLanguage;
     bool operator==(const PageInfoTexts&) const = default;
+    // What the published page carries for screen readers and validators.
+    AccessiblePage accessible() const {
+        return {accessiblePage, pictureDescription.toLocal8Bit(), pageLanguage.trimmed().toLatin1()};
+    }
 };
 
 // Everything a change of the work puts back when it is undone.

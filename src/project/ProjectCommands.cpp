@@ -58,6 +58,7 @@ QStringList ProjectCommands::projectLines(const QString& documentPath, const QSt
         lines << QLatin1String(ProjectFile::kShowAreasLine);
     if (info.altTooltips)
         lines << QLatin1String(ProjectFile::kAltTooltipsLine);
+    ProjectFile::appendAccessiblePageLines(lines, info);
     return lines;
 }
 
@@ -244,6 +245,7 @@ ProjectCommands::ReadResult ProjectCommands::readProjectFile(const QString& file
                 info.fitSmallScreens = ProjectFile::hasTickLine(lines, ProjectFile::kFitSmallScreensLine);
                 info.showAreas = ProjectFile::hasTickLine(lines, ProjectFile::kShowAreasLine);
                 info.altTooltips = ProjectFile::hasTickLine(lines, ProjectFile::kAltTooltipsLine);
+                ProjectFile::readAccessiblePageLines(lines, info);
                 work.setPageInfo(info);
             },
             true);

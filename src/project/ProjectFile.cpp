@@ -7,6 +7,7 @@
 
 #include "base/Folders.h"
 #include "document/PageDocument.h"
+#include "project/Project.h"
 
 namespace ProjectFile {
 
@@ -107,6 +108,37 @@ bool hasTickLine(const QStringList& lines, const char* tickLine) {
         if (lines[i] == QLatin1String(tickLine))
             return true;
     return false;
+}
+
+QString textAfterKey(const QStringList& lines, const char* key) {
+    const QLatin1String start(key);
+    for (qsizetype i = 9; i < lines.size(); ++i)
+        if (lines[i].startsWith(start))
+            return lines[i].mid(start.size());
+    return QString();
+}
+
+QString keyedLine(const char* key, const QString& text) {
+    QString line = QLatin1String(key) + text;
+    for (QChar& c : line)
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
+    return line;
+}
+
+void appendAccessiblePageLines(QStringList& lines, const PageInfoTexts& info) {
+    if (info.accessiblePage)
+        lines << QLatin1String(kAccessiblePageLine);
+    if (!info.pictureDescription.isEmpty())
+        lines << keyedLine(kPictureDescriptionKey, info.pictureDescription);
+    if (!info.pageLanguage.isEmpty())
+        lines << keyedLine(kPageLanguageKey, info.pageLanguage);
+}
+
+void readAccessiblePageLines(const QStringList& lines, PageInfoTexts& info) {
+    info.accessiblePage = hasTickLine(lines, kAccessiblePageLine);
+    info.pictureDescription = textAfterKey(lines, kPictureDescriptionKey);
+    info.pageLanguage = textAfterKey(lines, kPageLanguageKey);
 }
 
 }  // namespace ProjectFile

@@ -6,6 +6,8 @@
 
 #include "document/PageDocument.h"
 
+struct PageInfoTexts;
+
 // The project file: nine text lines (page-document path, the page-information
 // texts, the picture's file name), each followed by CR LF. Lines are written in the
 // system's 8-bit encoding; on reading, a line that is valid UTF-8 is taken as UTF-8,
@@ -24,6 +26,23 @@ inline const char* const kAltTooltipsLine = "AltTextAsTooltip=1";
 
 // Whether one of the lines after the ninth is the given tick line.
 bool hasTickLine(const QStringList& lines, const char* tickLine);
+
+// "Page for screen readers and validators" and its two texts, lines after the ninth
+// too, each written only when set (the tick on, a text not empty).
+inline const char* const kAccessiblePageLine = "AccessiblePage=1";
+inline const char* const kPictureDescriptionKey = "PictureDescription=";
+inline const char* const kPageLanguageKey = "PageLanguage=";
+
+// The text of the first line after the ninth that begins with key, without the key;
+// empty when there is none.
+QString textAfterKey(const QStringList& lines, const char* key);
+// The line key followed by text, on one line: a line break in text becomes a space.
+QString keyedLine(const char* key, const QString& text);
+
+// The accessible page's lines for the page information, as they are appended to the
+// nine; and the page information's fields set from a project's lines.
+void appendAccessiblePageLines(QStringList& lines, const PageInfoTexts& info);
+void readAccessiblePageLines(const QStringList& lines, PageInfoTexts& info);
 
 // Files larger than these cannot be projects; they are refused before being read.
 constexpr qint64 kMaxProjectFileSize = qint64(1) << 20;

@@ -18,6 +18,7 @@
 #include "imaging/JpegCodec.h"
 #include "imaging/PictureReader.h"
 #include "imaging/UnchangedJpeg.h"
+#include "project/Project.h"
 #include "project/ProjectFile.h"
 
 namespace ProjectPublisher {
@@ -155,8 +156,11 @@ Published publish(const QString& projectPath, const QString& outputFolder,
         addSmallScreenFit(page);
     else
         removeSmallScreenFit(page);
-    applyAreaExtras(page, {ProjectFile::hasTickLine(lines, ProjectFile::kShowAreasLine),
-                           ProjectFile::hasTickLine(lines, ProjectFile::kAltTooltipsLine)});
+    PageInfoTexts info;
+    ProjectFile::readAccessiblePageLines(lines, info);
+    applyAreaExtras(page,
+                    {ProjectFile::hasTickLine(lines, ProjectFile::kShowAreasLine),
+                     ProjectFile::hasTickLine(lines, ProjectFile::kAltTooltipsLine), info.accessible()});
     written.page = pagePathForImage(written.picture);
     page.saveToFile(written.page);
     return written;

@@ -9,7 +9,8 @@
 // picture under the name the project keeps for it. The project file does not keep
 // the panel's row ticks: the rows ticked are the title, the copyright and every other
 // row whose text the user changed, or the rows asked for. The ticks for the whole
-// page (fit small screens, show areas on hover and focus, ALT text as tooltips) are
+// page (fit small screens, show areas on hover and focus, ALT text as tooltips, the
+// page for screen readers and validators with its picture description and language) are
 // taken from the project file's lines after the ninth.
 namespace ProjectPublisher {
 
