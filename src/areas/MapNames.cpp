@@ -1,8 +1,9 @@
 #include "areas/MapNames.h"
 
 #include <QDir>
-#include <QStringList>
 #include <QUrl>
+
+#include "document/LanguageTag.h"
 
 namespace MapNames {
 
@@ -41,23 +42,8 @@ QByteArray pictureAddress(const QString& pictureName) {
 }
 
 QByteArray languageTag(const QString& language) {
-    const QStringList groups = language.split(QLatin1Char('-'));
-    for (qsizetype g = 0; g < groups.size(); ++g) {
-        const QString& group = groups[g];
-        if (group.isEmpty() || group.size() > 8)
-            return {};
-        for (const QChar c : group) {
-            const char16_t u = c.unicode();
-            const bool letter = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
-            if (!letter && !(g > 0 && u >= u'0' && u <= u'9'))
-                return {};
-        }
-        const bool singleton = group.size() == 1 && (group == QLatin1String("x") || group == QLatin1String("i") ||
-                                                     group == QLatin1String("X") || group == QLatin1String("I"));
-        if (g == 0 && group.size() < 2 && !singleton)
-            return {};
-    }
-    return language.toLatin1();
+    const QString tag = language.trimmed();
+    return isLanguageTag(tag) ? tag.toLatin1() : QByteArray();
 }
 
 }  // namespace MapNames

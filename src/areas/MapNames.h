@@ -24,10 +24,8 @@ QByteArray unique(const QString& projectName, const QString& projectFolder);
 // reads as a scheme, a fragment or a query.
 QByteArray pictureAddress(const QString& pictureName);
 
-// The page language as an attribute value: the tag when it has the form of a BCP 47
-// tag (groups of one to eight ASCII letters and digits joined by "-", the first of
-// two to eight letters, or "x" or "i" for private and grandfathered tags), empty for
-// anything else, so a text that is no tag never reaches a page.
+// The page language as an attribute value: the tag when it is one (isLanguageTag),
+// empty for anything else, so a text that is no tag never reaches a page.
 QByteArray languageTag(const QString& language);
 
 }  // namespace MapNames

@@ -189,7 +189,9 @@ QList<QByteArray> write(const PageDocument& page, const Options& options) {
     PageDocument published;
     if (options.altTooltips) {
         published.setLines(page.lines());
-        applyAreaExtras(published, {false, true});
+        AreaExtras tooltips;
+        tooltips.altTooltips = true;
+        applyAreaExtras(published, tooltips);
     }
     const PageDocument& source = options.altTooltips ? published : page;
 

@@ -261,6 +261,9 @@ Overlaps findOverlaps(const std::vector<AreaGeometry>& shapes, const std::vector
             for (size_t j = from; j < o.list.size(); ++j)
                 o.clips[size_t(o.list[j])] = true;
         }
+        // An area wholly under another takes nothing more from the areas after it.
+        if (o.hidden[size_t(i)])
+            continue;
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c)
                 cells[size_t(r * kCells + c)].push_back(i);
