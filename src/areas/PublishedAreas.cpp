@@ -174,13 +174,10 @@ std::optional<QByteArrayView> writersAlt(const QByteArray& line) {
 
 void addTooltips(PageDocument& page) {
     // Lines in the writer's own form need no reading: a placeholder marks them, and
-    // their ALT text is kept in the order the lines are read, which is the order of
-    // the entries.
-    QList<std::optional<QByteArrayView>> alts;
-    alts.reserve(page.count());
-    const auto read = [&alts](const QByteArray& line) -> std::optional<ParsedArea> {
-        alts.append(writersAlt(line));
-        return alts.last() ? std::optional<ParsedArea>(ParsedArea()) : readAreaLine(line);
+    // their ALT text is taken from each entry's line below (a reader's answers need
+    // not be one per entry: a line that ends a map's lines gives none).
+    const auto read = [](const QByteArray& line) -> std::optional<ParsedArea> {
+        return writersAlt(line) ? std::optional<ParsedArea>(ParsedArea()) : readAreaLine(line);
     };
     const QList<AreaEntry> entries = findAreaLines(page, read);
     // The lines are changed in a copy put in place at once: the page's index of
@@ -188,7 +185,7 @@ void addTooltips(PageDocument& page) {
     QList<QByteArray> lines = page.lines();
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const AreaEntry& entry = entries[i];
-        if (const std::optional<QByteArrayView>& alt = alts[i]) {
+        if (const std::optional<QByteArrayView> alt = writersAlt(entry.line)) {
             if (alt->isEmpty())
                 continue;
             QByteArray line;
