@@ -97,7 +97,8 @@ QList<MapArea> readMapAreas(const PageDocument& page) {
             area.href = shownText(entry.area->url);
             area.target = QStringLiteral("_self");
         } else {
-            const std::optional<LinkAttributes> link = linkAttributes(QString::fromLocal8Bit(entry.line).toUtf8());
+            const std::optional<LinkAttributes> link =
+                linkAttributes(QString::fromLocal8Bit(entry.line).toUtf8());
             if (!link)
                 continue;
             area.alt = link->alt;

@@ -26,9 +26,9 @@ QByteArray unique(const QString& projectName, const QString& projectFolder) {
     if (name.isEmpty())
         name = "map";
     // FNV-1a over the folder and the name, as UTF-8.
-    const QByteArray key = (QDir::cleanPath(QDir::fromNativeSeparators(projectFolder)) + QLatin1Char('/') +
-                            projectName)
-                               .toUtf8();
+    const QByteArray key =
+        (QDir::cleanPath(QDir::fromNativeSeparators(projectFolder)) + QLatin1Char('/') + projectName)
+            .toUtf8();
     quint32 hash = 2166136261u;
     for (const char c : key) {
         hash ^= quint8(c);

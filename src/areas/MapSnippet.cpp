@@ -65,7 +65,8 @@ const QList<QByteArray> kOutlineScript = {
     "  style.appendChild(document.createTextNode('#@ID@ area:focus{outline:none}'));",
     "  (document.head || document.documentElement).appendChild(style);",
     "  function ownArea(node) {",
-    "    return !!node && node.nodeType === 1 && node.nodeName.toLowerCase() === 'area' && map.contains(node);",
+    "    return !!node && node.nodeType === 1 && node.nodeName.toLowerCase() === 'area' && "
+    "map.contains(node);",
     "  }",
     "  function numbers(text) {",
     "    var parts = (text || '').split(/[\\s,;]+/), out = [];",
@@ -203,7 +204,8 @@ QList<QByteArray> write(const PageDocument& page, const Options& options) {
             lines.append(ascii(source.line(entry.lineIndex)));
     lines.append("</map>");
     QByteArray image = "<img src=\"" + MapNames::pictureAddress(options.pictureName) + "\" alt=\"" +
-                       pageText(options.description) + "\" usemap=\"#" + name + "\" id=\"" + name + "-picture\"";
+                       pageText(options.description) + "\" usemap=\"#" + name + "\" id=\"" + name +
+                       "-picture\"";
     if (options.fitSmallScreens)
         image += smallScreenImageStyle;
     image += lang + '>';

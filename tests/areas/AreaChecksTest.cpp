@@ -187,9 +187,9 @@ TEST(PublishedAreasTest, TooltipsRepeatTheAltTextAsWritten) {
 // area rather than by "</MAP>": every area gets the TITLE of its own ALT text.
 TEST(PublishedAreasTest, TooltipsOfASecondMapAreTheirOwn) {
     PageDocument page;
-    page.setLines({"<! area tags >", rect("0,0,50,50", "a.html", "First"), "<p>no area</p>", "<MAP NAME=\"B\">",
-                   "<! area tags >", rect("0,0,60,60", "b.html", "Second"), rect("0,0,70,70", "c.html", "Third"),
-                   "</MAP>"});
+    page.setLines({"<! area tags >", rect("0,0,50,50", "a.html", "First"), "<p>no area</p>",
+                   "<MAP NAME=\"B\">", "<! area tags >", rect("0,0,60,60", "b.html", "Second"),
+                   rect("0,0,70,70", "c.html", "Third"), "</MAP>"});
     AreaExtras tooltips;
     tooltips.altTooltips = true;
     applyAreaExtras(page, tooltips);

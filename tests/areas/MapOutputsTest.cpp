@@ -27,9 +27,12 @@ PageDocument pageOf(const QList<QByteArray>& areas) {
     return page;
 }
 
-const QByteArray kRect = R"(<AREA SHAPE="RECT" ALT="Shoes" COORDS="20,20,120,100" HREF="shoes.html" TARGET="_self" >)";
-const QByteArray kCircle = R"(<AREA SHAPE="CIRCLE" ALT="Hats" COORDS="200,60,40" HREF="hats.html" TARGET="_self" >)";
-const QByteArray kPoly = R"(<AREA SHAPE="POLY" ALT="Bags" COORDS=300,20,420,40,360,140 HREF="bags.html" TARGET="_self" >)";
+const QByteArray kRect =
+    R"(<AREA SHAPE="RECT" ALT="Shoes" COORDS="20,20,120,100" HREF="shoes.html" TARGET="_self" >)";
+const QByteArray kCircle =
+    R"(<AREA SHAPE="CIRCLE" ALT="Hats" COORDS="200,60,40" HREF="hats.html" TARGET="_self" >)";
+const QByteArray kPoly =
+    R"(<AREA SHAPE="POLY" ALT="Bags" COORDS=300,20,420,40,360,140 HREF="bags.html" TARGET="_self" >)";
 
 // Every element of an SVG in order, with its attributes; fails on XML that is not
 // well-formed.
@@ -98,7 +101,8 @@ TEST(MapNames, UniqueNamesAreIdsOfTheProjectAlone) {
         {"abcdefghijklmnopqrstuvwxyz0123456789abcdef", "zendolyn-abcdefghijklmnopqrstuvwxyz012345-"},
     };
     for (const auto& c : cases) {
-        const QByteArray name = MapNames::unique(QString::fromUtf8(c.project), QStringLiteral("/home/u/Projects"));
+        const QByteArray name =
+            MapNames::unique(QString::fromUtf8(c.project), QStringLiteral("/home/u/Projects"));
         EXPECT_TRUE(name.startsWith(c.start)) << c.project << " gave " << name.constData();
         EXPECT_TRUE(form.match(QString::fromLatin1(name)).hasMatch()) << name.constData();
     }
@@ -165,8 +169,8 @@ TEST(MapAreas, AreasAreReadAsABrowserTakesThem) {
 }
 
 TEST(MapSnippet, ThePictureAndItsMapAsThePageHasThem) {
-    const PageDocument page =
-        pageOf({kRect, kCircle, kPoly, "<p>not an area</p>", "<area shape=rect coords=1,1,5,5 href=x.html alt=Caf\xC3\xA9>"});
+    const PageDocument page = pageOf({kRect, kCircle, kPoly, "<p>not an area</p>",
+                                      "<area shape=rect coords=1,1,5,5 href=x.html alt=Caf\xC3\xA9>"});
     MapSnippet::Options options;
     options.name = "zendolyn-shop-0a1b2c";
     options.pictureName = QStringLiteral("shop front.jpg");
@@ -203,10 +207,15 @@ TEST(MapSnippet, TicksBringTheirScriptsForThisPictureOnly) {
     const QList<QByteArray> lines = MapSnippet::write(page, options);
 
     // Tooltips as the page writes them, and every character beyond ASCII a reference.
-    EXPECT_EQ(lines[1], R"(<AREA SHAPE="RECT" ALT="Shoes" COORDS="20,20,120,100" HREF="shoes.html" TARGET="_self" TITLE="Shoes" >)");
+    EXPECT_EQ(
+        lines[1],
+        R"(<AREA SHAPE="RECT" ALT="Shoes" COORDS="20,20,120,100" HREF="shoes.html" TARGET="_self" TITLE="Shoes" >)");
     EXPECT_TRUE(lines[2].contains("TITLE=\"Caf&#233;\"")) << lines[2].constData();
-    EXPECT_EQ(lines[4], QByteArray(R"(<img src="garden.jpg" alt="Garden" usemap="#zendolyn-garden-123abc" id="zendolyn-garden-123abc-picture")") +
-                            smallScreenImageStyle + ">");
+    EXPECT_EQ(
+        lines[4],
+        QByteArray(
+            R"(<img src="garden.jpg" alt="Garden" usemap="#zendolyn-garden-123abc" id="zendolyn-garden-123abc-picture")") +
+            smallScreenImageStyle + ">");
     for (const QByteArray& line : lines)
         for (const char c : line)
             ASSERT_LT(quint8(c), 0x80) << line.constData();
@@ -326,17 +335,17 @@ TEST(MapSvg, LaterAreasGiveWayWhereEarlierOnesOverlap) {
         return QString();
     };
     EXPECT_FALSE(linkLine("#front").contains(QLatin1String("clip-path")));
-    EXPECT_TRUE(linkLine("#back").contains(
-        QLatin1String("<g clip-path=\"url(#zendolyn-shop-0a1b2c-not1)\"><rect x=\"160\" y=\"130\" width=\"100\" "
-                      "height=\"70\" fill-opacity=\"0\"/></g>")))
+    EXPECT_TRUE(linkLine("#back").contains(QLatin1String(
+        "<g clip-path=\"url(#zendolyn-shop-0a1b2c-not1)\"><rect x=\"160\" y=\"130\" width=\"100\" "
+        "height=\"70\" fill-opacity=\"0\"/></g>")))
         << qPrintable(linkLine("#back"));
     EXPECT_FALSE(linkLine("#apart").contains(QLatin1String("clip-path")));
     // Wholly under the first: no shape takes the pointer, the outlines stay for focus.
     EXPECT_FALSE(linkLine("#covered").contains(QLatin1String("fill-opacity")));
     EXPECT_EQ(linkLine("#covered").count(QLatin1String("<rect")), 2);
-    EXPECT_TRUE(linkLine("#both").contains(
-        QLatin1String("<g clip-path=\"url(#zendolyn-shop-0a1b2c-not1)\"><g clip-path=\"url(#zendolyn-shop-0a1b2c-not2)\">"
-                      "<polygon")));
+    EXPECT_TRUE(linkLine("#both").contains(QLatin1String(
+        "<g clip-path=\"url(#zendolyn-shop-0a1b2c-not1)\"><g clip-path=\"url(#zendolyn-shop-0a1b2c-not2)\">"
+        "<polygon")));
 }
 
 TEST(MapSvg, TextsAndAddressesFromThePageAreData) {
