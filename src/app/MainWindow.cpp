@@ -24,6 +24,7 @@
 
 #include "app/Embossing.h"
 #include "app/MainWindowLayout.h"
+#include "app/MapExports.h"
 #include "app/PageInfoPanel.h"
 #include "app/PagePublisher.h"
 #include "app/PictureFiles.h"
@@ -114,6 +115,7 @@ TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialog
     createProjectCommands();
     createAreaTools();
     Import = new WebPageImport(*this);
+    Exports = new MapExports(*this);
     Layout = new MainWindowLayout(*this);
     Zoom = new ViewZoom(*this);
     connect(&Work, &Project::historyDropped, this, [this] {
