@@ -21,9 +21,9 @@ namespace {
 MapExport::Source sourceOf(TForm1& f) {
     MapExport::Source source;
     source.page = &f.Memo1;
-    source.projectName = f.ProjectName;
-    source.projectFolder = f.ProjectsFolder;
     source.pictureName = fileNameOf(f.Work.pictureName());
+    // Where "Save as web page" finds the picture.
+    source.pictureFolder = f.ProjectsFolder;
     source.pictureSize = f.Work.picture().size();
     source.info = f.Work.pageInfo();
     return source;

@@ -7,34 +7,33 @@
 
 namespace MapNames {
 
-QByteArray unique(const QString& projectName, const QString& projectFolder) {
-    QByteArray name;
+QByteArray unique(const QString& name, const QString& folder) {
+    QByteArray id;
     bool dash = false;
-    for (const QChar c : projectName) {
+    for (const QChar c : name) {
         const char16_t u = c.toLower().unicode();
         if ((u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9')) {
-            if (dash && !name.isEmpty())
-                name += '-';
+            if (dash && !id.isEmpty())
+                id += '-';
             dash = false;
-            name += char(u);
+            id += char(u);
         } else {
             dash = true;
         }
-        if (name.size() >= 32)
+        if (id.size() >= 32)
             break;
     }
-    if (name.isEmpty())
-        name = "map";
+    if (id.isEmpty())
+        id = "map";
     // FNV-1a over the folder and the name, as UTF-8.
     const QByteArray key =
-        (QDir::cleanPath(QDir::fromNativeSeparators(projectFolder)) + QLatin1Char('/') + projectName)
-            .toUtf8();
+        (QDir::cleanPath(QDir::fromNativeSeparators(folder)) + QLatin1Char('/') + name).toUtf8();
     quint32 hash = 2166136261u;
     for (const char c : key) {
         hash ^= quint8(c);
         hash *= 16777619u;
     }
-    return "zendolyn-" + name + '-' + QByteArray::number(hash & 0xffffff, 16).rightJustified(6, '0');
+    return "zendolyn-" + id + '-' + QByteArray::number(hash & 0xffffff, 16).rightJustified(6, '0');
 }
 
 QByteArray pictureAddress(const QString& pictureName) {

@@ -10,13 +10,14 @@
 // "DOC1") or another project's snippet, is met by them.
 namespace MapNames {
 
-// "zendolyn-" + the project's name in lower-case ASCII letters, digits and single
+// "zendolyn-" + name (the base name of the project's published picture, which names
+// the project's files on the site) in lower-case ASCII letters, digits and single
 // dashes (at most 32 of them; "map" when nothing is left) + "-" + six hexadecimal
-// digits taken from the project's folder and name, so two projects of the same name
-// in different folders differ, and one project keeps its name however its areas
-// change. The result is a valid HTML id, XML name, CSS identifier and JavaScript
-// string without escaping.
-QByteArray unique(const QString& projectName, const QString& projectFolder);
+// digits taken from folder (the picture's) and name, so two projects whose pictures
+// share a name in different folders differ, and one project keeps its name however
+// its areas change. The result is a valid HTML id, XML name, CSS identifier and
+// JavaScript string without escaping.
+QByteArray unique(const QString& name, const QString& folder);
 
 // The picture's file name as a relative address of a file beside the page:
 // percent-encoded as UTF-8, except letters, digits and - . _ ~ ! $ ' ( ) * + , ; = @,

@@ -24,6 +24,12 @@ QString pictureText(const PageInfoTexts& info) {
     return title == QLatin1String(kDefaultTitle) ? QString() : title;
 }
 
+QByteArray mapName(const Source& source) {
+    const QString name = fileNameOf(source.pictureName);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return MapNames::unique(dot < 0 ? name : name.left(dot), source.pictureFolder);
+}
+
 QString withExtension(const QString& imagePath, const QString& extension) {
     const QString name = fileNameOf(imagePath);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -36,7 +42,7 @@ QString withExtension(const QString& imagePath, const QString& extension) {
 
 QList<QByteArray> snippet(const Source& source) {
     MapSnippet::Options options;
-    options.name = MapNames::unique(source.projectName, source.projectFolder);
+    options.name = mapName(source);
     options.pictureName = source.pictureName;
     options.description = pictureText(source.info);
     options.language = source.info.pageLanguage;
@@ -48,7 +54,7 @@ QList<QByteArray> snippet(const Source& source) {
 
 QByteArray svg(const Source& source) {
     MapSvg::Options options;
-    options.name = MapNames::unique(source.projectName, source.projectFolder);
+    options.name = mapName(source);
     options.pictureName = source.pictureName;
     options.pictureSize = source.pictureSize;
     options.description = pictureText(source.info);

@@ -19,11 +19,10 @@ namespace MapExport {
 // What both take from the work.
 struct Source {
     const PageDocument* page = nullptr;
-    QString projectName;
-    // The project's folder: with the name it makes the map's unique name.
-    QString projectFolder;
-    // The published picture's file name, and its size.
+    // The published picture's file name, its folder and its size. The name's base
+    // and the folder make the map's unique name (MapNames::unique).
     QString pictureName;
+    QString pictureFolder;
     QSize pictureSize;
     // The ticks, the picture description and the page language; the title names the
     // picture when it has no description.

@@ -209,8 +209,7 @@ Published publish(const QString& projectPath, const QString& outputFolder,
     ProjectFile::readAccessiblePageLines(lines, info);
     if (formats.snippet || formats.svg)
         written = writeMapExports(written,
-                                  {&page, ProjectFile::projectNameOf(projectPath),
-                                   folderOf(QFileInfo(projectPath).absoluteFilePath()), pictureName,
+                                  {&page, pictureName, folderOf(QFileInfo(picturePath).absoluteFilePath()),
                                    jpegSize(jpeg, picturePath), mapInfo(lines, info)},
                                   formats);
     if (!formats.html)

@@ -35,8 +35,10 @@ class MapExportsTest : public QObject {
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    const QByteArray first = R"(<AREA SHAPE="RECT" ALT="Shoes" COORDS="20,20,120,100" HREF="shoes.html" TARGET="_self" >)";
-    const QByteArray second = R"(<AREA SHAPE="CIRCLE" ALT="Hats" COORDS="200,60,40" HREF="hats.html" TARGET="_self" >)";
+    const QByteArray first =
+        R"(<AREA SHAPE="RECT" ALT="Shoes" COORDS="20,20,120,100" HREF="shoes.html" TARGET="_self" >)";
+    const QByteArray second =
+        R"(<AREA SHAPE="CIRCLE" ALT="Hats" COORDS="200,60,40" HREF="hats.html" TARGET="_self" >)";
 
     // A work as after "Done": areas written, the picture saved as shop.jpg in the
     // project's folder, a description and a language, the outline tick on.
@@ -90,15 +92,17 @@ private slots:
         const Work before = work();
         copyKeys();
         const QString text = QGuiApplication::clipboard()->text();
-        const QString name = QString::fromLatin1(MapNames::unique(form().ProjectName, projects()));
+        const QString name = QString::fromLatin1(MapNames::unique("shop", projects()));
         QVERIFY2(text.startsWith(QStringLiteral("<map name=\"%1\" id=\"%1\" lang=\"en\">\n").arg(name)),
                  qPrintable(text));
         QVERIFY(text.contains(QString::fromLatin1(first + '\n' + second + "\n</map>\n")));
-        QVERIFY(text.contains(QStringLiteral("<img src=\"shop.jpg\" alt=\"Our shop window\" usemap=\"#%1\"").arg(name)));
+        QVERIFY(text.contains(
+            QStringLiteral("<img src=\"shop.jpg\" alt=\"Our shop window\" usemap=\"#%1\"").arg(name)));
         QVERIFY(text.contains(QLatin1String("Show areas on hover and focus")));
         QVERIFY(!text.contains(QLatin1String("Fit small screens")));
         QVERIFY(form().Label13->isVisible());
-        QVERIFY2(form().Label13->text().contains(QLatin1String("upload shop.jpg")), qPrintable(form().Label13->text()));
+        QVERIFY2(form().Label13->text().contains(QLatin1String("upload shop.jpg")),
+                 qPrintable(form().Label13->text()));
         QVERIFY(before == work());
         QVERIFY(!QFile::exists(projects() + "shop.html"));
 
@@ -136,7 +140,7 @@ private slots:
         const QByteArray svg = readFile(projects() + "shop.svg");
         QVERIFY2(svg.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "), svg.constData());
         QVERIFY(svg.contains("viewBox=\"0 0 440 220\""));
-        QVERIFY(svg.contains("<title id=\"" + MapNames::unique(form().ProjectName, projects()) +
+        QVERIFY(svg.contains("<title id=\"" + MapNames::unique("shop", projects()) +
                              "-title\">Our shop window</title>"));
         QVERIFY(svg.indexOf("xlink:href=\"shoes.html\"") < svg.indexOf("xlink:href=\"hats.html\""));
         QVERIFY(form().Label13->text().contains(QLatin1String("shop.svg")));

@@ -109,9 +109,8 @@ void writePicture(const QString& path) {
 MapExport::Source sourceFor(const PageDocument& page, const QString& project, const QString& folder) {
     MapExport::Source source;
     source.page = &page;
-    source.projectName = project;
-    source.projectFolder = folder;
     source.pictureName = project.toLower() + ".jpg";
+    source.pictureFolder = folder;
     source.pictureSize = QSize(kWidth, kHeight);
     source.info.pictureDescription = QStringLiteral("The %1 window").arg(project);
     source.info.pageLanguage = QStringLiteral("en");
@@ -351,7 +350,6 @@ TEST_F(MapOutputsInChromium, ClicksTabAndOutlineAtEveryWidth) {
 TEST_F(MapOutputsInChromium, TwoProjectsSnippetsInOnePageKeepBothMaps) {
     const QList<Area> shopAreas = areasFor("shop-"), gardenAreas = areasFor("garden-");
     const PageDocument shop = pageOf(shopAreas), garden = pageOf(gardenAreas);
-    // Two projects of one name would do as well: their folders differ.
     const QString host = write(
         "two.html",
         hostPage(
