@@ -68,6 +68,13 @@ std::optional<LinkAttributes> linkAttributes(QByteArrayView line) {
     return found;
 }
 
+// A line the AREA writer wrote: its start and end, and no attribute of its own
+// (which a line read as HTML would keep as extra).
+bool writersLine(const AreaEntry& entry) {
+    return entry.area->extra.isEmpty() && entry.line.startsWith("<AREA SHAPE=\"") &&
+           entry.line.endsWith("\" TARGET=\"_self\" >");
+}
+
 }  // namespace
 
 QString shownText(QByteArrayView pageText) {
@@ -91,7 +98,7 @@ QList<MapArea> readMapAreas(const PageDocument& page) {
         MapArea area;
         area.shape = *shape;
         area.wholePicture = entry.area->wholePicture;
-        if (parseAreaLine(entry.line)) {
+        if (writersLine(entry)) {
             // The writer's own line: its texts are page text, its target "_self".
             area.alt = shownText(entry.area->alt);
             area.href = shownText(entry.area->url);

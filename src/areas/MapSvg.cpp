@@ -1,6 +1,8 @@
 #include "areas/MapSvg.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string>
 #include <vector>
 
 #include "areas/MapNames.h"
@@ -64,15 +66,19 @@ bool covers(const AreaGeometry& earlier, const Box& b) {
     return false;
 }
 
-void appendNumber(QByteArray& out, qint64 v) {
-    out += QByteArray::number(v);
+// Numbers go straight into the output: a page of thousands of areas has hundreds of
+// thousands of them.
+void appendNumber(std::string& out, qint64 v) {
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, v);
+    out.append(digits, end.ptr - digits);
 }
 
 // Text as XML character data or a double-quoted attribute value: & < > and " as
 // references, tabs and line breaks in attributes as numeric references (so they stay
 // what they are), characters XML cannot hold (other control characters, lone
 // surrogates, U+FFFE and U+FFFF) as U+FFFD; everything else as UTF-8.
-void appendXml(QByteArray& out, const QString& text) {
+void appendXml(std::string& out, const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         switch (c) {
@@ -112,12 +118,24 @@ void appendXml(QByteArray& out, const QString& text) {
             code = QChar::surrogateToUcs4(c, text[++i].unicode());
         else if (QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF)
             code = 0xFFFD;
-        out += QString::fromUcs4(&code, 1).toUtf8();
+        // UTF-8.
+        if (code < 0x800) {
+            out += char(0xC0 | (code >> 6));
+        } else {
+            if (code < 0x10000) {
+                out += char(0xE0 | (code >> 12));
+            } else {
+                out += char(0xF0 | (code >> 18));
+                out += char(0x80 | ((code >> 12) & 0x3F));
+            }
+            out += char(0x80 | ((code >> 6) & 0x3F));
+        }
+        out += char(0x80 | (code & 0x3F));
     }
 }
 
 // The shape's outline as path data, for the clip that takes it away from later areas.
-void appendPathData(QByteArray& out, const AreaGeometry& g) {
+void appendPathData(std::string& out, const AreaGeometry& g) {
     const QList<qint64>& n = g.numbers();
     switch (g.shape()) {
         case AreaFields::Shape::Rect: {
@@ -136,8 +154,11 @@ void appendPathData(QByteArray& out, const AreaGeometry& g) {
             return;
         }
         case AreaFields::Shape::Circle: {
-            const QByteArray r = QByteArray::number(n[2]);
-            const QByteArray arc = 'A' + r + ' ' + r + " 0 1 0 ";
+            std::string arc = "A";
+            appendNumber(arc, n[2]);
+            arc += ' ';
+            appendNumber(arc, n[2]);
+            arc += " 0 1 0 ";
             out += 'M';
             appendNumber(out, n[0] - n[2]);
             out += ' ';
@@ -167,9 +188,8 @@ void appendPathData(QByteArray& out, const AreaGeometry& g) {
     }
 }
 
-// The shape as an element of the given class, with the attributes that hold without
-// the style sheet (the hit shape filled invisibly, the outlines not drawn).
-void appendShape(QByteArray& out, const AreaGeometry& g, const char* attributes) {
+// The shape as an element without its closing "/>": its tag and its geometry.
+void appendShapeStart(std::string& out, const AreaGeometry& g) {
     const QList<qint64>& n = g.numbers();
     switch (g.shape()) {
         case AreaFields::Shape::Rect: {
@@ -207,8 +227,6 @@ void appendShape(QByteArray& out, const AreaGeometry& g, const char* attributes)
         }
     }
     out += "\" ";
-    out += attributes;
-    out += "/>";
 }
 
 // For each area, the earlier areas whose shapes may overlap it (their boxes meet),
@@ -272,8 +290,8 @@ Overlaps findOverlaps(const std::vector<AreaGeometry>& shapes, const std::vector
     return o;
 }
 
-void appendId(QByteArray& out, const QByteArray& name, const char* suffix, qsizetype index = -1) {
-    out += name;
+void appendId(std::string& out, const QByteArray& name, const char* suffix, qsizetype index = -1) {
+    out.append(name.constData(), size_t(name.size()));
     out += suffix;
     if (index >= 0)
         appendNumber(out, index + 1);
@@ -299,11 +317,18 @@ QByteArray write(const QList<MapArea>& areas, const Options& options) {
     }
     const Overlaps overlaps = findOverlaps(shapes, boxes, size);
 
-    QByteArray out;
-    out.reserve(1024 + areas.size() * 400);
+    // About what the areas take, so the text is not copied as it grows.
+    qsizetype expected = 2048;
+    for (const MapArea& area : areas)
+        expected += 420 + 2 * area.alt.size() + (area.href ? area.href->size() : 0) +
+                    (area.shape.shape() == AreaFields::Shape::Poly ? 3 * 12 * area.shape.points().size() : 0);
+    // Built in a standard string, whose appends cost least.
+    std::string out;
+    out.reserve(size_t(expected));
+    std::string shapeStart;
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" id=\"";
-    out += id;
+    appendId(out, id, "");
     out += "\" viewBox=\"0 0 ";
     appendNumber(out, size.width());
     out += ' ';
@@ -315,7 +340,7 @@ QByteArray write(const QList<MapArea>& areas, const Options& options) {
         out += '"';
     }
     if (const QByteArray language = MapNames::languageTag(options.language); !language.isEmpty())
-        out += " xml:lang=\"" + language + '"';
+        out += " xml:lang=\"" + language.toStdString() + '"';
     out += ">\n";
     if (!options.description.isEmpty()) {
         out += "<title id=\"";
@@ -327,7 +352,7 @@ QByteArray write(const QList<MapArea>& areas, const Options& options) {
     // The outline of the area under the pointer or with focus: a dark line under a
     // light one, as wide on screen at any scale. The rules name the SVG's id, so
     // inline in a page they touch nothing else of it.
-    const QByteArray s = '#' + id + ' ';
+    const std::string s = '#' + id.toStdString() + ' ';
     out += "<style type=\"text/css\">";
     out += s + "a{outline:none}";
     out += s + "a:hover .o," + s + "a:focus .o{stroke:#000;stroke-width:4px}";
@@ -336,7 +361,7 @@ QByteArray write(const QList<MapArea>& areas, const Options& options) {
     out += "</style>\n";
 
     out += "<image xlink:href=\"";
-    out += MapNames::pictureAddress(options.pictureName).replace("&", "&amp;");
+    out += MapNames::pictureAddress(options.pictureName).replace("&", "&amp;").toStdString();
     out += "\" x=\"0\" y=\"0\" width=\"";
     appendNumber(out, size.width());
     out += "\" height=\"";
@@ -374,7 +399,8 @@ QByteArray write(const QList<MapArea>& areas, const Options& options) {
 
     for (qsizetype i = 0; i < areas.size(); ++i) {
         const MapArea& area = areas[i];
-        const AreaGeometry& shape = shapes[size_t(i)];
+        shapeStart.clear();
+        appendShapeStart(shapeStart, shapes[size_t(i)]);
         if (area.href) {
             out += "<a xlink:href=\"";
             appendXml(out, *area.href);
@@ -406,20 +432,24 @@ QByteArray write(const QList<MapArea>& areas, const Options& options) {
                 appendId(out, id, "-not", overlaps.list[size_t(j)]);
                 out += ")\">";
             }
-            appendShape(out, shape, "fill-opacity=\"0\"");
+            out += shapeStart;
+            out += "fill-opacity=\"0\"/>";
             for (qsizetype j = from; j < to; ++j)
                 out += "</g>";
         }
         if (area.href) {
-            appendShape(out, shape, "class=\"o\" fill=\"none\" pointer-events=\"none\"");
-            appendShape(out, shape, "class=\"i\" fill=\"none\" pointer-events=\"none\"");
+            // The outlines drawn on hover and focus (the style sheet gives their lines).
+            out += shapeStart;
+            out += "class=\"o\" fill=\"none\" pointer-events=\"none\"/>";
+            out += shapeStart;
+            out += "class=\"i\" fill=\"none\" pointer-events=\"none\"/>";
             out += "</a>\n";
         } else {
             out += "</g>\n";
         }
     }
     out += "</svg>\n";
-    return out;
+    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 QByteArray write(const PageDocument& page, const Options& options) {

@@ -356,7 +356,7 @@ TEST_F(MapOutputsInChromium, TwoProjectsSnippetsInOnePageKeepBothMaps) {
             kHostMap +
             MapSnippet::text(MapExport::snippet(sourceFor(shop, "Shop", dir.filePath("a")))).toLatin1() +
             "<p>And another project's:</p>\n" +
-            MapSnippet::text(MapExport::snippet(sourceFor(garden, "Garden", dir.filePath("b")))).toLatin1()));
+            MapSnippet::text(MapExport::snippet(sourceFor(garden, "Shop", dir.filePath("b")))).toLatin1()));
     ASSERT_TRUE(chromium.setViewport(320, 1000));
     ASSERT_TRUE(chromium.navigate(url(host)));
     ASSERT_TRUE(waitFor("document.readyState === 'complete'"));
