@@ -11,10 +11,12 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/AccessiblePageTexts.h"
 #include "app/MainWindow.h"
 #include "app/PictureFiles.h"
 #include "base/Controls.h"
 #include "base/PictureView.h"
+#include "document/LanguageTag.h"
 #include "document/PageInfo.h"
 #include "document/SmallScreenFit.h"
 #include "imaging/BmpFile.h"
@@ -126,13 +128,32 @@ void PageInfoPanel::buildPageTicks(QFrame* p) {
     CheckBox8 = new QCheckBox(QStringLiteral("Fit small screens (areas scale with the picture)"), p);
     CheckBox8->setGeometry(16, 235, 344, 15);
     CheckBox10 = new QCheckBox(QStringLiteral("Show ALT text as a tooltip"), p);
-    CheckBox10->setGeometry(16, 250, 344, 14);
+    CheckBox10->setGeometry(16, 250, 176, 14);
     CheckBox9->setToolTip(
         QStringLiteral("The published page outlines the area under the pointer or with "
                        "keyboard focus"));
     CheckBox10->setToolTip(
         QStringLiteral("Every area of the published page shows its ALT text when the "
                        "pointer rests on it"));
+    buildAccessiblePage(p);
+}
+
+// Right of the tooltip tick, on its row: the tick and the button for its two texts.
+void PageInfoPanel::buildAccessiblePage(QFrame* p) {
+    AccessiblePageBox = new QCheckBox(QStringLiteral("Accessible, valid page"), p);
+    AccessiblePageBox->setGeometry(196, 250, 146, 14);
+    AccessiblePageBox->setToolTip(
+        QStringLiteral("The published page describes its picture and names its language for screen "
+                       "readers, and passes the web's HTML and accessibility checkers"));
+    AccessibleTextsButton = new QToolButton(p);
+    AccessibleTextsButton->setGeometry(343, 250, 17, 14);
+    AccessibleTextsButton->setText(QStringLiteral("\u2026"));
+    AccessibleTextsButton->setToolTip(QStringLiteral("Picture description and page language"));
+    AccessibleTextsButton->setAccessibleName(QStringLiteral("Picture description and page language"));
+    AccessibleTexts = new AccessiblePageTexts(p);
+    AccessibleTexts->hide();
+    connect(AccessibleTextsButton, &QToolButton::clicked, this,
+            [this] { AccessibleTexts->popUp(AccessibleTextsButton); });
 }
 
 void PageInfoPanel::connectControls() {
@@ -151,9 +172,52 @@ void PageInfoPanel::connectControls() {
 }
 
 PageInfoTexts PageInfoPanel::boxTexts() const {
-    return {Edit1->text(),          Edit2->text(),          Edit3->text(),       Edit4->text(),
-            Edit5->text(),          form_.Edit7->text(),    form_.Edit8->text(), CheckBox8->isChecked(),
-            CheckBox9->isChecked(), CheckBox10->isChecked()};
+    return {Edit1->text(),
+            Edit2->text(),
+            Edit3->text(),
+            Edit4->text(),
+            Edit5->text(),
+            form_.Edit7->text(),
+            form_.Edit8->text(),
+            CheckBox8->isChecked(),
+            CheckBox9->isChecked(),
+            CheckBox10->isChecked(),
+            AccessiblePageBox->isChecked(),
+            AccessibleTexts->DescriptionEdit->text(),
+            AccessibleTexts->LanguageEdit->text()};
+}
+
+void PageInfoPanel::accessiblePageTicked() {
+    if (!AccessiblePageBox->isChecked()) {
+        form_.Work.setPageInfoText(10, boxTexts());
+        return;
+    }
+    QLineEdit* description = AccessibleTexts->DescriptionEdit;
+    QLineEdit* language = AccessibleTexts->LanguageEdit;
+    const bool offer = description->text().isEmpty() || language->text().isEmpty();
+    // The tick and the texts offered are one step.
+    showingWork_ = true;
+    if (description->text().isEmpty())
+        description->setText(Edit5->text());
+    if (language->text().isEmpty())
+        language->setText(systemLanguageTag());
+    showingWork_ = false;
+    form_.Work.setPageInfoText(10, boxTexts());
+    if (offer && AccessiblePageBox->isVisible()) {
+        AccessibleTexts->popUp(AccessibleTextsButton);
+        description->selectAll();
+    }
+}
+
+bool PageInfoPanel::languageAccepted() {
+    const QString language = AccessibleTexts->LanguageEdit->text();
+    if (!AccessiblePageBox->isChecked() || language.isEmpty() || AccessibleTexts->languageValid())
+        return true;
+    form_.dialogs.message(QStringLiteral("\"%1\" is not a language tag such as en, de or pt-BR. Correct the "
+                                         "page language of \"Accessible, valid page\", or empty it.")
+                              .arg(language),
+                          QStringLiteral("Page language"));
+    return false;
 }
 
 void PageInfoPanel::followWork() {
@@ -173,6 +237,14 @@ void PageInfoPanel::followWork() {
             if (!showingWork_)
                 form_.Work.setPageInfoText(field, boxTexts());
         });
+    connect(AccessiblePageBox, &QCheckBox::toggled, this, [this] {
+        if (!showingWork_)
+            accessiblePageTicked();
+    });
+    connect(AccessibleTexts, &AccessiblePageTexts::textChanged, this, [this](int box) {
+        if (!showingWork_)
+            form_.Work.setPageInfoText(11 + box, boxTexts());
+    });
     connect(&work, &Project::pageInfoChanged, this, [this] {
         const PageInfoTexts& info = form_.Work.pageInfo();
         showingWork_ = true;
@@ -186,6 +258,11 @@ void PageInfoPanel::followWork() {
         CheckBox8->setChecked(info.fitSmallScreens);
         CheckBox9->setChecked(info.showAreas);
         CheckBox10->setChecked(info.altTooltips);
+        AccessiblePageBox->setChecked(info.accessiblePage);
+        for (const auto& [box, text] : {std::pair{AccessibleTexts->DescriptionEdit, info.pictureDescription},
+                                        std::pair{AccessibleTexts->LanguageEdit, info.pageLanguage}})
+            if (box->text() != text)
+                box->setText(text);
         showingWork_ = false;
     });
 }
@@ -231,6 +308,11 @@ void PageInfoPanel::Timer2Timer() {
 }
 
 void PageInfoPanel::Button2Click() {
+    if (!languageAccepted()) {
+        AccessibleTexts->popUp(AccessibleTextsButton);
+        AccessibleTexts->LanguageEdit->setFocus();
+        return;
+    }
     form_.Form2->Button4->hide();
     form_.EmbossMode = 0;
     const Dialogs::Button answer = form_.dialogs.question(

@@ -8,6 +8,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class AccessiblePageTexts;
 class TForm1;
 struct PageInfoTexts;
 struct PageInfoValues;
@@ -54,6 +55,14 @@ public:
     // web page" adds to the page it writes for its visitors (links/PublishedAreas).
     QCheckBox* CheckBox9 = nullptr;
     QCheckBox* CheckBox10 = nullptr;
+    // "Accessible, valid page": the published page names its picture and language
+    // for screen readers and passes the web's checkers (document/AccessiblePage).
+    // The button beside it pops up its two texts, the picture description and the
+    // page language; ticking it offers the page title and the system's language for
+    // them when they are empty.
+    QCheckBox* AccessiblePageBox = nullptr;
+    QToolButton* AccessibleTextsButton = nullptr;
+    AccessiblePageTexts* AccessibleTexts = nullptr;
     // Commands.
     QPushButton* Button7 = nullptr;        // "Cancel"
     QPushButton* Button2 = nullptr;        // "Done"
@@ -90,6 +99,12 @@ private:
     void removeText(QLineEdit* box);
     PageInfoTexts boxTexts() const;
     void followWork();
+    void buildAccessiblePage(QFrame* p);
+    // The tick set by the user: empty texts get their offers, shown in the popup.
+    void accessiblePageTicked();
+    // With the tick, a page language that is no language tag is refused before
+    // "Done" writes anything; false then.
+    bool languageAccepted();
     // The texts beside ticked boxes, as "Done" writes them.
     PageInfoValues tickedValues() const;
 

@@ -165,8 +165,13 @@ QVariant AreaListModel::headerData(int section, Qt::Orientation orientation, int
     // What the checks found for the page as a whole is said once, in the column's heading.
     if (orientation == Qt::Horizontal && section == ChecksColumn && checks_ &&
         !checks_->pageFindings().isEmpty()) {
-        if (role == Qt::DisplayRole)
-            return QStringLiteral("Checks (page: %1)").arg(checks_->pageColumnText());
+        if (role == Qt::DisplayRole) {
+            // A line of its own for each, below the heading, so the column stays narrow.
+            QString heading = QStringLiteral("Checks");
+            for (AreaChecks::PageKind kind : checks_->pageFindings())
+                heading += QStringLiteral("\nPage: ") + AreaChecks::pageText(kind);
+            return heading;
+        }
         if (role == Qt::ToolTipRole)
             return checks_->pageReasons();
     }

@@ -214,6 +214,10 @@ const QList<QByteArray>& areaHighlightScript() {
 }
 
 void applyAreaExtras(PageDocument& page, const AreaExtras& extras) {
+    // The accessible page is UTF-8 throughout: made so first, the tooltips read the
+    // ALT text of areas written in Windows-1252 as the letters they are.
+    if (extras.accessible.on)
+        makeUtf8(page);
     if (extras.altTooltips)
         addTooltips(page);
     if (extras.showAreas) {

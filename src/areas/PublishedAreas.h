@@ -31,7 +31,8 @@ struct AreaExtras {
 //  - Outlines: the script block (areaHighlightScript) goes directly below the image
 //    tag's closing line, below the small-screen script when that follows it, or else
 //    directly above the first "</BODY>" line; a page with neither gets none.
-//  - Screen readers and validators: makeAccessible, after the other two.
+//  - Screen readers and validators: the page made UTF-8 (makeUtf8) before the other
+//    two, makeAccessible after them.
 // Without extras the page is left as it is.
 void applyAreaExtras(PageDocument& page, const AreaExtras& extras);
 

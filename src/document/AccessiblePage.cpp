@@ -221,23 +221,27 @@ void setPictureAlt(PageDocument& page, const QByteArray& description) {
 
 }  // namespace
 
-QByteArray pageCharset(const PageDocument& page) {
+void makeUtf8(PageDocument& page) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    for (const QByteArray& line : page.lines()) {
-        (void)utf8.decode(line);
-        if (utf8.hasError())
-            return "windows-1252";
+    QStringDecoder cp1252("windows-1252", QStringDecoder::Flag::Stateless);
+    for (qsizetype i = 0; i < page.count(); ++i) {
+        const QByteArray& line = page.line(i);
+        const QString asUtf8 = utf8.decode(line);
+        if (!utf8.hasError())
+            continue;
+        utf8.resetState();
+        const QString text = cp1252.isValid() ? QString(cp1252.decode(line)) : QString::fromLatin1(line);
+        page.put(i, text.toUtf8());
     }
-    return "utf-8";
 }
 
 void makeAccessible(PageDocument& page, const AccessiblePage& settings) {
     if (!settings.on)
         return;
-    const QByteArray charset = pageCharset(page);
+    makeUtf8(page);
     convertComments(page);
     setPictureAlt(page, settings.pictureDescription);
     const qsizetype doctype = setDoctype(page);
     setLanguage(page, doctype, settings.language);
-    setCharset(page, charset);
+    setCharset(page, "utf-8");
 }

@@ -20,18 +20,19 @@ struct AccessiblePage {
     QByteArray language;
 };
 
-// The character set of the page's bytes: "utf-8" when every line is valid UTF-8
-// (plain ASCII among them), otherwise "windows-1252", the rule by which the
-// project's own files are read.
-QByteArray pageCharset(const PageDocument& page);
+// Makes every line of the page UTF-8: a line that is not valid UTF-8 is read as
+// Windows-1252, the rule by which the project's own files are read (a page document
+// made on a Windows machine holds its accents so). The one character set validators
+// accept for a page is UTF-8.
+void makeUtf8(PageDocument& page);
 
 // With settings.on, turns page (a copy about to be published) into one that passes:
 //  - a standards-mode doctype: a "<!DOCTYPE …>" at the top becomes "<!DOCTYPE html>",
 //    and a page without one gets it as its first line;
 //  - lang="<tag>" on the HTML start tag (one is added after the doctype when the
 //    page has none), unless the tag has a lang of its own or the language is no tag;
-//  - <meta charset="<pageCharset>"> directly after the HEAD start tag, unless the
-//    page declares a character set already;
+//  - its lines in UTF-8 (makeUtf8), declared by <meta charset="utf-8"> directly after
+//    the HEAD start tag, unless the page declares a character set already;
 //  - alt="<description>" in the image tag's closing line (imageTagEnd), unless the
 //    tag has an ALT already: the description as page text, empty when there is none;
 //  - every "<! … >" that is no doctype or real comment (the template's marker,

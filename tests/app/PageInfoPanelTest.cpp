@@ -9,7 +9,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUndoStack>
 
+#include "app/AccessiblePageTexts.h"
 #include "app/AppWindows.h"
 #include "app/PageInfoPanel.h"
 #include "app/PagePublisher.h"
@@ -17,6 +19,7 @@
 #include "areas/PublishedAreas.h"
 #include "base/PictureView.h"
 #include "document/FittedPageLines.h"
+#include "document/LanguageTag.h"
 #include "document/PageTemplate.h"
 #include "support/AppFixture.h"
 #include "support/WindowTestMain.h"
@@ -203,17 +206,123 @@ private slots:
         const std::pair<QCheckBox*, const char*> boxes[] = {
             {panel().CheckBox9, "Show areas on hover and focus"},
             {panel().CheckBox8, "Fit small screens (areas scale with the picture)"},
-            {panel().CheckBox10, "Show ALT text as a tooltip"}};
+            {panel().CheckBox10, "Show ALT text as a tooltip"},
+            {panel().AccessiblePageBox, "Accessible, valid page"}};
         for (const auto& [box, caption] : boxes) {
             QCOMPARE(box->text(), QString(caption));
             QVERIFY(!box->isChecked());
             QVERIFY(box->sizeHint().width() <= box->width());  // the caption is not cut
-            QVERIFY(form().Panel4->contentsRect().contains(box->geometry()));
+        }
+        // The button for the accessible page's texts beside them, named for screen readers.
+        QToolButton* texts = panel().AccessibleTextsButton;
+        QCOMPARE(texts->accessibleName(), QString("Picture description and page language"));
+        QVERIFY(!panel().AccessibleTexts->isVisible());
+        QList<QWidget*> added = {texts};
+        for (const auto& box : boxes)
+            added << box.first;
+        for (QWidget* control : added) {
+            QVERIFY(form().Panel4->contentsRect().contains(control->geometry()));
             for (QWidget* other : form().Panel4->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-                if (other != box && !other->isHidden())
-                    QVERIFY2(!other->geometry().intersects(box->geometry()), caption);
+                if (other != control && !other->isHidden() && !other->isWindow())
+                    QVERIFY2(!other->geometry().intersects(control->geometry()),
+                             qPrintable(control->accessibleName() + " / " + other->objectName()));
             }
         }
+    }
+
+    // Ticking "Accessible, valid page" offers the page title and the system's language
+    // for its empty texts, in one step of the history, and shows them; what is typed
+    // there is the work's. "Save as web page" then writes the page with the additions,
+    // the page document stays as "Done" left it, and the checks say nothing of the page.
+    void accessiblePageTickOffersItsTextsAndChoosesThePublishedBytes() {
+        panel().Label4Click();
+        QTRY_VERIFY(!form().Timer2->isActive());
+        panel().Edit5->setText("Shoe shop");
+        QTest::mouseClick(panel().AccessiblePageBox, Qt::LeftButton, {}, QPoint(5, 7));
+        AccessiblePageTexts& texts = *panel().AccessibleTexts;
+        QVERIFY(panel().AccessiblePageBox->isChecked());
+        QTRY_VERIFY(texts.isVisible());
+        QCOMPARE(texts.DescriptionEdit->text(), QString("Shoe shop"));
+        QCOMPARE(texts.DescriptionEdit->selectedText(), QString("Shoe shop"));
+        QCOMPARE(texts.LanguageEdit->text(), systemLanguageTag());
+        PageInfoTexts info = form().Work.pageInfo();
+        QVERIFY(info.accessiblePage);
+        QCOMPARE(info.pictureDescription, QString("Shoe shop"));
+        form().Work.history().undo();
+        QVERIFY(!panel().AccessiblePageBox->isChecked());
+        QCOMPARE(texts.DescriptionEdit->text(), QString());
+        QCOMPARE(texts.LanguageEdit->text(), QString());
+        form().Work.history().redo();
+        QCOMPARE(form().Work.pageInfo(), info);
+
+        // Typed: the language box takes only what tags are made of, and says whether
+        // the text is one.
+        texts.popUp(panel().AccessibleTextsButton);
+        texts.LanguageEdit->selectAll();
+        QTest::keyClicks(texts.LanguageEdit, "de_CH!-");
+        QCOMPARE(texts.LanguageEdit->text(), QString("deCH-"));
+        QVERIFY(!texts.languageValid());
+        QCOMPARE(texts.LanguageHint->text(), QString("Not a language tag such as en, de or pt-BR"));
+        texts.LanguageEdit->selectAll();
+        QTest::keyClicks(texts.LanguageEdit, "pt-BR");
+        QCOMPARE(texts.LanguageHint->text(), QString("Language tag"));
+        QCOMPARE(form().Work.pageInfo().pageLanguage, QString("pt-BR"));
+        QTest::keyClick(texts.LanguageEdit, Qt::Key_Escape);
+        QVERIFY(!texts.isVisible());
+
+        insertBelowAreaMarkers(
+            form().Memo1,
+            R"(<AREA SHAPE="RECT" ALT="Shop" COORDS="0,0,100,100" HREF="x.html" TARGET="_self" >)");
+        done(Dialogs::Ok, "page.jpg");
+        const QList<QByteArray> document = form().Memo1.lines();
+        QTest::mouseClick(form().bwebsave, Qt::LeftButton);
+        QCOMPARE(form().Memo1.lines(), document);
+        PageDocument expected;
+        expected.setLines(document);
+        applyAreaExtras(expected, {false, false, {true, "Shoe shop", "pt-BR"}});
+        const QByteArray published = readFile(projects() + "page.html");
+        QCOMPARE(published, expected.toBytes());
+        QVERIFY(
+            published.startsWith("<!DOCTYPE html>\r\n<HTML lang=\"pt-BR\"><HEAD><meta charset=\"utf-8\">"));
+        QVERIFY(published.contains("\" usemap=\"#DOC1\" alt=\"Shoe shop\">"));
+        QCOMPARE(app->form6().StatusText->text(), QString("RIGHT CLICK ON YOUR NEW WEB PAGE TO MAKE IT A "
+                                                          "DESKTOP ITEM - 1 area links to a missing file"));
+
+        // Unticked again, the page is the page document's bytes.
+        panel().AccessiblePageBox->setChecked(false);
+        QTest::mouseClick(form().bwebsave, Qt::LeftButton);
+        QCOMPARE(readFile(projects() + "page.html"), form().Memo1.toBytes());
+    }
+
+    // With the tick, "Done" refuses a page language that is no tag: it says so, writes
+    // nothing and shows the language box; an empty language is only a finding.
+    void doneRefusesAPageLanguageThatIsNoTag() {
+        panel().Label4Click();
+        QTRY_VERIFY(!form().Timer2->isActive());
+        panel().AccessiblePageBox->setChecked(true);
+        AccessiblePageTexts& texts = *panel().AccessibleTexts;
+        texts.hide();
+        texts.LanguageEdit->setText("en-");
+        const QList<QByteArray> before = form().Memo1.lines();
+        const QString refusal =
+            "\"en-\" is not a language tag such as en, de or pt-BR. Correct the page language of "
+            "\"Accessible, valid page\", or empty it.";
+        app->dialogs.expect(refusal);
+        QTest::mouseClick(panel().Button2, Qt::LeftButton);
+        QCOMPARE(app->dialogs.texts(), QStringList{refusal});
+        QCOMPARE(app->dialogs.shown[0].caption, QString("Page language"));
+        QCOMPARE(form().Memo1.lines(), before);
+        QVERIFY(form().Panel4->isVisible());
+        QVERIFY(texts.isVisible());
+        QVERIFY(!form().bwebsave->isEnabled());
+        texts.hide();
+
+        texts.LanguageEdit->clear();
+        app->dialogs.reset();
+        done(Dialogs::Ok, "page.jpg");
+        QCOMPARE(app->dialogs.shown[0].text,
+                 QString("OK to write information beside check marks to HTML Document now?"));
+        QVERIFY(form().bwebsave->isEnabled());
     }
 
     // The page published with the outline and tooltip ticks is the page document with

@@ -137,6 +137,49 @@ TEST_F(AreaChecksTest, SummaryCountsAreasPerKind) {
     EXPECT_EQ(none.summary(), "");
 }
 
+// The page as a whole is checked once, for the page: without "Accessible, valid
+// page" its picture has no ALT (said in the column's heading, not in the hint line);
+// with it, a missing description and a page language that is no tag; the areas
+// without ALT text are listed as before.
+TEST_F(AreaChecksTest, PageChecksForThePictureAndTheLanguage) {
+    const struct {
+        AccessiblePage accessible;
+        QList<AreaChecks::PageKind> found;
+        const char* column;
+        const char* summary;
+    } cases[] = {
+        {{false, "Shop", "en"},
+         {AreaChecks::PageKind::PictureNoAlt},
+         "Picture has no ALT",
+         " - 1 area has no ALT text"},
+        {{true, "Shop", "pt-BR"}, {}, "", " - 1 area has no ALT text"},
+        {{true, "  ", "en"},
+         {AreaChecks::PageKind::NoPictureDescription},
+         "Picture has no description",
+         " - 1 area has no ALT text - the picture has no description"},
+        {{true, "Shop", "en_US"},
+         {AreaChecks::PageKind::NoPageLanguage},
+         "No page language",
+         " - 1 area has no ALT text - the page has no language"},
+        {{true, "", ""},
+         {AreaChecks::PageKind::NoPictureDescription, AreaChecks::PageKind::NoPageLanguage},
+         "Picture has no description; No page language",
+         " - 1 area has no ALT text - the picture has no description - the page has no language"},
+    };
+    for (const auto& c : cases) {
+        AreaChecks::Page page{QSize(440, 220), false, folder.path()};
+        page.setAccessiblePage(c.accessible);
+        AreaChecks checks(page);
+        checks.run(mapOf({rect("0,0,100,100", "present.html", ""), rect("100,0,200,100", "present.html")}));
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(checks.pageFindings(), c.found);
+        EXPECT_EQ(checks.pageColumnText(), c.column);
+        EXPECT_EQ(checks.summary(), c.summary);
+        EXPECT_EQ(checks.columnText(0), "No ALT text");
+        EXPECT_EQ(checks.pageReasons().count('\n'), std::max<qsizetype>(0, c.found.size() - 1));
+    }
+}
+
 // A page as "Done" leaves it, with an area of each shape.
 PageDocument donePage() {
     PageDocument doc;

@@ -23,6 +23,7 @@
 #include <QUndoStack>
 #include <QUrl>
 
+#include "app/AccessiblePageTexts.h"
 #include "app/AppWindows.h"
 #include "app/PageInfoPanel.h"
 #include "areas/AreaListModel.h"
@@ -214,6 +215,20 @@ private slots:
         QVERIFY(cell(1, Qt::ToolTipRole).contains("320-px-wide screen"));
         f().PageInfo->CheckBox8->setChecked(false);
         QTRY_COMPARE(cell(1, Qt::DisplayRole), QString());
+
+        // What is found of the page as a whole is said once, in the column's heading:
+        // the picture's missing ALT, or with "Accessible, valid page" what it lacks.
+        const auto heading = [this](int role = Qt::DisplayRole) {
+            return list().headerData(AreaListModel::ChecksColumn, Qt::Horizontal, role).toString();
+        };
+        QCOMPARE(heading(), QString("Checks\nPage: Picture has no ALT"));
+        QVERIFY(heading(Qt::ToolTipRole).contains("announce it as an unnamed image"));
+        f().PageInfo->AccessiblePageBox->setChecked(true);  // the title and a language offered
+        QTRY_COMPARE(heading(), QString("Checks"));
+        f().PageInfo->AccessibleTexts->DescriptionEdit->clear();
+        f().PageInfo->AccessibleTexts->LanguageEdit->setText("en-");
+        QTRY_COMPARE(heading(), QString("Checks\nPage: Picture has no description\nPage: No page language"));
+        QCOMPARE(cell(0, Qt::DisplayRole), QString("Smaller than 24x24 px; Address on this computer only"));
     }
 
     void undoAndRedoGiveThePageBackByteForByte() {

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QUndoStack>
 
+#include "app/AccessiblePageTexts.h"
 #include "app/AppWindows.h"
 #include "app/PageInfoPanel.h"
 #include "app/PictureFiles.h"
@@ -263,6 +264,34 @@ private slots:
             for (QCheckBox* box : {fit, outlines, tooltips})
                 QVERIFY2(box->isChecked() == c.ticked.contains(box), c.name);
         }
+    }
+
+    // "Accessible, valid page" and its two texts are lines of their own after the
+    // ticks, each only when set, and come back into the panel.
+    void accessiblePageIsLinesAfterTheNinth() {
+        PageInfoPanel& panel = *f().PageInfo;
+        setTexts({"a", "b", "c", "d", "e", "", "g", "h"});
+        panel.AccessibleTexts->DescriptionEdit->setText(QString::fromUtf8("Caf\xC3\xA9 & \"Co\""));
+        const QString texts = projectsFolder() + "texts.zdlp";
+        QCOMPARE(saveProjectAs(texts), quint8(1));
+        QVERIFY(fileBytes(texts).endsWith("\r\nh\r\nPictureDescription=Caf\xC3\xA9 & \"Co\"\r\n"));
+
+        panel.AccessiblePageBox->setChecked(true);  // offers the system's language
+        panel.AccessibleTexts->LanguageEdit->setText("pt-BR");
+        const QString ticked = projectsFolder() + "ticked.zdlp";
+        QCOMPARE(saveProjectAs(ticked), quint8(1));
+        QVERIFY(
+            fileBytes(ticked).endsWith("\r\nh\r\nAccessiblePage=1\r\nPictureDescription=Caf\xC3\xA9 & "
+                                       "\"Co\"\r\nPageLanguage=pt-BR\r\n"));
+
+        QCOMPARE(projects().readProjectFile(texts), ProjectCommands::ReadResult::Read);
+        QVERIFY(!panel.AccessiblePageBox->isChecked());
+        QCOMPARE(panel.AccessibleTexts->LanguageEdit->text(), QString());
+        QCOMPARE(projects().readProjectFile(ticked), ProjectCommands::ReadResult::Read);
+        QVERIFY(panel.AccessiblePageBox->isChecked());
+        QCOMPARE(panel.AccessibleTexts->DescriptionEdit->text(), QString::fromUtf8("Caf\xC3\xA9 & \"Co\""));
+        QCOMPARE(panel.AccessibleTexts->LanguageEdit->text(), QString("pt-BR"));
+        QCOMPARE(f().Work.pageInfo().pageLanguage, QString("pt-BR"));
     }
 
     void shortAndForeignProjectFiles() {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "project/Project.h"
 #include "project/ProjectFile.h"
 #include "support/FileBytes.h"
 #include "support/TempFolder.h"
@@ -100,4 +101,47 @@ TEST(ProjectFile, ProjectNameIsTheFileNameCutBeforeItsFirstDot) {
     EXPECT_EQ(ProjectFile::projectNameOf(sep + "p" + sep + "site.old.zdlp"), "site");
     EXPECT_EQ(ProjectFile::projectNameOf(sep + "p.q" + sep + "SITE.ZDLP"), "SITE");
     EXPECT_EQ(ProjectFile::projectNameOf(sep + "p" + sep + ".zdlp"), "");
+}
+
+// "Accessible, valid page" and its texts are lines after the ninth, each written only
+// when set, among the other ticks in any order; a line break cannot split a text, and
+// a project written on Windows keeps its accents.
+TEST(ProjectFile, AccessiblePageLinesAfterTheNinth) {
+    const QStringList nine = {"p.iicr", "a", "c", "d", "k", "t", "p.jpg", "(c)", "e"};
+    PageInfoTexts info;
+    QStringList lines = nine;
+    ProjectFile::appendAccessiblePageLines(lines, info);
+    EXPECT_EQ(lines, nine);  // nothing set, nothing written
+
+    info.accessiblePage = true;
+    info.pictureDescription = QString::fromUtf8("Caf\xC3\xA9 <b> & \"x\"\r\nnext");
+    info.pageLanguage = "pt-BR";
+    lines = nine;
+    ProjectFile::appendAccessiblePageLines(lines, info);
+    EXPECT_EQ(lines.mid(9),
+              (QStringList{"AccessiblePage=1",
+                           QString::fromUtf8("PictureDescription=Caf\xC3\xA9 <b> & \"x\"  next"),
+                           "PageLanguage=pt-BR"}));
+
+    // Read back from bytes: a UTF-8 file, and one written on Windows, with another
+    // tick among the lines and the keys in another order.
+    const QList<QByteArray> files = {
+        "p\r\na\r\nc\r\nd\r\nk\r\nt\r\np.jpg\r\n(c)\r\ne\r\nPageLanguage=de\r\nAltTextAsTooltip=1\r\n"
+        "PictureDescription=Gr\xC3\xBC\xC3\x9F"
+        "e\r\nAccessiblePage=1\r\n",
+        "p\r\na\r\nc\r\nd\r\nk\r\nt\r\np.jpg\r\n(c)\r\ne\r\nPageLanguage=de\r\nAltTextAsTooltip=1\r\n"
+        "PictureDescription=Gr\xFC\xDF"
+        "e\r\nAccessiblePage=1\r\n"};
+    for (const QByteArray& bytes : files) {
+        PageInfoTexts read;
+        ProjectFile::readAccessiblePageLines(ProjectFile::decode(bytes), read);
+        EXPECT_TRUE(read.accessiblePage);
+        EXPECT_EQ(read.pictureDescription, QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                                                             "e"));
+        EXPECT_EQ(read.pageLanguage, "de");
+    }
+    // A key in the first nine lines is a text of the page information, not the line.
+    PageInfoTexts none;
+    ProjectFile::readAccessiblePageLines({"p", "AccessiblePage=1", "PageLanguage=de"}, none);
+    EXPECT_EQ(none, PageInfoTexts());
 }

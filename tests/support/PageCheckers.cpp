@@ -64,7 +64,9 @@ bool PageCheckers::start() {
     return true;
 }
 
-bool PageCheckers::load(const QString& pagePath) {
+bool PageCheckers::open(const QString& pagePath) {
+    if (!start())
+        return false;
     const QString url =
         QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(pagePath).absoluteFilePath()).toEncoded());
     browser_.navigate(url);
@@ -82,7 +84,7 @@ bool PageCheckers::load(const QString& pagePath) {
 }
 
 std::optional<QJsonArray> PageCheckers::axeViolations(const QString& pagePath) {
-    if (!start() || !load(pagePath))
+    if (!open(pagePath))
         return std::nullopt;
     if (!browser_.evaluate(axeScript_ + QStringLiteral("\n;typeof axe === 'object'")).toBool()) {
         error_ = QStringLiteral("axe-core did not load into the page %1").arg(pagePath);

@@ -33,7 +33,10 @@ public:
     // warnings and notes are left out. None when the checker did not run.
     std::optional<QJsonArray> nuErrors(const QStringList& paths);
 
-    // The browser axe-core runs in, left on the page checked last (for screenshots).
+    // Loads the page file into the browser axe-core runs in (starting it when needed)
+    // and waits until it has loaded; false with the reason in error().
+    bool open(const QString& pagePath);
+    // That browser, on the page opened or checked last (for screenshots).
     HeadlessChromium& browser() { return browser_; }
 
     // The findings as readable lines, for a test's failure message.
@@ -43,8 +46,6 @@ public:
     static QStringList axeTags();
 
 private:
-    bool load(const QString& pagePath);
-
     QString folder_;
     QString axeScript_;
     QString vnuJar_;
