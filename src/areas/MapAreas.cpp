@@ -1,5 +1,7 @@
 #include "areas/MapAreas.h"
 
+#include <QStringDecoder>
+
 #include "areas/AreaMarkup.h"
 #include "areas/AreaParser.h"
 #include "document/HtmlAllowList.h"
@@ -77,14 +79,27 @@ bool writersLine(const AreaEntry& entry) {
 
 }  // namespace
 
+QString pageLineText(QByteArrayView line) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(line);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder cp1252("windows-1252", QStringDecoder::Flag::Stateless);
+    return cp1252.isValid() ? QString(cp1252.decode(line)) : QString::fromLatin1(line);
+}
+
 QString shownText(QByteArrayView pageText) {
-    if (plainReferences(pageText))
-        return decodeHtmlText(pageText.toByteArray());
+    bool ascii = true;
+    for (const char c : pageText)
+        ascii = ascii && quint8(c) < 0x80;
+    // decodeHtmlText reads the local 8-bit encoding, UTF-8 here.
+    const QByteArray utf8 = ascii ? pageText.toByteArray() : pageLineText(pageText).toUtf8();
+    if (plainReferences(utf8))
+        return decodeHtmlText(utf8);
     // Named references beyond the five: the HTML parser knows them all. Page text
     // holds no double quote, so it stands in a quoted attribute as it is.
-    const QByteArray line = "<area alt=\"" + QString::fromLocal8Bit(pageText).toUtf8() + "\">";
-    const std::optional<LinkAttributes> link = linkAttributes(line);
-    return link ? link->alt : decodeHtmlText(pageText.toByteArray());
+    const std::optional<LinkAttributes> link = linkAttributes("<area alt=\"" + utf8 + "\">");
+    return link ? link->alt : decodeHtmlText(utf8);
 }
 
 QList<MapArea> readMapAreas(const PageDocument& page) {
@@ -104,8 +119,7 @@ QList<MapArea> readMapAreas(const PageDocument& page) {
             area.href = shownText(entry.area->url);
             area.target = QStringLiteral("_self");
         } else {
-            const std::optional<LinkAttributes> link =
-                linkAttributes(QString::fromLocal8Bit(entry.line).toUtf8());
+            const std::optional<LinkAttributes> link = linkAttributes(pageLineText(entry.line).toUtf8());
             if (!link)
                 continue;
             area.alt = link->alt;

@@ -30,7 +30,11 @@ struct MapArea {
 // points are not pairs of whole numbers, are left out.
 QList<MapArea> readMapAreas(const PageDocument& page);
 
+// A line of the page as text: UTF-8 when it is valid UTF-8, otherwise Windows-1252,
+// the rule by which the project's files are read (lines written on Windows).
+QString pageLineText(QByteArrayView line);
+
 // The text a browser shows for page text (an attribute value as it stands in a line
-// of the page, in the local 8-bit encoding): every character reference decoded, the
+// of the page, read as pageLineText reads it): every character reference decoded, the
 // named ones too.
 QString shownText(QByteArrayView pageText);

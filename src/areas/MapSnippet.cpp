@@ -1,6 +1,7 @@
 #include "areas/MapSnippet.h"
 
 #include "areas/AreaParser.h"
+#include "areas/MapAreas.h"
 #include "areas/MapNames.h"
 #include "areas/PublishedAreas.h"
 #include "document/PageDocument.h"
@@ -142,8 +143,8 @@ const QList<QByteArray> kOutlineScript = {
     "</script>",
 };
 
-// A line of the page (local 8-bit) in ASCII: characters beyond it as numeric
-// references, which the lines hold only inside attribute values.
+// A line of the page in ASCII: characters beyond it (read as pageLineText reads them)
+// as numeric references, which the lines hold only inside attribute values.
 QByteArray ascii(const QByteArray& line) {
     bool plain = true;
     for (const char c : line)
@@ -153,7 +154,7 @@ QByteArray ascii(const QByteArray& line) {
         }
     if (plain)
         return line;
-    const QString text = QString::fromLocal8Bit(line);
+    const QString text = pageLineText(line);
     QByteArray out;
     out.reserve(line.size() + 16);
     for (qsizetype i = 0; i < text.size(); ++i) {

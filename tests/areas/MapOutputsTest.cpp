@@ -147,9 +147,13 @@ TEST(MapAreas, AreasAreReadAsABrowserTakesThem) {
         "<p>not an area</p>",
         R"(<area shape="default" href="all.html">)",
         kPoly,
+        // Written on Windows: Windows-1252, not UTF-8.
+        "<area shape=rect coords=1,1,5,5 href=caf\xE9.html alt=\"Caf\xE9\">",
     });
     const QList<MapArea> areas = readMapAreas(page);
-    ASSERT_EQ(areas.size(), 7);
+    ASSERT_EQ(areas.size(), 8);
+    EXPECT_EQ(areas[7].alt, QString::fromUtf8("Café"));
+    EXPECT_EQ(areas[7].href, QString::fromUtf8("café.html"));
     EXPECT_EQ(areas[0].shape, AreaGeometry::rect(20, 20, 120, 100));
     EXPECT_EQ(areas[0].alt, "Shoes");
     EXPECT_EQ(areas[0].href, QString("shoes.html"));
@@ -170,7 +174,8 @@ TEST(MapAreas, AreasAreReadAsABrowserTakesThem) {
 
 TEST(MapSnippet, ThePictureAndItsMapAsThePageHasThem) {
     const PageDocument page = pageOf({kRect, kCircle, kPoly, "<p>not an area</p>",
-                                      "<area shape=rect coords=1,1,5,5 href=x.html alt=Caf\xC3\xA9>"});
+                                      "<area shape=rect coords=1,1,5,5 href=x.html alt=Caf\xC3\xA9>",
+                                      "<area shape=rect coords=1,1,5,5 href=y.html alt=Caf\xE9>"});
     MapSnippet::Options options;
     options.name = "zendolyn-shop-0a1b2c";
     options.pictureName = QStringLiteral("shop front.jpg");
@@ -182,6 +187,7 @@ TEST(MapSnippet, ThePictureAndItsMapAsThePageHasThem) {
         kCircle,
         kPoly,
         "<area shape=rect coords=1,1,5,5 href=x.html alt=Caf&#233;>",
+        "<area shape=rect coords=1,1,5,5 href=y.html alt=Caf&#233;>",
         "</map>",
         R"(<img src="shop%20front.jpg" alt="Our &quot;shop&quot; &amp; caf&#233;" usemap="#zendolyn-shop-0a1b2c" id="zendolyn-shop-0a1b2c-picture" lang="fr">)",
     };
