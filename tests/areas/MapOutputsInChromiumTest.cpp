@@ -27,8 +27,8 @@
 // default name, each at 320 px, at the picture's own width and at 1600 px. A click at
 // an area's centre reaches its address (where two overlap, the first's), a click
 // outside every area reaches none, Tab reaches the areas in page order and the
-// focused one is outlined. The SVG and the snippets pass the web's checkers in a
-// valid page, and two projects' snippets in one page keep both maps working.
+// focused one is outlined, as is the first of two under the pointer. The SVG and the snippets pass the web's
+// checkers in a valid page, and two projects' snippets in one page keep both maps working.
 
 // Texts in failure messages as text.
 void PrintTo(const QString& text, std::ostream* os) {
@@ -344,6 +344,12 @@ TEST_F(MapOutputsInChromium, ClicksTabAndOutlineAtEveryWidth) {
             expectOutlined(rest, chromium.screenshot(), at.at(a.box),
                            std::string(c.name) + ", focus on " + a.hash);
         }
+        // The pointer where two overlap outlines the one a click there follows.
+        reset(c.host);
+        chromium.moveMouse(int(std::lround(at.at(kOverlap).x())), int(std::lround(at.at(kOverlap).y())));
+        QThread::msleep(100);
+        expectOutlined(rest, chromium.screenshot(), at.at(areas[3].box),
+                       std::string(c.name) + ", pointer on both");
     }
 }
 
