@@ -174,18 +174,31 @@ std::optional<QByteArrayView> writersAlt(const QByteArray& line) {
 
 void addTooltips(PageDocument& page) {
     // Lines in the writer's own form need no reading: a placeholder marks them, and
-    // their ALT text is taken from each entry's line below (a reader's answers need
-    // not be one per entry: a line that ends a map's lines gives none).
-    const auto read = [](const QByteArray& line) -> std::optional<ParsedArea> {
-        return writersAlt(line) ? std::optional<ParsedArea>(ParsedArea()) : readAreaLine(line);
+    // their ALT text is kept with the line it was read from. The reader is asked once
+    // more than there are entries where a line that is no area ends a map's lines, so
+    // each entry finds its answer by its line (which shares the document's bytes).
+    struct Answer {
+        const char* line;
+        std::optional<QByteArrayView> alt;
+    };
+    QList<Answer> answers;
+    answers.reserve(page.count());
+    const auto read = [&answers](const QByteArray& line) -> std::optional<ParsedArea> {
+        answers.append({line.constData(), writersAlt(line)});
+        return answers.last().alt ? std::optional<ParsedArea>(ParsedArea()) : readAreaLine(line);
     };
     const QList<AreaEntry> entries = findAreaLines(page, read);
+    qsizetype next = 0;
     // The lines are changed in a copy put in place at once: the page's index of
     // lines is then made once, not kept for every line.
     QList<QByteArray> lines = page.lines();
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const AreaEntry& entry = entries[i];
-        if (const std::optional<QByteArrayView> alt = writersAlt(entry.line)) {
+        while (next < answers.size() && answers[next].line != entry.line.constData())
+            ++next;
+        const std::optional<QByteArrayView> alt =
+            next < answers.size() ? answers[next++].alt : writersAlt(entry.line);
+        if (alt) {
             if (alt->isEmpty())
                 continue;
             QByteArray line;
