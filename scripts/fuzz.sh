@@ -2,7 +2,7 @@
 # Runs one fuzz target with libFuzzer for the given number of seconds:
 #   bash scripts/fuzz.sh TARGET SECONDS
 # Targets: jpeg, bmp, picture, page_document, page_text, skin, project_file, area_line,
-# html_area_line, web_page
+# html_area_line, web_page, map_outputs
 # (tests/fuzz/FuzzTargets.h).
 # Builds with clang, AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz/
 # (installing clang and its fuzzer runtime when missing), starts from the seed

@@ -20,8 +20,8 @@
 
 namespace {
 
-const char* const kToolOptions[] = {"--publish", "--output",   "--fields",  "--help", "-h",
-                                    "-?",        "--help-all", "--version", "-v"};
+const char* const kToolOptions[] = {"--publish", "--output", "--fields",   "--format",  "-h",
+                                    "--help",    "-?",       "--help-all", "--version", "-v"};
 
 // The options QGuiApplication and QApplication take from the command line for
 // every program, with one dash or two; those in the first list take a value.
@@ -102,9 +102,16 @@ int runCommandLineTool(int argc, char** argv) {
                        "description, keywords, classification, copyright) instead of the title, the "
                        "copyright and every row whose text differs from its default."),
         QStringLiteral("list"));
+    const QCommandLineOption formatOption(
+        QStringLiteral("format"),
+        QStringLiteral("Writes the formats in <list> (comma-separated) beside the picture: html, the page "
+                       "(the default); snippet, the picture and its map as HTML to paste into another page "
+                       "(NAME.snippet.html); svg, the picture and its map as an SVG that scales (NAME.svg)."),
+        QStringLiteral("list"));
     parser.addOption(publishOption);
     parser.addOption(outputOption);
     parser.addOption(fieldsOption);
+    parser.addOption(formatOption);
     // Shown in the help only: a file is taken by the window, never with --publish.
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("A picture or project (.zdlp) to open in the window."),
@@ -123,12 +130,14 @@ int runCommandLineTool(int argc, char** argv) {
         return 0;
     }
     if (!parser.isSet(publishOption))
-        return fail(
-            2, QStringLiteral("--%1 needs --publish")
-                   .arg(parser.isSet(outputOption) ? QStringLiteral("output") : QStringLiteral("fields")));
+        return fail(2, QStringLiteral("--%1 needs --publish")
+                           .arg(parser.isSet(outputOption)   ? QStringLiteral("output")
+                                : parser.isSet(fieldsOption) ? QStringLiteral("fields")
+                                                             : QStringLiteral("format")));
     for (const auto& [option, once] : {std::pair{&publishOption, "--publish takes one project"},
                                        std::pair{&outputOption, "--output takes one folder"},
-                                       std::pair{&fieldsOption, "--fields takes one list"}})
+                                       std::pair{&fieldsOption, "--fields takes one list"},
+                                       std::pair{&formatOption, "--format takes one list"}})
         if (parser.values(*option).size() > 1)
             return fail(2, QLatin1String(once));
     if (!parser.positionalArguments().isEmpty())
@@ -137,18 +146,22 @@ int runCommandLineTool(int argc, char** argv) {
     if (project.isEmpty())
         return fail(2, QStringLiteral("--publish needs a project file"));
     std::optional<ProjectPublisher::Fields> fields;
+    ProjectPublisher::Formats formats;
     try {
         if (parser.isSet(fieldsOption))
             fields = ProjectPublisher::fieldsFromList(parser.value(fieldsOption));
+        if (parser.isSet(formatOption))
+            formats = ProjectPublisher::formatsFromList(parser.value(formatOption));
     } catch (const std::exception& failure) {
         return fail(2, QString::fromStdString(failure.what()));
     }
 
     try {
         const ProjectPublisher::Published written =
-            ProjectPublisher::publish(project, parser.value(outputOption), fields);
-        printLine(stdout, QDir::toNativeSeparators(written.page));
-        printLine(stdout, QDir::toNativeSeparators(written.picture));
+            ProjectPublisher::publish(project, parser.value(outputOption), fields, formats);
+        for (const QString& path : {written.page, written.snippet, written.svg, written.picture})
+            if (!path.isEmpty())
+                printLine(stdout, QDir::toNativeSeparators(path));
         return 0;
     } catch (const std::exception& failure) {
         return fail(1, QString::fromStdString(failure.what()));

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 // The program as a command-line tool: "zendolyn --publish PROJECT.zdlp [--output
-// FOLDER] [--fields LIST]", "--help" and "--version". It runs on a plain core
+// FOLDER] [--fields LIST] [--format html,snippet,svg]", "--help" and "--version". It runs on a plain core
 // application object, so it needs no display, opens no window or dialog, loads no
 // browser engine and leaves no marker of a running program behind.
 

@@ -26,6 +26,7 @@
 
 #include "app/Embossing.h"
 #include "app/MainWindowLayout.h"
+#include "app/MapExports.h"
 #include "app/PageInfoPanel.h"
 #include "app/PagePublisher.h"
 #include "app/PictureFiles.h"
@@ -137,6 +138,7 @@ TForm1::TForm1(Dialogs& dialogs, const QString& executablePath) : dialogs(dialog
     createProjectCommands();
     createAreaTools();
     Import = new WebPageImport(*this);
+    Exports = new MapExports(*this);
     Layout = new MainWindowLayout(*this);
     Zoom = new ViewZoom(*this);
     Commands = new StandardCommands(*this, Areas->UndoAction, Areas->RedoAction);

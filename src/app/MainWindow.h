@@ -26,6 +26,7 @@ class QToolButton;
 class Embossing;
 class AreaEditor;
 class MainWindowLayout;
+class MapExports;
 class WebPageImport;
 class OutlineTools;
 class PageInfoPanel;
@@ -209,6 +210,8 @@ public:
     TraceTool* Trace = nullptr;
     // "Import Web Page…": a project started from a web page's image map.
     WebPageImport* Import = nullptr;
+    // The image map for another site's page: the HTML snippet and the SVG.
+    MapExports* Exports = nullptr;
 
     // Sets the one-line hint label's text and shows it.
     void showHint(const QString& text);

@@ -174,27 +174,38 @@ std::optional<QByteArrayView> writersAlt(const QByteArray& line) {
 
 void addTooltips(PageDocument& page) {
     // Lines in the writer's own form need no reading: a placeholder marks them, and
-    // their ALT text is kept in the order the lines are read, which is the order of
-    // the entries. Their TITLE takes the ALT text's own bytes, so it is in the
-    // line's encoding whichever that is.
+    // their ALT text is kept with the line it was read from. The reader is asked once
+    // more than there are entries where a line that is no area ends a map's lines, so
+    // each entry finds its answer by its line (which shares the document's bytes).
+    // Their TITLE takes the ALT text's own bytes, so it is in the line's encoding
+    // whichever that is.
     // Any other line is written anew from what it reads as. The readers take UTF-8
     // (the local 8-bit encoding here), so a line that is not valid UTF-8 is read as
     // Windows-1252, as a page document made on Windows holds its accents; read as
     // UTF-8 its accents would be lost. Written anew, its texts are page text, ASCII,
     // and mean the same letters in either encoding.
-    QList<std::optional<QByteArrayView>> alts;
-    alts.reserve(page.count());
-    const auto read = [&alts](const QByteArray& line) -> std::optional<ParsedArea> {
-        alts.append(writersAlt(line));
-        return alts.last() ? std::optional<ParsedArea>(ParsedArea()) : readAreaLine(utf8Line(line));
+    struct Answer {
+        const char* line;
+        std::optional<QByteArrayView> alt;
+    };
+    QList<Answer> answers;
+    answers.reserve(page.count());
+    const auto read = [&answers](const QByteArray& line) -> std::optional<ParsedArea> {
+        answers.append({line.constData(), writersAlt(line)});
+        return answers.last().alt ? std::optional<ParsedArea>(ParsedArea()) : readAreaLine(utf8Line(line));
     };
     const QList<AreaEntry> entries = findAreaLines(page, read);
+    qsizetype next = 0;
     // The lines are changed in a copy put in place at once: the page's index of
     // lines is then made once, not kept for every line.
     QList<QByteArray> lines = page.lines();
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const AreaEntry& entry = entries[i];
-        if (const std::optional<QByteArrayView>& alt = alts[i]) {
+        while (next < answers.size() && answers[next].line != entry.line.constData())
+            ++next;
+        const std::optional<QByteArrayView> alt =
+            next < answers.size() ? answers[next++].alt : writersAlt(entry.line);
+        if (alt) {
             if (alt->isEmpty())
                 continue;
             QByteArray line;

@@ -20,6 +20,7 @@
 #include "imaging/PictureReader.h"
 #include "imaging/UnchangedJpeg.h"
 #include "project/FileFailure.h"
+#include "project/MapExport.h"
 #include "project/Project.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectStore.h"
@@ -108,6 +109,36 @@ PageInfoValues pageInfoValues(const QStringList& lines, const std::optional<Fiel
     return values;
 }
 
+// The snippet and the SVG, from the page document as "Done" leaves it, beside the
+// picture written.
+Published writeMapExports(Published written, const MapExport::Source& source, const Formats& formats) {
+    if (formats.snippet) {
+        written.snippet = MapExport::snippetPathForImage(written.picture);
+        MapExport::saveFile(written.snippet, MapExport::snippetFileBytes(MapExport::snippet(source)));
+    }
+    if (formats.svg) {
+        written.svg = MapExport::svgPathForImage(written.picture);
+        MapExport::saveFile(written.svg, MapExport::svg(source));
+    }
+    return written;
+}
+
+// The page information the snippet and the SVG take from the project: the ticks, the
+// title and the accessible page's texts.
+PageInfoTexts mapInfo(const QStringList& lines, PageInfoTexts info) {
+    info.title = lines.size() >= 6 ? lines[5] : QString::fromLatin1(kDefaultTitle);
+    info.fitSmallScreens = ProjectFile::hasTickLine(lines, ProjectFile::kFitSmallScreensLine);
+    info.showAreas = ProjectFile::hasTickLine(lines, ProjectFile::kShowAreasLine);
+    info.altTooltips = ProjectFile::hasTickLine(lines, ProjectFile::kAltTooltipsLine);
+    return info;
+}
+
+QSize jpegSize(const QByteArray& jpeg, const QString& path) {
+    JpegCodec codec;
+    codec.loadFromData(jpeg, path);
+    return codec.size();
+}
+
 }  // namespace
 
 Fields fieldsFromList(const QString& list) {
@@ -131,8 +162,26 @@ Fields fieldsFromList(const QString& list) {
     return fields;
 }
 
+Formats formatsFromList(const QString& list) {
+    Formats formats{false, false, false};
+    const std::pair<const char*, bool Formats::*> kinds[] = {
+        {"html", &Formats::html}, {"snippet", &Formats::snippet}, {"svg", &Formats::svg}};
+    for (const QString& word : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const auto kind = std::find_if(std::begin(kinds), std::end(kinds), [&word](const auto& k) {
+            return word.trimmed() == QLatin1String(k.first);
+        });
+        if (kind == std::end(kinds))
+            throw AppError(QStringLiteral("Unknown format '%1'; the formats are html, snippet and svg")
+                               .arg(word.trimmed()));
+        formats.*(kind->second) = true;
+    }
+    if (!formats.html && !formats.snippet && !formats.svg)
+        throw AppError(QStringLiteral("--format needs one or more of html, snippet and svg"));
+    return formats;
+}
+
 Published publish(const QString& projectPath, const QString& outputFolder,
-                  const std::optional<Fields>& fields) {
+                  const std::optional<Fields>& fields, const Formats& formats) {
     if (!QFileInfo(projectPath).isFile())
         throw AppError(QStringLiteral("Cannot find the project file %1").arg(shown(projectPath)));
     if (upperExtension(projectPath) != QLatin1String(ProjectFile::kExtension))
@@ -192,6 +241,13 @@ Published publish(const QString& projectPath, const QString& outputFolder,
         removeSmallScreenFit(page);
     PageInfoTexts info;
     ProjectFile::readAccessiblePageLines(lines, info);
+    if (formats.snippet || formats.svg)
+        written = writeMapExports(written,
+                                  {&page, pictureName, folderOf(QFileInfo(picturePath).absoluteFilePath()),
+                                   jpegSize(jpeg, picturePath), mapInfo(lines, info)},
+                                  formats);
+    if (!formats.html)
+        return written;
     applyAreaExtras(page,
                     {ProjectFile::hasTickLine(lines, ProjectFile::kShowAreasLine),
                      ProjectFile::hasTickLine(lines, ProjectFile::kAltTooltipsLine), info.accessible()});

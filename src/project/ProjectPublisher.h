@@ -14,11 +14,25 @@
 // taken from the project file's lines after the ninth.
 namespace ProjectPublisher {
 
-// The files a publish wrote.
+// The files a publish wrote; empty for a format not asked for.
 struct Published {
     QString page;
     QString picture;
+    QString snippet;
+    QString svg;
 };
+
+// What a publish writes beside the picture: the page (NAME.html), the HTML snippet for
+// another page (NAME.snippet.html, MapExport) and the SVG (NAME.svg).
+struct Formats {
+    bool html = true;
+    bool snippet = false;
+    bool svg = false;
+};
+
+// The formats named in a comma-separated list of "html", "snippet" and "svg", in any
+// order. Throws AppError naming a word that is no format, or for a list naming none.
+Formats formatsFromList(const QString& list);
 
 // The rows of the page-information panel a publish writes, as the panel's ticks.
 struct Fields {
@@ -44,7 +58,8 @@ Fields fieldsFromList(const QString& list);
 // files already there stay whole.
 // Without fields, the title and the copyright are written, and each of the other
 // rows whose text in the project differs from the box's default (kDefaultAuthor …).
+// The picture is written whatever formats says, as the other files name it.
 Published publish(const QString& projectPath, const QString& outputFolder = QString(),
-                  const std::optional<Fields>& fields = std::nullopt);
+                  const std::optional<Fields>& fields = std::nullopt, const Formats& formats = Formats());
 
 }  // namespace ProjectPublisher

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
@@ -9,6 +10,7 @@
 #include <QTest>
 
 #include "app/AppWindows.h"
+#include "app/MapExports.h"
 #include "app/PageInfoPanel.h"
 #include "app/ProjectCommands.h"
 #include "areas/AreaTag.h"
@@ -213,6 +215,33 @@ private slots:
         QCOMPARE(fileBytes(work.filePath("project/photo.jpg")), projectPicture);
     }
 
+    // --format snippet,svg writes what the window's "Save HTML for another page…" and
+    // "Save as SVG" write for the same project, beside the picture; no page.
+    void formatsWriteWhatTheWindowWrites() {
+        const QString project =
+            makeProject(work.filePath("formats"),
+                        {"Ann", "Art", "About", "keys", "Shop", "photo.jpg", "(c)", "a@b.c",
+                         "ShowAreasOnHoverAndFocus=1", "PictureDescription=The shop", "PageLanguage=en"});
+        const QString toolOut = work.filePath("formats-tool");
+        const Run r = run({"--publish", project, "--output", toolOut, "--format", "snippet,svg"});
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out,
+                 (toolOut + "/photo.snippet.html\n" + toolOut + "/photo.svg\n" + toolOut + "/photo.jpg\n")
+                     .toLocal8Bit());
+        QCOMPARE(QDir(toolOut).entryList(QDir::Files),
+                 (QStringList{"photo.jpg", "photo.snippet.html", "photo.svg"}));
+
+        AppFixture app;
+        QCOMPARE(app.form1().Projects->readProjectFile(project), ProjectCommands::ReadResult::Read);
+        app.form1().Exports->SvgAction->trigger();
+        app.dialogs.fileNames = {work.filePath("formats/window.html")};
+        app.form1().Exports->SaveHtmlAction->trigger();
+        QCOMPARE(fileBytes(work.filePath("formats/photo.svg")), fileBytes(toolOut + "/photo.svg"));
+        QCOMPARE(fileBytes(work.filePath("formats/window.html")), fileBytes(toolOut + "/photo.snippet.html"));
+        QVERIFY(fileBytes(toolOut + "/photo.svg").contains(">The shop</title>"));
+    }
+
     void argumentsAndFailures_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
@@ -233,6 +262,11 @@ private slots:
                                        << "Unknown field 'date'; the fields are title, author, description, "
                                           "keywords, classification and "
                                           "copyright";
+        QTest::newRow("format alone") << QStringList{"--format", "svg"} << 2 << "--format needs --publish";
+        QTest::newRow("unknown format") << QStringList{"--publish", "a.zdlp", "--format", "html,png"} << 2
+                                        << "Unknown format 'png'; the formats are html, snippet and svg";
+        QTest::newRow("no format") << QStringList{"--publish", "a.zdlp", "--format="} << 2
+                                   << "--format needs one or more of html, snippet and svg";
         QTest::newRow("missing project")
             << QStringList{"--publish", "gone.zdlp"} << 1 << "Cannot find the project file gone.zdlp";
     }

@@ -324,6 +324,21 @@ TEST(PublishedAreasTest, TooltipsKeepTheLettersInTheLinesEncoding) {
     }
 }
 
+// A page with two area markers, the first one's lines ended by a line that is no
+// area rather than by "</MAP>": every area gets the TITLE of its own ALT text.
+TEST(PublishedAreasTest, TooltipsOfASecondMapAreTheirOwn) {
+    PageDocument page;
+    page.setLines({"<! area tags >", rect("0,0,50,50", "a.html", "First"), "<p>no area</p>",
+                   "<MAP NAME=\"B\">", "<! area tags >", rect("0,0,60,60", "b.html", "Second"),
+                   rect("0,0,70,70", "c.html", "Third"), "</MAP>"});
+    AreaExtras tooltips;
+    tooltips.altTooltips = true;
+    applyAreaExtras(page, tooltips);
+    EXPECT_TRUE(page.line(1).endsWith(R"(TITLE="First" >)")) << page.line(1).constData();
+    EXPECT_TRUE(page.line(5).endsWith(R"(TITLE="Second" >)")) << page.line(5).constData();
+    EXPECT_TRUE(page.line(6).endsWith(R"(TITLE="Third" >)")) << page.line(6).constData();
+}
+
 TEST(PublishedAreasTest, ScriptGoesBelowThePictureAndTheSmallScreenScript) {
     const QList<QByteArray>& script = areaHighlightScript();
     for (bool fitted : {false, true}) {

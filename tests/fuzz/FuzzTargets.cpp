@@ -10,12 +10,17 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include "areas/AreaMarkup.h"
 #include "areas/AreaParser.h"
 #include "areas/AreaTag.h"
 #include "areas/ImageMapImport.h"
+#include "areas/MapAreas.h"
+#include "areas/MapSnippet.h"
+#include "areas/MapSvg.h"
 #include "base/AppError.h"
+#include "document/HtmlAllowList.h"
 #include "document/PageDocument.h"
 #include "document/PageText.h"
 #include "imaging/BmpFile.h"
@@ -254,6 +259,53 @@ int webPage(const uint8_t* data, size_t size) {
     return 0;
 }
 
+int mapOutputs(const uint8_t* data, size_t size) {
+    PageDocument page;
+    page.setLines(QList<QByteArray>{"<MAP NAME=\"DOC1\">", areaMarker} +
+                  PageDocument::splitLines(bytesOf(data, size)) + QList<QByteArray>{"</MAP>"});
+    const QByteArray name = "zendolyn-fuzz-0a1b2c";
+    MapSvg::Options svgOptions{name, QStringLiteral("a b&c.jpg"), QSize(440, 220),
+                               QString::fromUtf8(bytesOf(data, std::min<size_t>(size, 40))),
+                               QStringLiteral("en")};
+    const QByteArray svg = MapSvg::write(page, svgOptions);
+    QXmlStreamReader xml(svg);
+    int links = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        FUZZ_CHECK(xml.name() != QLatin1String("script") && xml.name() != QLatin1String("foreignObject"));
+        links += xml.name() == QLatin1String("a") ? 1 : 0;
+        for (const QXmlStreamAttribute& a : xml.attributes()) {
+            FUZZ_CHECK(!a.name().startsWith(QLatin1String("on"), Qt::CaseInsensitive));
+            if (a.name() == QLatin1String("id"))
+                FUZZ_CHECK(a.value().startsWith(QLatin1String(name)));
+            if (a.name() == QLatin1String("href"))
+                FUZZ_CHECK(!HtmlAllowList::isScriptAddress(a.value()));
+        }
+    }
+    FUZZ_CHECK(!xml.hasError());
+    FUZZ_CHECK(links <= readMapAreas(page).size());
+
+    MapSnippet::Options snippetOptions;
+    snippetOptions.name = name;
+    snippetOptions.pictureName = QStringLiteral("a.jpg");
+    snippetOptions.fitSmallScreens = snippetOptions.showAreas = snippetOptions.altTooltips = true;
+    const QList<QByteArray> lines = MapSnippet::write(page, snippetOptions);
+    for (const QByteArray& line : lines)
+        for (const char c : line)
+            FUZZ_CHECK(quint8(c) < 0x80);
+    // The map, its areas, the picture, then the scripts.
+    const QList<AreaEntry> entries = findAreaLines(page);
+    const qsizetype areas =
+        std::count_if(entries.cbegin(), entries.cend(), [](const AreaEntry& e) { return !!e.area; });
+    FUZZ_CHECK(lines.size() > areas + 2);
+    FUZZ_CHECK(lines[0].startsWith("<map name=\"" + name + '"'));
+    FUZZ_CHECK(lines[areas + 1] == "</map>");
+    FUZZ_CHECK(lines[areas + 2].startsWith("<img src=\"a.jpg\""));
+    FUZZ_CHECK(lines[areas + 3] == MapSnippet::fitScriptStart);
+    return 0;
+}
+
 const std::vector<Target>& targets() {
     static const std::vector<Target> all = {
         {"jpeg", jpeg},
@@ -266,6 +318,7 @@ const std::vector<Target>& targets() {
         {"area_line", areaLineParser},
         {"html_area_line", htmlAreaLine},
         {"web_page", webPage},
+        {"map_outputs", mapOutputs},
     };
     return all;
 }

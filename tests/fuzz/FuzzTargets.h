@@ -47,6 +47,12 @@ int htmlAreaLine(const uint8_t* data, size_t size);
 // message, or giving areas that read back as areas and whose lines stay stable.
 int webPage(const uint8_t* data, size_t size);
 
+// The lines of a page's image map written for another site's page: the SVG is
+// well-formed XML with no script, no event attribute and no id but its own, and the
+// HTML snippet is ASCII and holds the map's areas and nothing of the input outside
+// its AREA lines.
+int mapOutputs(const uint8_t* data, size_t size);
+
 // Every target.
 const std::vector<Target>& targets();
 

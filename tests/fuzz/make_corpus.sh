@@ -10,7 +10,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 rm -rf corpus
-mkdir -p corpus/{jpeg,bmp,picture,page_document,page_text,skin,html_area_line,web_page}
+mkdir -p corpus/{jpeg,bmp,picture,page_document,page_text,skin,html_area_line,web_page,map_outputs}
 
 convert -size 33x17 gradient:'#f80-#08f' -attenuate 0.3 +noise Uniform "$work/pic.ppm"
 convert -size 16x16 plasma:fractal -seed 7 "$work/small.ppm" 2>/dev/null ||
@@ -84,6 +84,10 @@ printf '<area shape=polygon coords=1,1;9,1 5,9,7 nohref alt=Caf&eacute;&#x263A;>
 printf '  <area shape=default href=all.html /> <!-- c -->' >$a/default-comment.txt
 printf '<AREA SHAPE="RECT" COORDS="1,2,3,4" HREF="x" TARGET="_self" title="t" >' >$a/writer-extra.txt
 printf '<area coords="1,2,3,4"><area coords="5,6,7,8"><b>x</b>' >$a/two-tags.txt
+
+m=corpus/map_outputs
+printf '<AREA SHAPE="RECT" ALT="Front" COORDS="100,80,200,160" HREF="#front" TARGET="_self" >\r\n<AREA SHAPE="CIRCLE" ALT="Tom &amp; &copy;" COORDS="150,120,40" HREF="b.html" TARGET="_self" >\r\n<AREA SHAPE="POLY" ALT="P" COORDS=150,100,250,100,250,190 HREF="c" TARGET="_self" >\r\n' >$m/overlapping.txt
+printf '<area shape=rect coords=0,0,9,9 href=" JaVa&#x09;Script:x" alt="</title><script>">\n<area shape=default href=all.html alt="\x01\xe9">\n<area coords="1,1,5,5" nohref onclick="x" target="x&quot; onload=&quot;y">\n' >$m/hostile.txt
 
 w=corpus/web_page
 mkdir -p $w

@@ -648,7 +648,8 @@ private slots:
             if (!a->isSeparator())
                 texts << a->text();
         QCOMPARE(texts, QStringList({"Areas…", "Show Areas", "Bring to Front", "Send to Back", "Duplicate",
-                                     "Cut", "Copy", "Paste", "Import Web Page…"}));
+                                     "Cut", "Copy", "Paste", "Import Web Page…", "Copy HTML for another page",
+                                     "Save HTML for another page…", "Save as SVG"}));
         areas().PictureMenu->actions().at(0)->trigger();
         areas().PictureMenu->close();
         QVERIFY(areas().window() && areas().window()->isVisible());

@@ -373,13 +373,15 @@ TEST(ProjectPublisherHostile, TheProjectFileIsData) {
     QDir::setCurrent(here);
 
     // Output files that are links are replaced; what they point to stays.
-    for (const QString name : {"photo.html", "photo.jpg"}) {
+    const QStringList outputs = {"photo.html", "photo.jpg", "photo.snippet.html", "photo.svg"};
+    for (const QString& name : outputs) {
         writeFileBytes(p.folder.file("victim-" + name), "keep me");
         QFile::remove(out + "/" + name);
         ASSERT_TRUE(QFile::link(p.folder.file("victim-" + name), out + "/" + name));
     }
-    EXPECT_EQ(refused(p.write(p.lines())), "published");
-    for (const QString name : {"photo.html", "photo.jpg"}) {
+    ProjectPublisher::publish(p.write(p.lines()), out, std::nullopt,
+                              ProjectPublisher::formatsFromList("html,snippet,svg"));
+    for (const QString& name : outputs) {
         EXPECT_EQ(fileBytes(p.folder.file("victim-" + name)), "keep me") << name.toStdString();
         EXPECT_FALSE(QFileInfo(out + "/" + name).isSymLink()) << name.toStdString();
     }
@@ -402,4 +404,79 @@ TEST(ProjectPublisherHostile, TheProjectFileIsData) {
         EXPECT_LT(child.peakGrowthKb, 64 * 1024);
         QFile::remove(huge);
     }
+}
+
+TEST(ProjectPublisher, FormatsAreNamedInAList) {
+    const struct {
+        const char* list;
+        bool html, snippet, svg;
+    } cases[] = {
+        {"html", true, false, false},
+        {"snippet", false, true, false},
+        {" svg , html ", true, false, true},
+        {"svg,snippet,html,svg", true, true, true},
+    };
+    for (const auto& c : cases) {
+        const ProjectPublisher::Formats f = ProjectPublisher::formatsFromList(c.list);
+        EXPECT_EQ(f.html, c.html) << c.list;
+        EXPECT_EQ(f.snippet, c.snippet) << c.list;
+        EXPECT_EQ(f.svg, c.svg) << c.list;
+    }
+    for (const char* list : {"png", "HTML", "html;svg", "", ","}) {
+        try {
+            ProjectPublisher::formatsFromList(list);
+            ADD_FAILURE() << list;
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.text().contains("html, snippet and svg")) << e.text().toStdString();
+        }
+    }
+}
+
+// The snippet and the SVG go beside the published picture, from the project's ticks,
+// title, description and language; the page is as without them, or not written when
+// not asked for; the project's files stay as they are.
+TEST(ProjectPublisher, WritesTheSnippetAndTheSvgBesideThePicture) {
+    Project p;
+    PageDocument page;
+    initmemo(page);
+    insertBelowAreaMarkers(
+        page, R"(<AREA SHAPE="RECT" ALT="Shop" COORDS="0,0,90,90" HREF="x.html" TARGET="_self" >)");
+    page.saveToFile(p.folder.file("site.iicr"));
+    const QStringList lines = p.lines() + QStringList{ProjectFile::kFitSmallScreensLine,
+                                                      "PictureDescription=The street", "PageLanguage=pt-BR"};
+    const QString project = p.write(lines);
+    const QString out = p.folder.file("www");
+    const QByteArray pageAlone = fileBytes(ProjectPublisher::publish(project, out).page);
+    const QByteArray projectBefore = fileBytes(project),
+                     documentBefore = fileBytes(p.folder.file("site.iicr"));
+
+    const ProjectPublisher::Published all = ProjectPublisher::publish(
+        project, out, std::nullopt, ProjectPublisher::formatsFromList("html,snippet,svg"));
+    EXPECT_EQ(all.snippet, out + "/photo.snippet.html");
+    EXPECT_EQ(all.svg, out + "/photo.svg");
+    EXPECT_EQ(fileBytes(all.page), pageAlone);
+    const QByteArray snippet = fileBytes(all.snippet);
+    EXPECT_TRUE(snippet.startsWith("<map name=\"zendolyn-photo-")) << snippet.constData();
+    EXPECT_TRUE(
+        snippet.contains("\r\n<AREA SHAPE=\"RECT\" ALT=\"Shop\" COORDS=\"0,0,90,90\" HREF=\"x.html\" "
+                         "TARGET=\"_self\" >\r\n</map>\r\n"));
+    EXPECT_TRUE(snippet.contains("<img src=\"photo.jpg\" alt=\"The street\"")) << snippet.constData();
+    EXPECT_TRUE(snippet.contains(smallScreenImageStyle));
+    EXPECT_TRUE(snippet.endsWith("</script>\r\n"));
+    const QByteArray svg = fileBytes(all.svg);
+    EXPECT_TRUE(svg.contains("viewBox=\"0 0 880 440\"")) << svg.left(400).constData();
+    EXPECT_TRUE(svg.contains("xml:lang=\"pt-BR\""));
+    EXPECT_TRUE(svg.contains("-title\">The street</title>"));
+    EXPECT_TRUE(svg.contains("<image xlink:href=\"photo.jpg\""));
+    EXPECT_EQ(fileBytes(project), projectBefore);
+    EXPECT_EQ(fileBytes(p.folder.file("site.iicr")), documentBefore);
+
+    // Without a description the title names the picture; without html no page.
+    const QString elsewhere = p.folder.file("svg-only");
+    const ProjectPublisher::Published svgOnly = ProjectPublisher::publish(
+        p.write(p.lines()), elsewhere, std::nullopt, ProjectPublisher::formatsFromList("svg"));
+    EXPECT_TRUE(svgOnly.page.isEmpty());
+    EXPECT_TRUE(svgOnly.snippet.isEmpty());
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files), (QStringList{"photo.jpg", "photo.svg"}));
+    EXPECT_TRUE(fileBytes(svgOnly.svg).contains("-title\">My Title</title>"));
 }

@@ -35,7 +35,7 @@ HeadlessChromium::~HeadlessChromium() {
         ::close(fromBrowser_);
 }
 
-bool HeadlessChromium::start() {
+bool HeadlessChromium::start(const QStringList& extraArguments) {
     const QString exe = QStandardPaths::findExecutable(QStringLiteral("chromium"));
     if (exe.isEmpty()) {
         error_ = QStringLiteral("chromium is not installed");
@@ -55,7 +55,8 @@ bool HeadlessChromium::start() {
     process_->setArguments({"--headless", "--no-sandbox", "--disable-gpu", "--remote-debugging-pipe",
                             "--user-data-dir=" + profile_.path(), "--no-first-run",
                             "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                            "--disable-quic", "--window-size=1000,700", "about:blank"});
+                            "--disable-quic", "--window-size=1000,700"});
+    process_->setArguments(process_->arguments() + extraArguments + QStringList{"about:blank"});
     process_->setStandardOutputFile(QProcess::nullDevice());
     process_->setStandardErrorFile(QProcess::nullDevice());
     // The browser talks on descriptors 3 (commands in) and 4 (replies out).

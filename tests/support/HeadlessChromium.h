@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 class QProcess;
@@ -17,7 +18,9 @@ public:
     ~HeadlessChromium();
 
     // Starts the browser; false with a reason in error() when it cannot start.
-    bool start();
+    // extraArguments go to the browser's command line (such as
+    // "--allow-file-access-from-files", for pages that look into their frames).
+    bool start(const QStringList& extraArguments = {});
     QString error() const { return error_; }
 
     // Loads a page and waits until its load has finished.
