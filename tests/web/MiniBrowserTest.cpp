@@ -88,7 +88,8 @@ private slots:
         QTest::newRow("every finding at start") << every << 527 << false << false;
         QTest::newRow("every finding, wide") << every << 1270 << true << false;
         // The tooltip of a cut line shows its text as it stands, never as markup.
-        QTest::newRow("a cut text like markup") << hint + hidden + small + " <b>&amp;</b>" << 527 << false << false;
+        QTest::newRow("a cut text like markup")
+            << hint + hidden + small + " <b>&amp;</b>" << 527 << false << false;
     }
     void statusLineShowsItsWholeText() {
         QFETCH(QString, text);
