@@ -516,7 +516,12 @@ void TForm1::rememberSizeIn(QSettings* settings) {
         QList<QRect> screens;
         for (const QScreen* s : QGuiApplication::screens())
             screens << s->availableGeometry();
-        setGeometry(startGeometry(QRect(pos(), MainWindowLayout::specifiedWindowSize()), size, screens));
+        const QRect start =
+            startGeometry(QRect(pos(), MainWindowLayout::specifiedWindowSize()), size, screens);
+        // pos() is the frame's place (the constructor's move); setGeometry would put the
+        // inside of the window there and push the title bar above the screen.
+        move(start.topLeft());
+        resize(start.size());
     }
     if (settings->value(QStringLiteral("MainWindow/maximized")).toBool())
         setWindowState(windowState() | Qt::WindowMaximized);

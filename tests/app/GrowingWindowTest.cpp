@@ -24,6 +24,7 @@
 #include "imaging/BmpFile.h"
 #include "links/OverlayShape.h"
 #include "support/AppFixture.h"
+#include "support/UnderWindowManager.h"
 #include "support/WindowTestMain.h"
 
 // The main window grown, maximised and given files by drag and drop.
@@ -261,6 +262,30 @@ private slots:
         app->restart();
         f().rememberSizeIn(&settings);
         QVERIFY(f().windowState() & Qt::WindowMaximized);
+    }
+
+    // Under a window manager a remembered size keeps the frame, title bar and all, at
+    // the window's place, as on the first start (not its inside, with the title bar
+    // pushed above the screen).
+    void aRememberedSizeKeepsTheTitleBarOnTheScreen() {
+        if (!underWindowManager()) {
+            const QString failed = runUnderWindowManager("aRememberedSizeKeepsTheTitleBarOnTheScreen");
+            if (failed.startsWith("skip:"))
+                QSKIP(qPrintable(failed));
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
+            return;
+        }
+        QSettings settings(file("settings.ini"), QSettings::IniFormat);
+        for (const QSize size : {QSize(546, 606), QSize(600, 650)}) {
+            settings.setValue("MainWindow/size", size);
+            app->restart();
+            f().rememberSizeIn(&settings);
+            app->showMainWindow();
+            // The frame is known some time after the window is first shown.
+            QTRY_VERIFY_WITH_TIMEOUT(f().frameGeometry() != f().geometry(), 5000);
+            QCOMPARE(f().frameGeometry().topLeft(), QPoint(178, 9));
+            QCOMPARE(f().size(), size);
+        }
     }
 
     // --- Files dropped on the window. ---
