@@ -4,15 +4,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QProcess>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -28,6 +25,7 @@
 #include "links/OverlayShape.h"
 #include "links/TraceTool.h"
 #include "support/AppFixture.h"
+#include "support/UnderWindowManager.h"
 #include "support/WindowTestMain.h"
 #include "web/WebBrowser.h"
 
@@ -274,56 +272,14 @@ private slots:
     // on the screen. The window manager runs on a display of its own, in a copy of
     // this test, so the other tests see none.
     void opensWhollyOnTheScreenUnderAWindowManager() {
-        if (qEnvironmentVariableIsSet("ZENDOLYN_UNDER_WINDOW_MANAGER")) {
+        if (underWindowManager()) {
             framedNearTheBottom();
             return;
         }
-        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-        const QString manager = QStandardPaths::findExecutable("openbox");
-        const QString xprop = QStandardPaths::findExecutable("xprop");
-        if (xvfb.isEmpty() || manager.isEmpty() || xprop.isEmpty())
-            QSKIP("Xvfb, openbox and xprop are needed (scripts/deps.sh installs them)");
-        QProcess server;
-        server.setProgram(xvfb);
-        // The server names a free display on the descriptor it is given (its output).
-        server.setArguments({"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        server.start();
-        QVERIFY(server.waitForStarted());
-        const auto stopServer = qScopeGuard([&] {
-            server.kill();
-            server.waitForFinished();
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 10000);
-        const QString display = ":" + QString::fromLatin1(server.readLine()).trimmed();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", display);
-        QProcess wm;
-        wm.setProcessEnvironment(environment);
-        wm.start(manager, {"--sm-disable"});
-        QVERIFY(wm.waitForStarted());
-        const auto stopManager = qScopeGuard([&] {
-            wm.kill();
-            wm.waitForFinished();
-        });
-        // The window manager has taken the display once it names its check window.
-        const auto managing = [&] {
-            QProcess ask;
-            ask.setProcessEnvironment(environment);
-            ask.start(xprop, {"-root", "_NET_SUPPORTING_WM_CHECK"});
-            return ask.waitForFinished(5000) && ask.readAll().contains("window id");
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(managing(), 10000);
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("ZENDOLYN_UNDER_WINDOW_MANAGER", "1");
-        QProcess copy;
-        copy.setProcessEnvironment(environment);
-        copy.setProcessChannelMode(QProcess::MergedChannels);
-        copy.start(QCoreApplication::applicationFilePath(), {"opensWhollyOnTheScreenUnderAWindowManager"});
-        QVERIFY(copy.waitForFinished(60000));
-        const QByteArray said = copy.readAll();
-        QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0, said.constData());
-        QVERIFY2(said.contains("PASS   : LinkWindowTest::opensWhollyOnTheScreenUnderAWindowManager()"),
-                 said.constData());
+        const QString failed = runUnderWindowManager("opensWhollyOnTheScreenUnderAWindowManager");
+        if (failed.startsWith("skip:"))
+            QSKIP(qPrintable(failed));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
     void closingKeepsTheOutline() {
