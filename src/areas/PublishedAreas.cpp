@@ -6,6 +6,54 @@
 #include "document/PageText.h"
 #include "document/SmallScreenFit.h"
 
+// The outline scripts' reading of an area: numbers(text) reads COORDS as browsers
+// do, shapeOf(area) makes the area's shape as an SVG element (svgNs in scope), or
+// null for DEFAULT and too few numbers.
+const QList<QByteArray>& areaNumbersScript() {
+    static const QList<QByteArray> lines = {
+        "  function numbers(text) {",
+        "    var parts = (text || '').split(/[\\s,;]+/), out = [];",
+        "    for (var i = 0; i < parts.length; i++)",
+        "      if (parts[i] !== '') out.push(parseFloat(parts[i]) || 0);",
+        "    return out;",
+        "  }",
+    };
+    return lines;
+}
+
+const QList<QByteArray>& areaShapeScript() {
+    static const QList<QByteArray> lines = {
+        "  function shapeOf(area) {",
+        "    var c = numbers(area.getAttribute('coords')), kind = (area.getAttribute('shape') || "
+        "'').toLowerCase();",
+        "    var shape;",
+        "    if (kind === 'circ' || kind === 'circle') {",
+        "      if (c.length < 3 || !(c[2] > 0)) return null;",
+        "      shape = document.createElementNS(svgNs, 'circle');",
+        "      shape.setAttribute('cx', c[0]);",
+        "      shape.setAttribute('cy', c[1]);",
+        "      shape.setAttribute('r', c[2]);",
+        "    } else if (kind === 'poly' || kind === 'polygon') {",
+        "      if (c.length < 6) return null;",
+        "      var points = [];",
+        "      for (var i = 0; i + 1 < c.length; i += 2) points.push(c[i] + ',' + c[i + 1]);",
+        "      shape = document.createElementNS(svgNs, 'polygon');",
+        "      shape.setAttribute('points', points.join(' '));",
+        "    } else if (kind === 'default' || c.length < 4) {",
+        "      return null;",
+        "    } else {",
+        "      shape = document.createElementNS(svgNs, 'rect');",
+        "      shape.setAttribute('x', Math.min(c[0], c[2]));",
+        "      shape.setAttribute('y', Math.min(c[1], c[3]));",
+        "      shape.setAttribute('width', Math.abs(c[2] - c[0]));",
+        "      shape.setAttribute('height', Math.abs(c[3] - c[1]));",
+        "    }",
+        "    return shape;",
+        "  }",
+    };
+    return lines;
+}
+
 namespace {
 
 // The script keeps which area the pointer is over and which has keyboard focus, and
@@ -17,101 +65,77 @@ namespace {
 // browsers use for COORDS: numbers separated by commas, spaces or semicolons, an
 // unknown shape word read as a rectangle. No line of it contains "</" before its
 // last, which ends the block.
-const QList<QByteArray> kScript = {
-    "<script type=\"text/javascript\">/* Show areas on hover and focus: outlines the area under the pointer "
-    "or with keyboard focus */",
-    "(function () {",
-    "  if (!document.createElementNS || !document.addEventListener) return;",
-    "  var svgNs = 'http://www.w3.org/2000/svg', layer = null, hovered = null, focused = null;",
-    "  var style = document.createElement('style');",
-    "  style.appendChild(document.createTextNode('area:focus{outline:none}'));",
-    "  (document.head || document.documentElement).appendChild(style);",
-    "  function isArea(node) {",
-    "    return !!node && node.nodeType === 1 && node.nodeName.toLowerCase() === 'area';",
-    "  }",
-    "  function numbers(text) {",
-    "    var parts = (text || '').split(/[\\s,;]+/), out = [];",
-    "    for (var i = 0; i < parts.length; i++)",
-    "      if (parts[i] !== '') out.push(parseFloat(parts[i]) || 0);",
-    "    return out;",
-    "  }",
-    "  function pictureOf(area) {",
-    "    var map = area.parentNode;",
-    "    while (map && map.nodeName.toLowerCase() !== 'map') map = map.parentNode;",
-    "    if (!map) return null;",
-    "    var images = document.getElementsByTagName('img');",
-    "    for (var i = 0; i < images.length; i++) {",
-    "      var name = (images[i].getAttribute('usemap') || '').replace(/^#/, '');",
-    "      if (name !== '' && (name === map.getAttribute('name') || name === map.id)) return images[i];",
-    "    }",
-    "    return null;",
-    "  }",
-    "  function shapeOf(area) {",
-    "    var c = numbers(area.getAttribute('coords')), kind = (area.getAttribute('shape') || "
-    "'').toLowerCase();",
-    "    var shape;",
-    "    if (kind === 'circ' || kind === 'circle') {",
-    "      if (c.length < 3 || !(c[2] > 0)) return null;",
-    "      shape = document.createElementNS(svgNs, 'circle');",
-    "      shape.setAttribute('cx', c[0]);",
-    "      shape.setAttribute('cy', c[1]);",
-    "      shape.setAttribute('r', c[2]);",
-    "    } else if (kind === 'poly' || kind === 'polygon') {",
-    "      if (c.length < 6) return null;",
-    "      var points = [];",
-    "      for (var i = 0; i + 1 < c.length; i += 2) points.push(c[i] + ',' + c[i + 1]);",
-    "      shape = document.createElementNS(svgNs, 'polygon');",
-    "      shape.setAttribute('points', points.join(' '));",
-    "    } else if (kind === 'default' || c.length < 4) {",
-    "      return null;",
-    "    } else {",
-    "      shape = document.createElementNS(svgNs, 'rect');",
-    "      shape.setAttribute('x', Math.min(c[0], c[2]));",
-    "      shape.setAttribute('y', Math.min(c[1], c[3]));",
-    "      shape.setAttribute('width', Math.abs(c[2] - c[0]));",
-    "      shape.setAttribute('height', Math.abs(c[3] - c[1]));",
-    "    }",
-    "    return shape;",
-    "  }",
-    "  function render() {",
-    "    if (layer && layer.parentNode) layer.parentNode.removeChild(layer);",
-    "    layer = null;",
-    "    var area = hovered || focused, picture = area && pictureOf(area), shape = picture && shapeOf(area);",
-    "    if (!shape || !document.body) return;",
-    "    var box = picture.getBoundingClientRect();",
-    "    layer = document.createElementNS(svgNs, 'svg');",
-    "    layer.setAttribute('width', picture.clientWidth);",
-    "    layer.setAttribute('height', picture.clientHeight);",
-    "    layer.setAttribute('aria-hidden', 'true');",
-    "    layer.setAttribute('style', 'position:absolute;margin:0;padding:0;overflow:visible;' +",
-    "      'pointer-events:none;z-index:2147483647');",
-    "    layer.style.left = (box.left + picture.clientLeft + window.pageXOffset) + 'px';",
-    "    layer.style.top = (box.top + picture.clientTop + window.pageYOffset) + 'px';",
-    "    var under = shape.cloneNode(false);",
-    "    under.setAttribute('style', 'fill:none;stroke:#000;stroke-width:4;stroke-linejoin:round');",
-    "    shape.setAttribute('style', 'fill:none;stroke:#ff0;stroke-width:2;stroke-linejoin:round');",
-    "    layer.appendChild(under);",
-    "    layer.appendChild(shape);",
-    "    document.body.appendChild(layer);",
-    "  }",
-    "  document.addEventListener('focusin', function (e) {",
-    "    if (isArea(e.target)) { focused = e.target; render(); }",
-    "  }, false);",
-    "  document.addEventListener('focusout', function (e) {",
-    "    if (e.target === focused) { focused = null; render(); }",
-    "  }, false);",
-    "  document.addEventListener('mouseover', function (e) {",
-    "    var area = isArea(e.target) ? e.target : null;",
-    "    if (area !== hovered) { hovered = area; render(); }",
-    "  }, false);",
-    "  document.addEventListener('mouseout', function (e) {",
-    "    if (e.target === hovered && !isArea(e.relatedTarget)) { hovered = null; render(); }",
-    "  }, false);",
-    "  window.addEventListener('resize', render, false);",
-    "  window.addEventListener('load', render, false);",
-    "})();",
-    "</script>",
-};
+const QList<QByteArray> kScript =
+    QList<QByteArray>{
+        "<script type=\"text/javascript\">/* Show areas on hover and focus: outlines the area under the "
+        "pointer "
+        "or with keyboard focus */",
+        "(function () {",
+        "  if (!document.createElementNS || !document.addEventListener) return;",
+        "  var svgNs = 'http://www.w3.org/2000/svg', layer = null, hovered = null, focused = null;",
+        "  var style = document.createElement('style');",
+        "  style.appendChild(document.createTextNode('area:focus{outline:none}'));",
+        "  (document.head || document.documentElement).appendChild(style);",
+        "  function isArea(node) {",
+        "    return !!node && node.nodeType === 1 && node.nodeName.toLowerCase() === 'area';",
+        "  }",
+    } +
+    areaNumbersScript() +
+    QList<QByteArray>{
+        "  function pictureOf(area) {",
+        "    var map = area.parentNode;",
+        "    while (map && map.nodeName.toLowerCase() !== 'map') map = map.parentNode;",
+        "    if (!map) return null;",
+        "    var images = document.getElementsByTagName('img');",
+        "    for (var i = 0; i < images.length; i++) {",
+        "      var name = (images[i].getAttribute('usemap') || '').replace(/^#/, '');",
+        "      if (name !== '' && (name === map.getAttribute('name') || name === map.id)) return images[i];",
+        "    }",
+        "    return null;",
+        "  }",
+    } +
+    areaShapeScript() +
+    QList<QByteArray>{
+        "  function render() {",
+        "    if (layer && layer.parentNode) layer.parentNode.removeChild(layer);",
+        "    layer = null;",
+        "    var area = hovered || focused, picture = area && pictureOf(area), shape = picture && "
+        "shapeOf(area);",
+        "    if (!shape || !document.body) return;",
+        "    var box = picture.getBoundingClientRect();",
+        "    layer = document.createElementNS(svgNs, 'svg');",
+        "    layer.setAttribute('width', picture.clientWidth);",
+        "    layer.setAttribute('height', picture.clientHeight);",
+        "    layer.setAttribute('aria-hidden', 'true');",
+        "    layer.setAttribute('style', 'position:absolute;margin:0;padding:0;overflow:visible;' +",
+        "      'pointer-events:none;z-index:2147483647');",
+        "    layer.style.left = (box.left + picture.clientLeft + window.pageXOffset) + 'px';",
+        "    layer.style.top = (box.top + picture.clientTop + window.pageYOffset) + 'px';",
+        "    var under = shape.cloneNode(false);",
+        "    under.setAttribute('style', 'fill:none;stroke:#000;stroke-width:4;stroke-linejoin:round');",
+        "    shape.setAttribute('style', 'fill:none;stroke:#ff0;stroke-width:2;stroke-linejoin:round');",
+        "    layer.appendChild(under);",
+        "    layer.appendChild(shape);",
+        "    document.body.appendChild(layer);",
+        "  }",
+        "  document.addEventListener('focusin', function (e) {",
+        "    if (isArea(e.target)) { focused = e.target; render(); }",
+        "  }, false);",
+        "  document.addEventListener('focusout', function (e) {",
+        "    if (e.target === focused) { focused = null; render(); }",
+        "  }, false);",
+        "  document.addEventListener('mouseover', function (e) {",
+        "    var area = isArea(e.target) ? e.target : null;",
+        "    if (area !== hovered) { hovered = area; render(); }",
+        "  }, false);",
+        "  document.addEventListener('mouseout', function (e) {",
+        "    if (e.target === hovered && !isArea(e.relatedTarget)) { hovered = null; render(); }",
+        "  }, false);",
+        "  window.addEventListener('resize', render, false);",
+        "  window.addEventListener('load', render, false);",
+        "})();",
+        "</script>",
+    };
 
 // Where the script block goes: below the image tag's closing line (two below the
 // image line that follows the first "</MAP>" line) and the small-screen script when

@@ -37,6 +37,12 @@ struct AreaExtras {
 // Without extras the page is left as it is.
 void applyAreaExtras(PageDocument& page, const AreaExtras& extras);
 
+// Two pieces of the outline scripts, shared by the page's and the snippet's: the
+// functions numbers(text), which reads COORDS as browsers do, and shapeOf(area),
+// which makes an area's shape as an SVG element (svgNs in scope).
+const QList<QByteArray>& areaNumbersScript();
+const QList<QByteArray>& areaShapeScript();
+
 // The script block's lines. Without JavaScript the page stays the plain image map;
 // with it, the script keeps one SVG layer over the picture of the map an area
 // belongs to, placed at the picture's shown box and using the area's current COORDS
